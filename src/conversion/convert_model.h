@@ -1,0 +1,15 @@
+// One conversion run: reads a model file, unpacks it, writes the MTL
+// library and the OBJ mesh, and reports every stage in the log.
+#pragma once
+
+#include "conversion/conversion_log.h"
+
+#include <string>
+
+namespace vk0 {
+
+// Returns after "Conversion ended"; otherwise raises the first stage's
+// error (a vk0::Exception), leaving in the log what was appended before it.
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log);
+
+} // namespace vk0

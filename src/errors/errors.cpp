@@ -1,0 +1,26 @@
+#include "errors/errors.h"
+
+namespace vk0 {
+
+EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
+ERangeError::ERangeError() : Exception("Range check error") {}
+EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
+EZDecompressionError::EZDecompressionError() : Exception("Data error") {}
+EWriteError::EWriteError() : Exception("Stream write error") {}
+
+EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), errorCode_(code) {}
+
+std::string InOutErrorMessage(int code) {
+  switch (code) {
+  case 2: return "File not found";
+  case 3: return "Invalid filename";
+  case 4: return "Too many open files";
+  case 5: return "File access denied";
+  case 100: return "Read beyond end of file";
+  case 101: return "Disk full";
+  case 106: return "Invalid numeric input";
+  default: return "I/O error " + std::to_string(code);
+  }
+}
+
+} // namespace vk0

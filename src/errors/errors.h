@@ -1,0 +1,74 @@
+// The converter's errors: every failure is an exception whose what() is the
+// exact message shown to the user. The classes follow the platform's
+// E-prefixed style; callers that only show the message catch vk0::Exception.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace vk0 {
+
+class Exception : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// "Invalid floating point operation", e.g. widening a signalling NaN.
+class EInvalidOp : public Exception {
+public:
+  EInvalidOp();
+};
+
+// "Range check error": a count or an array size out of range.
+class ERangeError : public Exception {
+public:
+  ERangeError();
+};
+
+// "Out of memory": an allocation failed.
+class EOutOfMemory : public Exception {
+public:
+  EOutOfMemory();
+};
+
+// "Data error": a pack is not a valid zlib stream.
+class EZDecompressionError : public Exception {
+public:
+  EZDecompressionError();
+};
+
+// A file could not be opened or read. The code is the system's error code,
+// or 100 for a short read; the message follows InOutErrorMessage.
+class EInOutError : public Exception {
+public:
+  explicit EInOutError(int code);
+  int ErrorCode() const { return errorCode_; }
+
+private:
+  int errorCode_;
+};
+
+// The text for an I/O error code: 2 "File not found", 3 "Invalid filename",
+// 4 "Too many open files", 5 "File access denied", 100 "Read beyond end of
+// file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error N".
+std::string InOutErrorMessage(int code);
+
+// An output file could not be created: "Cannot create file \"PATH\". REASON".
+class EFCreateError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// "Stream write error": writing an output file failed or stopped short.
+class EWriteError : public Exception {
+public:
+  EWriteError();
+};
+
+// An argument the operation cannot work with; the message says which.
+class EArgumentError : public Exception {
+public:
+  using Exception::Exception;
+};
+
+} // namespace vk0

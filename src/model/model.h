@@ -1,0 +1,70 @@
+// The model file's records and the in-memory model of one conversion:
+// the header's counts and scale, the material and face-group tables, the
+// 16-bit indices, and the vertices both packed and unpacked.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vk0 {
+
+struct TScale {
+  float X = 0, Y = 0, Z = 0;
+};
+
+// The 32-byte header: five signed counts and sizes, then the per-axis scale.
+struct TModelHeader {
+  std::int32_t TextureCount = 0;   // material names, and face groups
+  std::int32_t IndexCount = 0;     // 16-bit indices in the index pack
+  std::int32_t VertexCount = 0;    // vertices in the vertex pack
+  std::int32_t IndexPackSize = 0;  // bytes of the compressed index pack
+  std::int32_t VertexPackSize = 0; // bytes of the compressed vertex pack
+  TScale Scale;
+};
+
+// 51 bytes on disk: a length byte and room for 50 characters.
+struct TMaterialName {
+  std::uint8_t Length = 0;
+  char Chars[50] = {};
+
+  // The name: the first Length characters, never more than the record's 50.
+  std::string_view Text() const { return {Chars, Length <= 50 ? Length : std::size_t{50}}; }
+};
+
+// 20 bytes on disk: five unsigned 32-bit values.
+struct TFaceGroup {
+  std::uint32_t Value0 = 0;
+  std::uint32_t FirstFace = 0; // first triangle of the group, from 0
+  std::uint32_t FaceCount = 0; // only reported in the log
+  std::uint32_t Value3 = 0;
+  std::uint32_t Value4 = 0;
+};
+
+// 12 bytes on disk: five 16-bit codes and two bytes.
+struct TPackedVertex {
+  std::uint16_t PX = 0, PY = 0, PZ = 0, PU = 0, PV = 0;
+  std::uint8_t Aux0 = 0, Aux1 = 0;
+};
+
+// One unpacked vertex: seven 32-bit floats.
+struct TMeshVertex {
+  float X = 0, Y = 0, Z = 0, U = 0, V = 0, Aux0 = 0, Aux1 = 0;
+};
+
+struct TVarnokmesh {
+  std::vector<std::uint16_t> Indices;
+  std::vector<TMeshVertex> Vertices;
+  std::vector<TFaceGroup> Groups;
+  std::vector<TMaterialName> Materials;
+};
+
+// What reading one model file yields: the header, the model with its
+// Vertices sized but not yet unpacked, and the packed vertices beside it.
+struct TModelFile {
+  TModelHeader Header;
+  TVarnokmesh Mesh;
+  std::vector<TPackedVertex> PackedVertices;
+};
+
+} // namespace vk0

@@ -1,0 +1,22 @@
+// Reading a model file front to back into a TModelFile: the six header
+// values (each reported to an observer as soon as it is read), the arrays
+// sized from them, the two tables, the two packs, then inflating the packs.
+#pragma once
+
+#include "model/model.h"
+
+#include <functional>
+#include <string>
+
+namespace vk0 {
+
+enum class THeaderField { TextureCount, IndexCount, VertexCount, IndexPackSize, VertexPackSize, Scale };
+
+// Called after each header read with the field just read and the header
+// filled so far; the next read starts only when it returns.
+using THeaderObserver = std::function<void(THeaderField field, const TModelHeader& header)>;
+
+// Raises EInOutError, ERangeError, EZDecompressionError or EOutOfMemory.
+TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer);
+
+} // namespace vk0

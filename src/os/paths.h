@@ -1,0 +1,22 @@
+// Paths and what names them on disk: full paths, existence, identity of
+// two names, and the running program's own file.
+#pragma once
+
+#include <string>
+
+namespace vk0 {
+
+// The path expanded against the current folder, with "." and ".."
+// components resolved by name. The file need not exist.
+std::string FullPath(const std::string& path);
+
+// True when the path names an existing file; a folder does not count.
+bool FileExists(const std::string& path);
+
+// True when both paths name the same existing file on disk, however spelled.
+bool SameFile(const std::string& first, const std::string& second);
+
+// The full path of the running program's executable file.
+std::string ProgramPath();
+
+} // namespace vk0

@@ -1,0 +1,185 @@
+// The operating-system layer on Linux and other POSIX systems.
+#include "errors/errors.h"
+#include "os/decimal_symbol.h"
+#include "os/input_file.h"
+#include "os/output_file.h"
+#include "os/paths.h"
+
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <fcntl.h>
+
+namespace vk0 {
+namespace {
+
+constexpr int kFileNotFound = 2;
+constexpr int kInvalidFilename = 3;
+constexpr int kTooManyOpenFiles = 4;
+constexpr int kAccessDenied = 5;
+constexpr int kReadBeyondEnd = 100;
+
+bool FolderOfPathExists(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return true; // the current folder
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  struct stat info {};
+  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int OpenErrorCode(int error, const std::string& path) {
+  switch (error) {
+  case ENOENT: return FolderOfPathExists(path) ? kFileNotFound : kInvalidFilename;
+  case ENOTDIR:
+  case ENAMETOOLONG: return kInvalidFilename;
+  case EACCES:
+  case EPERM:
+  case EISDIR: return kAccessDenied;
+  case EMFILE:
+  case ENFILE: return kTooManyOpenFiles;
+  default: return error;
+  }
+}
+
+int ReadErrorCode(int error) {
+  return error == EISDIR ? kAccessDenied : error;
+}
+
+// The system's text for an error without trailing blanks, line breaks and
+// full stops, as it follows "Cannot create file" messages.
+std::string SystemErrorText(int error) {
+  std::string text = std::strerror(error);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                           text.back() == '\t' || text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& path, int error) {
+  throw EFCreateError("Cannot create file \"" + FullPath(path) + "\". " + SystemErrorText(error));
+}
+
+} // namespace
+
+// ---- TInputFile -----------------------------------------------------------
+
+TInputFile::TInputFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EInOutError(OpenErrorCode(errno, path));
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    throw EInOutError(kAccessDenied);
+  }
+  handle_ = fd;
+}
+
+TInputFile::~TInputFile() { ::close(static_cast<int>(handle_)); }
+
+void TInputFile::Read(void* buffer, std::size_t count) {
+  auto* target = static_cast<unsigned char*>(buffer);
+  while (count > 0) {
+    const ssize_t got = ::read(static_cast<int>(handle_), target, count);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw EInOutError(ReadErrorCode(errno));
+    }
+    if (got == 0) throw EInOutError(kReadBeyondEnd);
+    target += got;
+    count -= static_cast<std::size_t>(got);
+  }
+}
+
+std::uint64_t TInputFile::Remaining() const {
+  const int fd = static_cast<int>(handle_);
+  struct stat info {};
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  if (position < 0 || ::fstat(fd, &info) != 0 || info.st_size < position) return 0;
+  return static_cast<std::uint64_t>(info.st_size - position);
+}
+
+void TInputFile::RaiseNegativeRead() { throw EInOutError(EINVAL); }
+
+// ---- TOutputFile ----------------------------------------------------------
+
+TOutputFile::TOutputFile(const std::string& path) {
+  // Take the lock before truncating, so a file that another writer holds
+  // is refused rather than emptied under it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) RaiseCreateError(path, errno);
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+    const int error = errno;
+    ::close(fd);
+    RaiseCreateError(path, error);
+  }
+  handle_ = fd;
+}
+
+TOutputFile::~TOutputFile() {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+}
+
+void TOutputFile::Write(const void* data, std::size_t count) {
+  if (handle_ < 0) throw EWriteError();
+  const auto* source = static_cast<const unsigned char*>(data);
+  while (count > 0) {
+    const ssize_t written = ::write(static_cast<int>(handle_), source, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) throw EWriteError();
+    source += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+void TOutputFile::Close() {
+  const int fd = static_cast<int>(handle_);
+  handle_ = -1;
+  if (fd >= 0 && ::close(fd) != 0) throw EWriteError();
+}
+
+// ---- Paths ----------------------------------------------------------------
+
+std::string FullPath(const std::string& path) {
+  std::error_code error;
+  std::filesystem::path full = std::filesystem::absolute(std::filesystem::path(path), error);
+  if (error) full = std::filesystem::path(path);
+  return full.lexically_normal().string();
+}
+
+bool FileExists(const std::string& path) {
+  struct stat info {};
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+  struct stat a {}, b {};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+std::string ProgramPath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+// ---- Locale ---------------------------------------------------------------
+
+char ReadUserDecimalSymbol() {
+  // newlocale with "" resolves LC_ALL, LC_NUMERIC and LANG as setlocale
+  // would, without touching the process's own C locale.
+  locale_t user = ::newlocale(LC_NUMERIC_MASK, "", static_cast<locale_t>(0));
+  if (user == static_cast<locale_t>(0)) return '.';
+  const char* radix = ::nl_langinfo_l(RADIXCHAR, user);
+  const char symbol = radix != nullptr && radix[0] != '\0' && radix[1] == '\0' ? radix[0] : '.';
+  ::freelocale(user);
+  return symbol;
+}
+
+} // namespace vk0
