@@ -4,6 +4,7 @@
 #include "os/input_file.h"
 #include "os/output_file.h"
 #include "os/paths.h"
+#include "os/terminal.h"
 
 #include <cerrno>
 #include <clocale>
@@ -181,5 +182,9 @@ char ReadUserDecimalSymbol() {
   ::freelocale(user);
   return symbol;
 }
+
+// ---- Terminal -------------------------------------------------------------
+
+bool IsTerminal(std::FILE* stream) { return stream != nullptr && ::isatty(::fileno(stream)) == 1; }
 
 } // namespace vk0
