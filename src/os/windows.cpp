@@ -1,0 +1,216 @@
+// The operating-system layer on Windows, on the ANSI ("A") calls, so paths
+// and texts are single bytes in the user's code page.
+#include "errors/errors.h"
+#include "os/decimal_symbol.h"
+#include "os/input_file.h"
+#include "os/output_file.h"
+#include "os/paths.h"
+#include "os/terminal.h"
+#include "os/thread_locale.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <io.h>
+
+#include <algorithm>
+#include <string>
+
+namespace vk0 {
+namespace {
+
+constexpr int kReadBeyondEnd = 100;
+
+// A read of a negative byte count reaches the system as a count of nearly
+// 4 GB into a buffer that cannot hold it; Windows refuses such a read with
+// ERROR_NOACCESS (998, "Invalid access to memory location"). The code is
+// raised directly rather than provoked.
+constexpr int kNegativeReadError = ERROR_NOACCESS;
+
+// The largest block handed to one ReadFile or WriteFile call.
+constexpr std::size_t kMaxBlock = 1u << 30;
+
+HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+
+int LastErrorCode() { return static_cast<int>(::GetLastError()); }
+
+// The system's text for an error without trailing blanks, line breaks and
+// full stops, as it follows "Cannot create file" messages. Empty when the
+// system has no text for the code.
+std::string SystemErrorText(DWORD error) {
+  char buffer[1024];
+  const DWORD length =
+      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                       0, buffer, sizeof buffer, nullptr);
+  std::string text(buffer, length);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                           text.back() == '\t' || text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+[[noreturn]] void RaiseCreateError(const std::string& path, DWORD error) {
+  throw EFCreateError("Cannot create file \"" + FullPath(path) + "\". " + SystemErrorText(error));
+}
+
+// Volume serial number and file index: what identifies a file on disk.
+bool ReadFileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+  // Asking for attributes only is not subject to other handles' sharing
+  // modes, so a file held exclusively can still be identified.
+  const HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const bool known = ::GetFileInformationByHandle(file, &info) != 0;
+  ::CloseHandle(file);
+  return known;
+}
+
+} // namespace
+
+// ---- TInputFile -----------------------------------------------------------
+
+TInputFile::TInputFile(const std::string& path) {
+  const HANDLE file =
+      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw EInOutError(LastErrorCode());
+  handle_ = FromHandle(file);
+}
+
+TInputFile::~TInputFile() { ::CloseHandle(AsHandle(handle_)); }
+
+void TInputFile::Read(void* buffer, std::size_t count) {
+  auto* target = static_cast<unsigned char*>(buffer);
+  while (count > 0) {
+    const DWORD wanted = static_cast<DWORD>(std::min(count, kMaxBlock));
+    DWORD got = 0;
+    if (!::ReadFile(AsHandle(handle_), target, wanted, &got, nullptr))
+      throw EInOutError(LastErrorCode());
+    if (got == 0) throw EInOutError(kReadBeyondEnd);
+    target += got;
+    count -= got;
+  }
+}
+
+std::uint64_t TInputFile::Remaining() const {
+  LARGE_INTEGER size{}, position{}, zero{};
+  if (!::GetFileSizeEx(AsHandle(handle_), &size) ||
+      !::SetFilePointerEx(AsHandle(handle_), zero, &position, FILE_CURRENT) ||
+      size.QuadPart < position.QuadPart)
+    return 0;
+  return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
+}
+
+void TInputFile::RaiseNegativeRead() { throw EInOutError(kNegativeReadError); }
+
+// ---- TOutputFile ----------------------------------------------------------
+
+TOutputFile::TOutputFile(const std::string& path) {
+  // Share mode 0: nobody else may open the file while it is written, and a
+  // file someone else holds open is refused rather than emptied.
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) RaiseCreateError(path, ::GetLastError());
+  handle_ = FromHandle(file);
+}
+
+TOutputFile::~TOutputFile() {
+  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) ::CloseHandle(AsHandle(handle_));
+}
+
+void TOutputFile::Write(const void* data, std::size_t count) {
+  if (AsHandle(handle_) == INVALID_HANDLE_VALUE) throw EWriteError();
+  const auto* source = static_cast<const unsigned char*>(data);
+  while (count > 0) {
+    const DWORD wanted = static_cast<DWORD>(std::min(count, kMaxBlock));
+    DWORD written = 0;
+    if (!::WriteFile(AsHandle(handle_), source, wanted, &written, nullptr) || written == 0)
+      throw EWriteError();
+    source += written;
+    count -= written;
+  }
+}
+
+void TOutputFile::Close() {
+  const HANDLE file = AsHandle(handle_);
+  handle_ = FromHandle(INVALID_HANDLE_VALUE);
+  if (file != INVALID_HANDLE_VALUE && !::CloseHandle(file)) throw EWriteError();
+}
+
+// ---- Paths ----------------------------------------------------------------
+
+std::string FullPath(const std::string& path) {
+  std::string full(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()),
+                                            full.data(), nullptr);
+    if (length == 0) return path;
+    if (length < full.size()) {
+      full.resize(length);
+      return full;
+    }
+    full.resize(length); // the size needed, terminating zero included
+  }
+}
+
+bool FileExists(const std::string& path) {
+  if (path.empty()) return false;
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+  BY_HANDLE_FILE_INFORMATION a{}, b{};
+  return ReadFileIdentity(first, a) && ReadFileIdentity(second, b) &&
+         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
+         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+}
+
+std::string ProgramPath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length =
+        ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return std::string();
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(path.size() * 2); // cut short: try again with more room
+  }
+}
+
+// ---- Locale ---------------------------------------------------------------
+
+char ReadUserDecimalSymbol() {
+  // Room for one character and its terminating zero: a longer symbol makes
+  // the call fail, and "." stands in for it.
+  char symbol[2] = {};
+  if (::GetLocaleInfoA(::GetThreadLocale(), LOCALE_SDECIMAL, symbol, sizeof symbol) == 0 ||
+      symbol[0] == '\0')
+    return '.';
+  return symbol[0];
+}
+
+void ResetThreadLocale() { ::SetThreadLocale(LOCALE_USER_DEFAULT); }
+
+// ---- Terminal -------------------------------------------------------------
+
+// A console answers GetConsoleMode; files, pipes and the NUL device do not.
+bool IsTerminal(std::FILE* stream) {
+  if (stream == nullptr) return false;
+  const int descriptor = ::_fileno(stream);
+  if (descriptor < 0) return false;
+  const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(descriptor));
+  DWORD mode = 0;
+  return handle != INVALID_HANDLE_VALUE && ::GetConsoleMode(handle, &mode) != 0;
+}
+
+} // namespace vk0
