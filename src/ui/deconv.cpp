@@ -1,0 +1,64 @@
+#include "ui/deconv.h"
+
+#include "conversion/convert_model.h"
+#include "text/replace_last_three.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace vk0::ui {
+
+std::string ErrorBoxText(std::string message) {
+  if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+    message += '.';
+  return message;
+}
+
+TForm1::TForm1(TFormOperations& operations, const TPathStyle& paths)
+    : Edit1(operations, TControlId::Edit1), Button1(operations, TControlId::Button1), OpenDialog(operations, paths),
+      Button2(operations, TControlId::Button2), Label1(operations, TControlId::Label1),
+      Label2(operations, TControlId::Label2), Edit2(operations, TControlId::Edit2),
+      InfoList(operations, TControlId::InfoList), operations_(operations), paths_(paths) {}
+
+void TForm1::FormCreate() {
+  OpenDialog.SetInitialDir(FolderOf(operations_.ProgramPath(), paths_));
+  OpenDialog.SetFilter({"Varnok ojjectum", "*.vk0"});
+  OpenDialog.SetOptions(ofFileMustExist);
+  InfoList.SetText(StartLine);
+}
+
+void TForm1::BrowseClick() {
+  if (OpenDialog.Execute()) {
+    Edit1.SetText(OpenDialog.FileName());
+    Edit2.SetText(ReplaceLastThree(OpenDialog.FileName(), "obj"));
+  } else {
+    Edit1.SetText("");
+  }
+}
+
+void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this); }
+
+void TForm1::ShowError(const std::string& message) {
+  operations_.ShowErrorBox(ErrorBoxText(message), ApplicationTitle);
+}
+
+void TForm1::Click(TControlId button) noexcept {
+  try {
+    try {
+      if (button == TControlId::Button1) Button1Click();
+      if (button == TControlId::Button2) BrowseClick();
+    } catch (const std::exception& error) {
+      ShowError(error.what());
+    } catch (...) {
+      ShowError("Unknown error");
+    }
+  } catch (...) {
+    // The error box itself failed (out of memory, say): nothing is left
+    // to show it with but the standard error stream.
+    std::fputs("vk0-to-obj: an error could not be shown\n", stderr);
+  }
+}
+
+void TForm1::AppendLog(const std::string& text) { InfoList.SetText(InfoList.Text() + text); }
+
+} // namespace vk0::ui

@@ -1,0 +1,61 @@
+// The converter's one window: the source and target path boxes, Browse,
+// Convert and the log memo, with the handlers that give them their meaning.
+// It works on any toolkit through TFormOperations.
+#pragma once
+
+#include "conversion/conversion_log.h"
+#include "ui/controls.h"
+#include "ui/form_operations.h"
+#include "ui/program_folder.h"
+
+#include <string>
+
+namespace vk0::ui {
+
+// Names the program to the desktop and captions every error box.
+inline constexpr char ApplicationTitle[] = "VK0 to OBJ converter";
+// The log's first line, written when the window is created.
+inline constexpr char StartLine[] = "Program started\r\n";
+
+// The text an error box shows for a message: a "." is added when the last
+// character's byte is above "." (a letter, a digit, "/" or ":", say).
+std::string ErrorBoxText(std::string message);
+
+class TForm1 : public TConversionLog {
+public:
+  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = NativePaths);
+  TForm1(const TForm1&) = delete;
+  TForm1& operator=(const TForm1&) = delete;
+
+  TEdit Edit1;
+  TButton Button1;
+  TOpenDialog OpenDialog;
+  TButton Button2;
+  TLabel Label1;
+  TLabel Label2;
+  TEdit Edit2;
+  TMemo InfoList;
+
+  // Runs once the toolkit has built the controls, before the window shows.
+  void FormCreate();
+  // Button2: choose the source file and propose the target path.
+  void BrowseClick();
+  // Button1: one conversion of Edit1's file to Edit2's path; errors leave it.
+  void Button1Click();
+  // Shows an error that left a click handler in the error box.
+  void ShowError(const std::string& message);
+
+  // The toolkit layer calls this for a click on Button1 or Button2: it runs
+  // the button's handler and hands any error that leaves it to ShowError, so
+  // no exception ever reaches the toolkit's event loop.
+  void Click(TControlId button) noexcept;
+
+  // The conversion log is the memo's text; an append replaces it whole.
+  void AppendLog(const std::string& text) override;
+
+private:
+  TFormOperations& operations_;
+  TPathStyle paths_;
+};
+
+} // namespace vk0::ui

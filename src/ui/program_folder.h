@@ -1,0 +1,33 @@
+// The program's own folder and the initial folder of the file-open dialog,
+// for Windows paths (C:\Tools\) and POSIX paths (/opt/tools/) alike, so both
+// rules can be exercised on either system.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vk0::ui {
+
+struct TPathStyle {
+  std::string_view FolderEnds; // characters after which a path's folder ends
+  char Separator;              // the folder separator a folder path ends in
+  bool DriveRoots;             // whether "X:" before the separator makes a root
+};
+
+inline constexpr TPathStyle WindowsPaths{"\\:", '\\', true};
+inline constexpr TPathStyle PosixPaths{"/", '/', false};
+#ifdef _WIN32
+inline constexpr TPathStyle NativePaths = WindowsPaths;
+#else
+inline constexpr TPathStyle NativePaths = PosixPaths;
+#endif
+
+// The path cut after its last folder-ending character: C:\Tools\x.exe gives
+// C:\Tools\ and /opt/x gives /opt/. A path without one gives "".
+std::string FolderOf(std::string_view path, const TPathStyle& style);
+
+// The folder without one trailing separator, unless that separator is the
+// root: C:\Tools\ gives C:\Tools, while C:\ and / stay as they are.
+std::string WithoutTrailingSeparator(std::string_view folder, const TPathStyle& style);
+
+} // namespace vk0::ui
