@@ -1,0 +1,13 @@
+// vk0obj: converts model files to OBJ meshes from the command line.
+#include "cli/command_line.h"
+#include "os/terminal.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  return vk0::cli::RunCommandLine(args, std::cout, std::cerr, vk0::IsTerminal(stderr));
+}
