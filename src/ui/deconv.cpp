@@ -1,18 +1,13 @@
 #include "ui/deconv.h"
 
 #include "conversion/convert_model.h"
+#include "conversion/error_text.h"
 #include "text/replace_last_three.h"
 
 #include <cstdio>
 #include <exception>
 
 namespace vk0::ui {
-
-std::string ErrorBoxText(std::string message) {
-  if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-    message += '.';
-  return message;
-}
 
 TForm1::TForm1(TFormOperations& operations, const TPathStyle& paths)
     : Edit1(operations, TControlId::Edit1), Button1(operations, TControlId::Button1), OpenDialog(operations, paths),

@@ -17,10 +17,6 @@ inline constexpr char ApplicationTitle[] = "VK0 to OBJ converter";
 // The log's first line, written when the window is created.
 inline constexpr char StartLine[] = "Program started\r\n";
 
-// The text an error box shows for a message: a "." is added when the last
-// character's byte is above "." (a letter, a digit, "/" or ":", say).
-std::string ErrorBoxText(std::string message);
-
 class TForm1 : public TConversionLog {
 public:
   explicit TForm1(TFormOperations& operations, const TPathStyle& paths = NativePaths);
