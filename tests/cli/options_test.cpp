@@ -1,0 +1,116 @@
+// Reading vk0obj's command line: the forms it accepts, help and version,
+// and every usage error with its exact message and status.
+#include "cli_test_support.h"
+
+#include "cli/command_line.h"
+#include "cli/options.h"
+#include "cli/target_path.h"
+
+#include <gtest/gtest.h>
+
+namespace vk0::cli::test {
+namespace {
+
+using Args = std::vector<std::string>;
+
+std::string Join(const std::vector<std::string>& items) {
+  std::string joined;
+  for (const auto& item : items) joined += (joined.empty() ? "" : ",") + item;
+  return joined;
+}
+
+// The parsed options in one line, so that a row states all of them.
+std::string Describe(const TCommandLineOptions& options) {
+  return "files=" + Join(options.Files) + " o=" + options.Target.value_or("-") + " d=" + options.OutDir.value_or("-") +
+         (options.Quiet ? " quiet" : "");
+}
+
+TEST(CommandLineOptions, AcceptedForms) {
+  const struct {
+    Args args;
+    std::string parsed;
+  } rows[] = {
+      {{"a.vk0", "b.vk0"}, "files=a.vk0,b.vk0 o=- d=-"},
+      {{"-o", "t.obj", "a.vk0"}, "files=a.vk0 o=t.obj d=-"},
+      {{"-ot.obj", "a.vk0"}, "files=a.vk0 o=t.obj d=-"},
+      {{"a.vk0", "--output=t.obj"}, "files=a.vk0 o=t.obj d=-"},
+      {{"-qd", "out", "a.vk0", "b.vk0"}, "files=a.vk0,b.vk0 o=- d=out quiet"},
+      {{"a.vk0", "--out-dir=out", "--quiet", "b.vk0"}, "files=a.vk0,b.vk0 o=- d=out quiet"},
+      {{"-d", "first", "-d", "second", "a.vk0"}, "files=a.vk0 o=- d=second"},
+      {{"--", "-q", "--help", "-"}, "files=-q,--help,- o=- d=-"},
+      {{"-", "a.vk0"}, "files=-,a.vk0 o=- d=-"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(row.args)), row.parsed) << Join(row.args);
+}
+
+TEST(CommandLineOptions, HelpAndVersionPrintToStdoutAndConvertNothing) {
+  for (const Args& args : {Args{"-h"}, Args{"--help"}, Args{"missing.vk0", "-qh"}}) {
+    const auto run = RunInProcess(args);
+    EXPECT_EQ(run.status, kExitConverted) << Join(args);
+    EXPECT_EQ(run.out.rfind("Usage: vk0obj [OPTION]... FILE...\n", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("Exit status"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+  }
+  const auto version = RunInProcess({"--version", "missing.vk0"});
+  EXPECT_EQ(version.status, kExitConverted);
+  EXPECT_EQ(version.out, "vk0obj " VK0_TEST_VERSION "\n");
+}
+
+TEST(CommandLineOptions, UsageErrorsExitTwoWithTheFaultAndAHint) {
+  const struct {
+    Args args;
+    std::string fault;
+  } rows[] = {
+      {{}, "missing FILE"},
+      {{"-q"}, "missing FILE"},
+      {{"-q", "--"}, "missing FILE"},
+      {{"-x", "a.vk0"}, "unknown option '-x'"},
+      {{"-qx", "a.vk0"}, "unknown option '-x'"},
+      {{"--frobnicate", "a.vk0"}, "unknown option '--frobnicate'"},
+      {{"--out", "d", "a.vk0"}, "unknown option '--out'"},
+      {{"a.vk0", "-o"}, "option '-o' needs a value"},
+      {{"a.vk0", "-d"}, "option '-d' needs a value"},
+      {{"a.vk0", "--out-dir"}, "option '--out-dir' needs a value"},
+      {{"-d", "", "a.vk0"}, "option '-d' needs a value"},
+      {{"--output=", "a.vk0"}, "option '--output' needs a value"},
+      {{"--quiet=yes", "a.vk0"}, "option '--quiet' takes no value"},
+      {{"-o", "t.obj", "a.vk0", "b.vk0"}, "-o needs exactly one FILE"},
+      {{"-o", "t.obj", "-d", "out", "a.vk0"}, "-o and -d cannot be used together"},
+      {{"-x", "--help"}, "unknown option '-x'"},
+  };
+  for (const auto& row : rows) {
+    const auto run = RunInProcess(row.args);
+    EXPECT_EQ(run.status, kExitUsage) << Join(row.args);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vk0obj: " + row.fault + "\nTry 'vk0obj --help' for more information.\n");
+  }
+}
+
+TEST(TargetPathFor, BesideTheFileGivenOrInTheFolder) {
+  const auto with = [](std::optional<std::string> target, std::optional<std::string> outDir) {
+    TCommandLineOptions options;
+    options.Target = std::move(target);
+    options.OutDir = std::move(outDir);
+    return options;
+  };
+  const struct {
+    std::string model;
+    TCommandLineOptions options;
+    std::string target;
+  } rows[] = {
+      {"models/ship.vk0", {}, "models/ship.obj"},
+      {"D:/M/SHIP.VK0", {}, "D:/M/SHIP.obj"},
+      {"model.k", {}, "modeobj"},
+      {"models/ship.vk0", with("t/x.mesh", {}), "t/x.mesh"},
+      {"models/ship.vk0", with({}, "out"), "out/ship.obj"},
+      {"models/ship.vk0", with({}, "out/"), "out/ship.obj"},
+      {"ship.vk0", with({}, "/tmp"), "/tmp/ship.obj"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options), row.target) << row.model;
+
+  EXPECT_THROW(TargetPathFor("ab", {}), EArgumentError);
+  EXPECT_THROW(TargetPathFor("models/ab", with({}, "out")), EArgumentError);
+}
+
+} // namespace
+} // namespace vk0::cli::test
