@@ -1,0 +1,25 @@
+// Vertex unpacking: turns the 12-byte quantised vertices of a model file
+// into positions, texture coordinates and two fractions, computed in the
+// 80-bit extended format and rounded once to 32-bit floats.
+#pragma once
+
+#include "model/model.h"
+
+#include <cstdint>
+#include <span>
+
+namespace vk0 {
+
+// Maps the codes 0..65535 evenly onto -range..+range: code / 65535, times 2,
+// minus 1, times range, each step rounded to the extended format, then one
+// rounding to a 32-bit float. Raises EInvalidOp for a signalling-NaN range.
+float Dequantize(std::uint16_t code, float range);
+
+// Positions from the header's scale, texture coordinates with the range 128,
+// and the two bytes as fractions of 256.
+TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale);
+
+// Unpacks every vertex in order; vertices ends with the same length as packed.
+void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, TZeroedArray<TMeshVertex>& vertices);
+
+} // namespace vk0

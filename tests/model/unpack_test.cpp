@@ -1,0 +1,88 @@
+#include "model/unpack.h"
+
+#include "errors/errors.h"
+#include "text/hardware_float_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+namespace vk0 {
+namespace {
+
+std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+float FloatFromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+TEST(UnpackTest, UnpackVertexMapsCodesOntoTheRanges) {
+  TPackedVertex packed;
+  packed.PX = 0;
+  packed.PY = 65535;
+  packed.PZ = 32768;
+  packed.PU = 0;
+  packed.PV = 65535;
+  packed.Aux0 = 128;
+  packed.Aux1 = 255;
+  const TMeshVertex vertex = UnpackVertex(packed, TScale{2, 4, 8});
+  EXPECT_EQ(vertex.X, -2.0f);
+  EXPECT_EQ(vertex.Y, 4.0f);
+  EXPECT_EQ(BitsOf(vertex.Z), 0x39000080u); // 8/65535 rounded once to a float
+  EXPECT_EQ(vertex.U, -128.0f);
+  EXPECT_EQ(vertex.V, 128.0f);
+  EXPECT_EQ(vertex.Aux0, 0.5f);
+  EXPECT_EQ(vertex.Aux1, 0.99609375f);
+}
+
+TEST(UnpackTest, DequantizeEdgeRanges) {
+  struct Row {
+    std::uint16_t code;
+    std::uint32_t rangeBits;
+    std::uint32_t resultBits;
+  };
+  const Row rows[] = {
+      {32767, 0x41000000, 0xB9000080}, // -8/65535: no code gives exactly 0
+      {0, 0xC0000000, 0x40000000},     // a negative range mirrors the axis
+      {65535, 0xC0000000, 0xC0000000},
+      {32767, 0x00000000, 0x80000000}, // a zero range gives -0 below the middle code
+      {32768, 0x00000000, 0x00000000},
+      {1, 0x006CE314, 0x806CE23A},     // subnormal results
+      {40000, 0x00000007, 0x00000002},
+      {0, 0x7F800000, 0xFF800000},     // infinities and quiet NaNs pass through
+      {1000, 0x7FC12345, 0x7FC12345},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(BitsOf(Dequantize(row.code, FloatFromBits(row.rangeBits))), row.resultBits)
+        << row.code << " " << std::hex << row.rangeBits;
+  }
+  EXPECT_THROW(Dequantize(0, FloatFromBits(0x7F800001)), EInvalidOp);
+}
+
+TEST(UnpackTest, UnpackVerticesKeepsOrderAndLength) {
+  TZeroedArray<TPackedVertex> packed(3);
+  for (std::uint16_t i = 0; i < 3; ++i) packed[i].PX = static_cast<std::uint16_t>(i * 32767);
+  TZeroedArray<TMeshVertex> vertices(7); // a longer array is cut to length
+  UnpackVertices(packed, TScale{1, 1, 1}, vertices);
+  ASSERT_EQ(vertices.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(vertices[i].X, Dequantize(packed[i].PX, 1.0f)) << i;
+
+  UnpackVertices({}, TScale{1, 1, 1}, vertices);
+  EXPECT_TRUE(vertices.empty());
+}
+
+#ifdef VK0_HAVE_X87_LONG_DOUBLE
+
+TEST(UnpackTest, DequantizeMatchesTheHardwareForEveryCode) {
+  const float ranges[] = {1.0f, 128.0f, -3.7f, 0.1f, 12345.678f, 3.4e38f, 1e-38f, 1e-44f};
+  for (float range : ranges) {
+    for (std::uint32_t code = 0; code <= 65535; ++code) {
+      const auto code16 = static_cast<std::uint16_t>(code);
+      ASSERT_EQ(BitsOf(Dequantize(code16, range)), BitsOf(hardware::Dequantize(code16, range)))
+          << "code " << code << " range " << range;
+    }
+  }
+}
+
+#endif
+
+} // namespace
+} // namespace vk0

@@ -1,0 +1,110 @@
+#include "text/line_list.h"
+
+#include "errors/errors.h"
+#include "support/model_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace vk0 {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+std::string SaveLines(const std::string& path, const std::vector<std::string>& lines) {
+  TLineList list(path);
+  for (const auto& line : lines) list.Add(line);
+  list.Save();
+  return ReadBytes(path);
+}
+
+TEST(LineListTest, EveryLineEndsInCrLfAndKeepsItsBytes) {
+  TempDir dir;
+  const struct {
+    std::vector<std::string> lines;
+    std::string file;
+  } cases[] = {
+      {{}, ""},
+      {{""}, "\r\n"},
+      {{"a", "", "b"}, "a\r\n\r\nb\r\n"},
+      {{"caf\xE9 \xFF\x01", std::string("nul\0in", 6)}, "caf\xE9 \xFF\x01\r\n" + std::string("nul\0in", 6) + "\r\n"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(SaveLines(dir.File("out.txt"), c.lines), c.file);
+}
+
+TEST(LineListTest, ReplacesAnExistingLongerFile) {
+  TempDir dir;
+  WriteBytes(dir.File("out.txt"), std::string(10000, 'x'));
+  EXPECT_EQ(SaveLines(dir.File("out.txt"), {"short"}), "short\r\n");
+}
+
+TEST(LineListTest, TextLargerThanItsBufferArrivesWholeAndInOrder) {
+  TempDir dir;
+  const std::string path = dir.File("big.txt");
+  std::string expected;
+  {
+    TLineList list(path);
+    for (int i = 0; i < 200000; ++i) {
+      const std::string number = std::to_string(i);
+      if (i % 3 == 0) {
+        list.Add(number);
+      } else {
+        char* out = list.BeginLine(number.size());
+        out = std::copy(number.begin(), number.end(), out);
+        list.EndLine(out);
+      }
+      expected += number + "\r\n";
+    }
+    const std::string huge(3 * 1024 * 1024 + 7, 'h'); // longer than any buffer
+    list.Add(huge);
+    list.Add("after");
+    expected += huge + "\r\nafter\r\n";
+    list.Save();
+  }
+  EXPECT_EQ(ReadBytes(path), expected);
+}
+
+TEST(LineListTest, CreationFailureIsRaisedAtSaveWithTheFullPath) {
+  const std::string relative = "no-such-folder-for-line-list/out.obj";
+  const std::string full = (std::filesystem::current_path() / relative).string();
+  TLineList list(relative); // does not raise yet
+  list.Add("dropped");
+  try {
+    list.Save();
+    FAIL() << "Save succeeded";
+  } catch (const EFCreateError& error) {
+    EXPECT_STREQ(error.what(), ("Cannot create file \"" + full + "\". No such file or directory").c_str());
+  }
+}
+
+TEST(LineListTest, FileIsHeldExclusivelyUntilSaved) {
+  TempDir dir;
+  const std::string path = dir.File("held.txt");
+  TLineList first(path);
+  first.Add("first");
+  TLineList second(path);
+  second.Add("second");
+  EXPECT_THROW(second.Save(), EFCreateError);
+  first.Save();
+  EXPECT_EQ(ReadBytes(path), "first\r\n");
+}
+
+TEST(LineListTest, FailedWriteIsStreamWriteError) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TLineList list("/dev/full");
+  for (int i = 0; i < 100000; ++i) list.Add("a line that will never reach the disk");
+  try {
+    list.Save();
+    FAIL() << "Save succeeded";
+  } catch (const EWriteError& error) {
+    EXPECT_STREQ(error.what(), "Stream write error");
+  }
+}
+
+} // namespace
+} // namespace vk0
