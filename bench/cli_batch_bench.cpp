@@ -1,0 +1,161 @@
+// Converting a folder of 1,000 small models two ways in one run: one call
+// of the vk0obj program over all of them, and ConvertModel in a loop in
+// this process. Prints the medians of both and the program's ratio to the loop.
+//
+// Usage: cli_batch_bench [--vk0obj=PATH] [benchmark flags]
+#include "conversion/convert_model.h"
+#include "support/model_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kModelCount = 1000;
+constexpr int kVerticesPerModel = 300;
+constexpr int kTrianglesPerModel = 400;
+
+std::string gProgramPath =
+#ifdef VK0OBJ_PATH
+    VK0OBJ_PATH;
+#else
+    "vk0obj";
+#endif
+
+// The folder of the generated models and the two output folders.
+struct TBenchFolder {
+  vk0::test::TempDir dir;
+  std::vector<std::string> models;
+  std::string loopOut = dir.File("loop-out"), programOut = dir.File("program-out");
+};
+
+TBenchFolder* gFolder = nullptr;
+
+std::string ModelName(int index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "m%04d.vk0", index);
+  return name;
+}
+
+// Three materials sharing the triangles, vertices with random codes.
+std::string SmallModel(std::mt19937& random) {
+  std::uniform_int_distribution<int> code(0, 0xFFFF), corner(0, kVerticesPerModel - 1), byte(0, 255);
+  std::vector<vk0::TPackedVertex> vertices(kVerticesPerModel);
+  for (auto& v : vertices)
+    v = {static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
+         static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
+         static_cast<std::uint16_t>(code(random)), static_cast<std::uint8_t>(byte(random)),
+         static_cast<std::uint8_t>(byte(random))};
+  std::vector<std::uint16_t> indices(3 * kTrianglesPerModel);
+  for (auto& index : indices) index = static_cast<std::uint16_t>(corner(random));
+  return vk0::test::ModelFileBuilder()
+      .Scale(0.01f, 0.02f, 0.015f)
+      .Material("hull.dds", {0, 0, 150, 0, 0})
+      .Material("deck.dds", {0, 150, 150, 0, 0})
+      .Material("mast.dds", {0, 300, 100, 0, 0})
+      .Indices(indices)
+      .Vertices(vertices)
+      .Build();
+}
+
+void MakeModels(TBenchFolder& folder) {
+  std::filesystem::create_directory(folder.dir.File("models"));
+  std::filesystem::create_directory(folder.loopOut);
+  std::filesystem::create_directory(folder.programOut);
+  std::mt19937 random(20261215);
+  for (int i = 0; i < kModelCount; ++i) {
+    folder.models.push_back(folder.dir.File("models/" + ModelName(i)));
+    vk0::test::WriteBytes(folder.models.back(), SmallModel(random));
+  }
+}
+
+// Keeps a run's log text, as a front end would before showing it.
+class TKeptLog : public vk0::TConversionLog {
+public:
+  void AppendLog(const std::string& text) override { text_ += text; }
+  void Clear() { text_.clear(); }
+
+private:
+  std::string text_;
+};
+
+void ConvertAllInLoop() {
+  TKeptLog log;
+  for (int i = 0; i < kModelCount; ++i) {
+    log.Clear();
+    const std::string target = gFolder->loopOut + "/" + ModelName(i).replace(6, 3, "obj");
+    vk0::ConvertModel(gFolder->models[static_cast<std::size_t>(i)], target, log);
+  }
+}
+
+// The README's own use: the shell expands the folder's names.
+int RunProgramOnFolder() {
+  const std::string command = "cd \"" + gFolder->dir.Path() + "\" && \"" + gProgramPath + "\" -d \"" +
+                              gFolder->programOut + "\" models/*.vk0 >/dev/null";
+  return std::system(command.c_str());
+}
+
+void BM_ConvertModelLoop(benchmark::State& state) {
+  for (auto _ : state) ConvertAllInLoop();
+}
+
+void BM_Vk0objOneCall(benchmark::State& state) {
+  for (auto _ : state)
+    if (RunProgramOnFolder() != 0) state.SkipWithError("vk0obj failed");
+}
+
+BENCHMARK(BM_ConvertModelLoop)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Vk0objOneCall)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Shows every result as usual and keeps the medians for the ratio.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data());
+  for (auto it = args.begin() + 1; it != args.end();)
+    if (std::string(*it).rfind("--vk0obj=", 0) == 0) {
+      gProgramPath = std::string(*it).substr(9);
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+
+  TBenchFolder folder;
+  gFolder = &folder;
+  MakeModels(folder);
+  ConvertAllInLoop(); // warms the file cache and the allocator for both ways
+  if (RunProgramOnFolder() != 0) {
+    std::fprintf(stderr, "cannot run %s\n", gProgramPath.c_str());
+    return 1;
+  }
+
+  TMedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double loop = reporter.medians["BM_ConvertModelLoop"], program = reporter.medians["BM_Vk0objOneCall"];
+  if (loop > 0 && program > 0)
+    std::printf("\n%d models: vk0obj in one call %.1f ms, ConvertModel loop %.1f ms (medians), ratio %.3f\n",
+                kModelCount, program, loop, program / loop);
+  return 0;
+}
