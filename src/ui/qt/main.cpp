@@ -1,0 +1,26 @@
+// The converter's start: the application named with its title, one window,
+// and Qt's input loop until the window is closed.
+#include "ui/deconv.h"
+#include "ui/qt/main_window.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char* argv[]) {
+  // The program takes nothing from its command line: Qt sees only its name.
+  char fallbackName[] = "vk0-to-obj";
+  char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
+  int qtArgc = 1;
+  QApplication application(qtArgc, qtArgv);
+
+  // The title names the program to the desktop (the window class and the
+  // desktop entry). Qt would add a display name to every window's title
+  // bar, so none is set: the title bar shows the window's own caption.
+  QApplication::setApplicationName(QString::fromUtf8(vk0::ui::ApplicationTitle));
+  QGuiApplication::setDesktopFileName(QStringLiteral("vk0-to-obj"));
+  QApplication::setWindowIcon(QIcon(QStringLiteral(":/vk0-to-obj.png")));
+
+  vk0::ui::TQtMainWindow window;
+  window.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,134 @@
+#include "ui/qt/main_window.h"
+
+#include "os/paths.h"
+#include "ui/form_layout.h"
+#include "ui/qt/error_box.h"
+#include "ui/qt/local_text.h"
+#include "ui/qt/open_dialog.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
+
+#include <algorithm>
+#include <vector>
+
+namespace vk0::ui {
+namespace {
+
+QString LayoutText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QFont WindowFont() {
+  // Tahoma where it is installed, else the desktop's sans-serif.
+  QFont font(QStringList{LayoutText(Form1Layout.FontName), QStringLiteral("DejaVu Sans")});
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(Form1Layout.FontPixelHeight);
+  return font;
+}
+
+QWidget* MakeControl(const TControlLayout& layout, QWidget* parent) {
+  const QString text = LayoutText(layout.Text);
+  switch (layout.Kind) {
+  case TControlKind::Label: return new QLabel(text, parent);
+  case TControlKind::Edit: return new QLineEdit(text, parent);
+  case TControlKind::Button: {
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+  }
+  case TControlKind::Memo: {
+    auto* memo = new QPlainTextEdit(text, parent);
+    memo->setReadOnly(true);
+    memo->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    memo->setTabChangesFocus(true);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return memo;
+  }
+  }
+  return nullptr;
+}
+
+} // namespace
+
+TQtMainWindow::TQtMainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
+  setWindowTitle(LayoutText(Form1Layout.Caption));
+  setFont(WindowFont());
+  resize(Form1Layout.ClientWidth, Form1Layout.ClientHeight);
+  move(Form1Layout.Left, Form1Layout.Top);
+  BuildControls();
+  ChainTabOrder();
+  form_.FormCreate();
+}
+
+TQtMainWindow::~TQtMainWindow() = default;
+
+void TQtMainWindow::BuildControls() {
+  for (const auto& layout : Form1Controls) {
+    QWidget* control = MakeControl(layout, this);
+    control->setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
+    controls_[Index(layout.Id)] = control;
+    texts_[Index(layout.Id)] = std::string(layout.Text);
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      const TControlId id = layout.Id;
+      connect(button, &QPushButton::clicked, this, [this, id] { form_.Click(id); });
+    }
+  }
+}
+
+void TQtMainWindow::ChainTabOrder() {
+  std::vector<const TControlLayout*> stops;
+  for (const auto& layout : Form1Controls)
+    if (layout.TabOrder >= 0) stops.push_back(&layout);
+  std::sort(stops.begin(), stops.end(), [](auto* a, auto* b) { return a->TabOrder < b->TabOrder; });
+  for (std::size_t i = 1; i < stops.size(); ++i)
+    setTabOrder(Control(stops[i - 1]->Id), Control(stops[i]->Id));
+  if (!stops.empty()) Control(stops.front()->Id)->setFocus();
+}
+
+std::string TQtMainWindow::ProgramPath() const { return vk0::ProgramPath(); }
+
+std::string TQtMainWindow::ControlText(TControlId control) const {
+  const std::string& last = texts_[Index(control)];
+  // Only the edit boxes take typing; the rest show what was set.
+  const auto* edit = qobject_cast<const QLineEdit*>(Control(control));
+  if (!edit || edit->text() == ToQString(last)) return last;
+  return FromQString(edit->text());
+}
+
+void TQtMainWindow::SetControlText(TControlId control, const std::string& text) {
+  texts_[Index(control)] = text;
+  QWidget* widget = Control(control);
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+    edit->setText(ToQString(text));
+  } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
+    memo->setPlainText(ToQString(text));
+    memo->moveCursor(QTextCursor::Start);
+    memo->verticalScrollBar()->setValue(0);
+  } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+    label->setText(ToQString(text));
+  } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    button->setText(ToQString(text));
+  }
+}
+
+std::optional<std::string> TQtMainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
+  auto dialog = MakeOpenDialog(this, settings);
+  if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+  const QStringList chosen = dialog->selectedFiles();
+  if (chosen.isEmpty()) return std::nullopt;
+  return FromQString(chosen.front());
+}
+
+void TQtMainWindow::ShowErrorBox(const std::string& text, const std::string& caption) {
+  MakeErrorBox(this, ToQString(text), ToQString(caption))->exec();
+}
+
+} // namespace vk0::ui

@@ -1,0 +1,198 @@
+// The real Qt window: its geometry, texts and settings, the tab order, a
+// failing Convert routed to the error box, and the dialog and error box
+// built the way the window needs them.
+#include "ui/qt/main_window.h"
+
+#include "support/model_builder.h"
+#include "ui/form_layout.h"
+#include "ui/qt/error_box.h"
+#include "ui/qt/open_dialog.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace vk0::ui {
+namespace {
+
+// The window with its error box recorded instead of shown.
+class TRecordingWindow : public TQtMainWindow {
+public:
+  void ShowErrorBox(const std::string& text, const std::string& caption) override {
+    errorBoxes.emplace_back(text, caption);
+  }
+  std::vector<std::pair<std::string, std::string>> errorBoxes;
+};
+
+template <typename Widget>
+Widget* ControlAs(const TQtMainWindow& window, TControlId id) {
+  auto* widget = qobject_cast<Widget*>(window.Control(id));
+  EXPECT_NE(widget, nullptr);
+  return widget;
+}
+
+TEST(QtWindow, HasTheTitleSizePositionAndFontOfItsLayout) {
+  TQtMainWindow window;
+  EXPECT_EQ(window.windowTitle(), "Vk0 to obj converter");
+  EXPECT_EQ(window.size(), QSize(328, 376));
+  EXPECT_EQ(window.pos(), QPoint(782, 56));
+  EXPECT_EQ(window.font().pixelSize(), 11);
+}
+
+TEST(QtWindow, PlacesEveryControlWithItsTextAsTheLayoutSays) {
+  TQtMainWindow window;
+  window.show();
+  window.resize(700, 600); // controls keep their places
+  struct Case {
+    TControlId id;
+    const char* className;
+    QRect geometry;
+    QString text;
+  };
+  const Case cases[] = {
+      {TControlId::Label1, "QLabel", {8, 8, 48, 13}, "vk0 path:"},
+      {TControlId::Label2, "QLabel", {8, 40, 44, 13}, "obj path:"},
+      {TControlId::Edit1, "QLineEdit", {64, 8, 249, 21}, ""},
+      {TControlId::Button1, "QPushButton", {8, 104, 313, 49}, "Convert to .obj"},
+      {TControlId::Button2, "QPushButton", {232, 72, 89, 25}, "Browse vk0..."},
+      {TControlId::Edit2, "QLineEdit", {64, 40, 249, 21}, ""},
+      {TControlId::InfoList, "QPlainTextEdit", {8, 160, 313, 209}, "Program started\n"},
+  };
+  for (const auto& c : cases) {
+    QWidget* control = window.Control(c.id);
+    SCOPED_TRACE(c.className);
+    EXPECT_STREQ(control->metaObject()->className(), c.className);
+    EXPECT_EQ(control->geometry(), c.geometry);
+    EXPECT_EQ(control->font().pixelSize(), 11);
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      EXPECT_EQ(label->text(), c.text);
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      EXPECT_EQ(edit->text(), c.text);
+    }
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+      EXPECT_EQ(memo->toPlainText(), c.text);
+    }
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      EXPECT_EQ(button->text(), c.text);
+      EXPECT_FALSE(button->isDefault());
+      EXPECT_FALSE(button->autoDefault());
+    }
+  }
+}
+
+TEST(QtWindow, MemoIsAReadOnlyWrappingLogWithAVerticalScrollBarOnly) {
+  TQtMainWindow window;
+  auto* memo = ControlAs<QPlainTextEdit>(window, TControlId::InfoList);
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+  EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+TEST(QtWindow, TabOrderRunsSourceConvertBrowseTargetLog) {
+  TQtMainWindow window;
+  std::vector<QWidget*> order{window.Control(TControlId::Edit1)};
+  for (QWidget* next = order.back()->nextInFocusChain(); next != order.front(); next = next->nextInFocusChain())
+    if (next->focusPolicy() & Qt::TabFocus) order.push_back(next);
+  const std::vector<QWidget*> expected = {window.Control(TControlId::Edit1), window.Control(TControlId::Button1),
+                                          window.Control(TControlId::Button2), window.Control(TControlId::Edit2),
+                                          window.Control(TControlId::InfoList)};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(QtWindow, TextsComeBackByteForByteAndTheMemoShowsItsFirstLine) {
+  TQtMainWindow window;
+  window.show();
+  std::string log = "Program started\r\n";
+  for (int i = 0; i < 200; ++i) window.Form().AppendLog("caf\xE9 line " + std::to_string(i) + "\r\n");
+  for (int i = 0; i < 200; ++i) log += "caf\xE9 line " + std::to_string(i) + "\r\n";
+  auto* memo = ControlAs<QPlainTextEdit>(window, TControlId::InfoList);
+  EXPECT_EQ(window.Form().InfoList.Text(), log);
+  EXPECT_EQ(memo->blockCount(), 202); // CR LF is one line break
+  EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
+  EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+
+  window.Form().Edit2.SetText("/tmp/caf\xE9.obj");
+  EXPECT_EQ(window.Form().Edit2.Text(), "/tmp/caf\xE9.obj");
+  auto* edit2 = ControlAs<QLineEdit>(window, TControlId::Edit2);
+  edit2->clear();
+  QTest::keyClicks(edit2, "/typed.obj");
+  EXPECT_EQ(window.Form().Edit2.Text(), "/typed.obj");
+}
+
+TEST(QtWindow, FailingConvertClickShowsTheErrorAndTheWindowStaysUsable) {
+  vk0::test::TempDir folder;
+  const std::string source = folder.File("none.vk0");
+  TRecordingWindow window;
+  window.show();
+  QTest::keyClicks(window.Control(TControlId::Edit1), QString::fromStdString(source));
+  QTest::keyClicks(window.Control(TControlId::Edit2), QString::fromStdString(folder.File("none.obj")));
+  auto* convert = window.Control(TControlId::Button1);
+  QTest::mouseClick(convert, Qt::LeftButton);
+  QTest::mouseClick(convert, Qt::LeftButton);
+  const std::pair<std::string, std::string> box{"File not found.", "VK0 to OBJ converter"};
+  EXPECT_EQ(window.errorBoxes, (std::vector{box, box}));
+  const std::string run = "\r\nConversion started\r\nERROR: Cant find vk0 file: " + source + "\r\n";
+  EXPECT_EQ(window.Form().InfoList.Text(), "Program started\r\n" + run + run);
+}
+
+TEST(QtWindow, BrowseTakesTheFileConfirmedInTheRealDialog) {
+  vk0::test::TempDir folder;
+  const std::string source = folder.File("ship.vk0");
+  vk0::test::WriteBytes(source, "");
+  TQtMainWindow window;
+  window.show();
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(source));
+    static_cast<QDialog*>(dialog)->accept(); // the dialog checks the file exists
+  });
+  QTest::mouseClick(window.Control(TControlId::Button2), Qt::LeftButton);
+  EXPECT_EQ(window.Form().Edit1.Text(), source);
+  EXPECT_EQ(window.Form().Edit2.Text(), folder.File("ship.obj"));
+}
+
+TEST(QtErrorBox, IsCriticalWithOneOkButtonModalForTheProgram) {
+  QWidget parent;
+  const auto box = MakeErrorBox(&parent, "File not found.", "VK0 to OBJ converter");
+  EXPECT_EQ(box->icon(), QMessageBox::Critical);
+  EXPECT_EQ(box->windowTitle(), "VK0 to OBJ converter");
+  EXPECT_EQ(box->text(), "File not found.");
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+  EXPECT_EQ(box->buttons().size(), 1);
+  EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+}
+
+TEST(QtOpenDialog, ShowsOnlyExistingModelFilesFromTheInitialFolderOrTheLastFile) {
+  vk0::test::TempDir folder;
+  const std::string last = folder.File("last.vk0");
+  vk0::test::WriteBytes(last, "");
+  TOpenDialogSettings settings{folder.Path(), {"Varnok ojjectum", "*.vk0"}, ofFileMustExist, ""};
+
+  const auto first = MakeOpenDialog(nullptr, settings);
+  EXPECT_EQ(first->fileMode(), QFileDialog::ExistingFile);
+  EXPECT_EQ(first->acceptMode(), QFileDialog::AcceptOpen);
+  EXPECT_EQ(first->nameFilters(), QStringList{"Varnok ojjectum (*.vk0)"});
+  EXPECT_EQ(first->directory().absolutePath(), QString::fromStdString(folder.Path()));
+  EXPECT_EQ(first->minimumSize(), first->maximumSize()); // not resizable without ofEnableSizing
+
+  settings.InitialDir = "/";
+  settings.FileName = last;
+  const auto again = MakeOpenDialog(nullptr, settings);
+  EXPECT_EQ(again->directory().absolutePath(), QString::fromStdString(folder.Path()));
+  EXPECT_EQ(again->selectedFiles(), QStringList{QString::fromStdString(last)});
+}
+
+} // namespace
+} // namespace vk0::ui

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Starts the converter under an X server, finds its window by its exact
+# title, checks the title and the window class, closes the window as a
+# window manager would and expects the program to end cleanly.
+# Usage (inside xvfb-run): x11_smoke.sh PROGRAM CLOSE-WINDOW-TOOL
+set -euo pipefail
+program=$1
+close_window=$2
+
+"$program" &
+pid=$!
+trap 'kill "$pid" 2>/dev/null || true' EXIT
+
+window=
+for _ in $(seq 100); do
+  window=$(xdotool search --name '^Vk0 to obj converter$' 2>/dev/null | head -n1 || true)
+  [[ -n "$window" ]] && break
+  kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; exit 1; }
+  sleep 0.1
+done
+[[ -n "$window" ]] || { echo "no window titled \"Vk0 to obj converter\"" >&2; exit 1; }
+
+title=$(xdotool getwindowname "$window")
+[[ "$title" == "Vk0 to obj converter" ]] || { echo "title bar reads \"$title\"" >&2; exit 1; }
+xprop -id "$window" WM_CLASS | grep -qF '"VK0 to OBJ converter"' || {
+  echo "window class: $(xprop -id "$window" WM_CLASS)" >&2
+  exit 1
+}
+
+"$close_window" "$window"
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "the program is still running after its window was closed" >&2
+  exit 1
+fi
+trap - EXIT
+wait "$pid"
