@@ -3,9 +3,11 @@
 // 16-bit indices, and the vertices both packed and unpacked.
 #pragma once
 
+#include "model/zeroed_allocator.h"
+
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 namespace vk0 {
 
@@ -41,22 +43,28 @@ struct TFaceGroup {
   std::uint32_t Value4 = 0;
 };
 
-// 12 bytes on disk: five 16-bit codes and two bytes.
+// 12 bytes on disk: five 16-bit codes and two bytes. The vertex pack is
+// inflated straight into an array of these, so the layout must match.
 struct TPackedVertex {
   std::uint16_t PX = 0, PY = 0, PZ = 0, PU = 0, PV = 0;
   std::uint8_t Aux0 = 0, Aux1 = 0;
 };
+static_assert(sizeof(TPackedVertex) == 12 && offsetof(TPackedVertex, PV) == 8 && offsetof(TPackedVertex, Aux0) == 10 &&
+              offsetof(TPackedVertex, Aux1) == 11);
 
 // One unpacked vertex: seven 32-bit floats.
 struct TMeshVertex {
   float X = 0, Y = 0, Z = 0, U = 0, V = 0, Aux0 = 0, Aux1 = 0;
 };
 
+// The growable arrays live on zero-filled storage (TZeroedArray is a
+// std::vector with its own allocator), so sizing them from a header touches
+// no memory. Functions that only visit them take std::span<const T>.
 struct TVarnokmesh {
-  std::vector<std::uint16_t> Indices;
-  std::vector<TMeshVertex> Vertices;
-  std::vector<TFaceGroup> Groups;
-  std::vector<TMaterialName> Materials;
+  TZeroedArray<std::uint16_t> Indices;
+  TZeroedArray<TMeshVertex> Vertices;
+  TZeroedArray<TFaceGroup> Groups;
+  TZeroedArray<TMaterialName> Materials;
 };
 
 // What reading one model file yields: the header, the model with its
@@ -64,7 +72,7 @@ struct TVarnokmesh {
 struct TModelFile {
   TModelHeader Header;
   TVarnokmesh Mesh;
-  std::vector<TPackedVertex> PackedVertices;
+  TZeroedArray<TPackedVertex> PackedVertices;
 };
 
 } // namespace vk0

@@ -22,7 +22,8 @@ public:
   // file ends first, the system's code when the read itself fails.
   void Read(void* buffer, std::size_t count);
 
-  // The number of bytes from the current position to the end of the file.
+  // The number of bytes from the current position to the end of the file;
+  // for a pipe or a device, which has no known end, the largest value.
   std::uint64_t Remaining() const;
 
   // Raises the error the system gives for a read of a negative byte count.

@@ -2,17 +2,23 @@
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "os/input_file.h"
+#include "os/memory.h"
 #include "os/output_file.h"
 #include "os/paths.h"
 #include "os/terminal.h"
 
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <langinfo.h>
+#include <limits>
 #include <locale.h>
+#include <new>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fcntl.h>
@@ -71,13 +77,19 @@ std::string SystemErrorText(int error) {
 // ---- TInputFile -----------------------------------------------------------
 
 TInputFile::TInputFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking only while opening, so that a pipe with no writer is an
+  // empty file rather than a wait without end.
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  while (fd < 0 && errno == EINTR);
   if (fd < 0) throw EInOutError(OpenErrorCode(errno, path));
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
     throw EInOutError(kAccessDenied);
   }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   handle_ = fd;
 }
 
@@ -98,23 +110,85 @@ void TInputFile::Read(void* buffer, std::size_t count) {
 }
 
 std::uint64_t TInputFile::Remaining() const {
+  // A pipe or a device has no known end: as much as anyone asks for.
   const int fd = static_cast<int>(handle_);
   struct stat info {};
+  if (::fstat(fd, &info) != 0) return 0;
+  if (!S_ISREG(info.st_mode)) return std::numeric_limits<std::uint64_t>::max();
   const off_t position = ::lseek(fd, 0, SEEK_CUR);
-  if (position < 0 || ::fstat(fd, &info) != 0 || info.st_size < position) return 0;
+  if (position < 0 || info.st_size < position) return 0;
   return static_cast<std::uint64_t>(info.st_size - position);
 }
 
 void TInputFile::RaiseNegativeRead() { throw EInOutError(EINVAL); }
 
+// ---- Zeroed memory ---------------------------------------------------------
+
+namespace {
+
+// Blocks from this size on are mapped from the system, which hands out
+// zero pages lazily; smaller ones come from calloc.
+constexpr std::size_t kMappedBlockMinimum = 256 * 1024;
+constexpr std::size_t kHugePageSize = 2 * 1024 * 1024;
+
+std::size_t MappedLength(std::size_t bytes) {
+  const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return (bytes + page - 1) / page * page;
+}
+
+// Maps length bytes starting on a huge-page boundary, so that the kernel
+// can back every whole 2 MiB stretch with one huge page.
+void* MapHugePageAligned(std::size_t length) {
+  const std::size_t reserved = length + kHugePageSize;
+  void* mapped = ::mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  const auto address = reinterpret_cast<std::uintptr_t>(mapped);
+  const auto aligned = (address + kHugePageSize - 1) & ~(kHugePageSize - 1);
+  const std::size_t head = aligned - address;
+  const std::size_t tail = reserved - head - length;
+  if (head > 0) ::munmap(mapped, head);
+  if (tail > 0) ::munmap(reinterpret_cast<void*>(aligned + length), tail);
+  auto* block = reinterpret_cast<void*>(aligned);
+  ::madvise(block, length, MADV_HUGEPAGE); // only advice: without it, small pages
+  return block;
+}
+
+} // namespace
+
+void* AllocateZeroed(std::size_t bytes) {
+  if (bytes < kMappedBlockMinimum) {
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  if (bytes > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
+  const std::size_t length = MappedLength(bytes);
+  void* block = length >= kHugePageSize
+                    ? MapHugePageAligned(length)
+                    : ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (block == nullptr || block == MAP_FAILED) throw std::bad_alloc();
+  return block;
+}
+
+void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) return;
+  if (bytes < kMappedBlockMinimum)
+    std::free(block);
+  else
+    ::munmap(block, MappedLength(bytes));
+}
+
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& path) {
   // Take the lock before truncating, so a file that another writer holds
-  // is refused rather than emptied under it.
+  // is refused rather than emptied under it. Only a regular file has a
+  // length to cut; a device such as a terminal is written as it is.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) RaiseCreateError(path, errno);
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::ftruncate(fd, 0) != 0) {
+  struct stat info {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 ||
+      (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)) {
     const int error = errno;
     ::close(fd);
     RaiseCreateError(path, error);

@@ -15,6 +15,9 @@ namespace vk0::test {
 
 // zlib-wrapped deflate of data at the given level.
 std::string ZlibCompress(std::string_view data, int level = 6);
+// Deflate of data with zlib's windowBits (8..15 zlib-wrapped, -15..-8 raw,
+// 24..31 gzip) and, when given, a preset dictionary.
+std::string DeflateStream(std::string_view data, int windowBits, std::string_view dictionary = {});
 
 // Little-endian bytes of index and packed-vertex arrays, as the packs hold them.
 std::string IndexBytes(const std::vector<std::uint16_t>& indices);

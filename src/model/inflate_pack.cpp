@@ -1,0 +1,105 @@
+#include "model/inflate_pack.h"
+
+#include "errors/errors.h"
+
+#include <algorithm>
+#include <climits>
+#include <new>
+#include <vector>
+#include <zlib.h>
+
+namespace vk0 {
+
+namespace {
+constexpr std::size_t kScratchSize = 32 * 1024;
+}
+
+struct TPackInflater::State {
+  enum class Phase { Running, Ended, Failed };
+
+  z_stream stream{};
+  std::span<std::byte> target;
+  std::uint64_t filled = 0;   // bytes written into the target
+  std::uint64_t inflated = 0; // bytes the stream produced, beyond the target too
+  std::vector<std::byte> scratch;
+  Phase phase = Phase::Running;
+
+  // Points zlib's output at the unfilled part of the target, or, once the
+  // target is full, at the scratch buffer whose contents are dropped.
+  bool PointOutputAtTarget() {
+    if (filled < target.size()) {
+      const auto room = std::min<std::uint64_t>(target.size() - filled, UINT_MAX);
+      stream.next_out = reinterpret_cast<Bytef*>(target.data() + filled);
+      stream.avail_out = static_cast<uInt>(room);
+      return true;
+    }
+    if (scratch.empty()) {
+      try {
+        scratch.resize(kScratchSize);
+      } catch (const std::bad_alloc&) {
+        throw EOutOfMemory();
+      }
+    }
+    stream.next_out = reinterpret_cast<Bytef*>(scratch.data());
+    stream.avail_out = static_cast<uInt>(scratch.size());
+    return false;
+  }
+
+  // One call of inflate; returns whether to call again for this input.
+  bool Step() {
+    const bool intoTarget = PointOutputAtTarget();
+    const uInt room = stream.avail_out;
+    const int result = inflate(&stream, Z_NO_FLUSH);
+    const uInt produced = room - stream.avail_out;
+    inflated += produced;
+    if (intoTarget) filled += produced;
+    switch (result) {
+    case Z_OK: return stream.avail_in > 0 || stream.avail_out == 0;
+    case Z_STREAM_END: phase = Phase::Ended; return false;
+    case Z_BUF_ERROR: return false; // nothing more to do without more input
+    case Z_MEM_ERROR: throw EOutOfMemory();
+    default: phase = Phase::Failed; return false; // Z_DATA_ERROR, Z_NEED_DICT
+    }
+  }
+};
+
+TPackInflater::TPackInflater(std::span<std::byte> target) {
+  try {
+    state_ = std::make_unique<State>();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+  state_->target = target;
+  const int result = inflateInit(&state_->stream);
+  if (result == Z_MEM_ERROR) throw EOutOfMemory();
+  if (result != Z_OK) throw EZDecompressionError();
+}
+
+TPackInflater::~TPackInflater() { inflateEnd(&state_->stream); }
+
+void TPackInflater::Feed(std::span<const std::byte> input) {
+  State& state = *state_;
+  while (!input.empty() && state.phase == State::Phase::Running) {
+    const auto piece = input.first(std::min<std::size_t>(input.size(), UINT_MAX));
+    input = input.subspan(piece.size());
+    state.stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(piece.data())); // only read
+    state.stream.avail_in = static_cast<uInt>(piece.size());
+    while (state.Step()) {
+    }
+  }
+  state.stream.next_in = nullptr;
+  state.stream.avail_in = 0;
+}
+
+std::uint64_t TPackInflater::Finish() const {
+  if (state_->phase == State::Phase::Failed) throw EZDecompressionError();
+  return state_->inflated;
+}
+
+std::uint64_t InflatePack(std::span<const std::byte> pack, std::span<std::byte> target) {
+  TPackInflater inflater(target);
+  inflater.Feed(pack);
+  return inflater.Finish();
+}
+
+} // namespace vk0

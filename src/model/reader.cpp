@@ -1,0 +1,175 @@
+#include "model/reader.h"
+
+#include "errors/errors.h"
+#include "model/inflate_pack.h"
+#include "os/input_file.h"
+
+#include <bit>
+#include <cstddef>
+#include <new>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace vk0 {
+namespace {
+
+// Tables and packs are read in pieces of this size, so reading holds no
+// more than one piece of the file at a time.
+constexpr std::size_t kPieceSize = 64 * 1024;
+
+// Arrays of 2^31 bytes or more are refused.
+constexpr std::uint64_t kArrayByteLimit = std::uint64_t{1} << 31;
+
+constexpr std::size_t kMaterialRecordSize = 51;
+constexpr std::size_t kFaceGroupRecordSize = 20;
+static_assert(sizeof(TMaterialName) == kMaterialRecordSize && sizeof(TFaceGroup) == kFaceGroupRecordSize &&
+              sizeof(TMeshVertex) == 28 && sizeof(TPackedVertex) == 12);
+
+using TBytes = std::vector<std::byte>;
+
+std::uint32_t DecodeU32(const std::byte* bytes) {
+  return std::to_integer<std::uint32_t>(bytes[0]) | std::to_integer<std::uint32_t>(bytes[1]) << 8 |
+         std::to_integer<std::uint32_t>(bytes[2]) << 16 | std::to_integer<std::uint32_t>(bytes[3]) << 24;
+}
+
+std::int32_t ReadI32(TInputFile& file) {
+  std::byte bytes[4];
+  file.Read(bytes, sizeof bytes);
+  return static_cast<std::int32_t>(DecodeU32(bytes));
+}
+
+TScale ReadScale(TInputFile& file) {
+  std::byte bytes[12];
+  file.Read(bytes, sizeof bytes);
+  return {std::bit_cast<float>(DecodeU32(bytes)), std::bit_cast<float>(DecodeU32(bytes + 4)),
+          std::bit_cast<float>(DecodeU32(bytes + 8))};
+}
+
+void ReadHeader(TInputFile& file, TModelHeader& header, const THeaderObserver& observer) {
+  const auto report = [&](THeaderField field) {
+    if (observer) observer(field, header);
+  };
+  header.TextureCount = ReadI32(file);
+  report(THeaderField::TextureCount);
+  header.IndexCount = ReadI32(file);
+  report(THeaderField::IndexCount);
+  header.VertexCount = ReadI32(file);
+  report(THeaderField::VertexCount);
+  header.IndexPackSize = ReadI32(file);
+  report(THeaderField::IndexPackSize);
+  header.VertexPackSize = ReadI32(file);
+  report(THeaderField::VertexPackSize);
+  header.Scale = ReadScale(file);
+  report(THeaderField::Scale);
+}
+
+// A zero-filled array of count elements. Its storage is mapped lazily, so
+// a header's large count costs memory only as far as the file fills it.
+template <class T>
+void SizeArray(TZeroedArray<T>& array, std::int32_t count) {
+  if (count < 0 || static_cast<std::uint64_t>(count) * sizeof(T) >= kArrayByteLimit) throw ERangeError();
+  try {
+    array = TZeroedArray<T>(static_cast<std::size_t>(count));
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+void SizeArrays(const TModelHeader& header, TModelFile& model) {
+  SizeArray(model.Mesh.Groups, header.TextureCount);
+  SizeArray(model.Mesh.Materials, header.TextureCount);
+  SizeArray(model.Mesh.Indices, header.IndexCount);
+  SizeArray(model.Mesh.Vertices, header.VertexCount);
+  SizeArray(model.PackedVertices, header.VertexCount);
+}
+
+// Fails the way a read of that many bytes would when the file is shorter,
+// before anything is read or allocated for them.
+void RequireRemaining(const TInputFile& file, std::uint64_t bytes) {
+  if (file.Remaining() < bytes) throw EInOutError(100);
+}
+
+// Reads records of recordSize bytes, a piece at a time, handing each to decode.
+template <class Decode>
+void ReadRecords(TInputFile& file, std::size_t count, std::size_t recordSize, TBytes& piece, Decode decode) {
+  RequireRemaining(file, std::uint64_t{count} * recordSize);
+  const std::size_t perPiece = piece.size() / recordSize;
+  for (std::size_t first = 0; first < count; first += perPiece) {
+    const std::size_t records = std::min(perPiece, count - first);
+    file.Read(piece.data(), records * recordSize);
+    for (std::size_t k = 0; k < records; ++k) decode(first + k, piece.data() + k * recordSize);
+  }
+}
+
+void ReadMaterials(TInputFile& file, TZeroedArray<TMaterialName>& materials, TBytes& piece) {
+  ReadRecords(file, materials.size(), kMaterialRecordSize, piece, [&](std::size_t k, const std::byte* record) {
+    materials[k].Length = std::to_integer<std::uint8_t>(record[0]);
+    for (std::size_t c = 0; c < sizeof materials[k].Chars; ++c)
+      materials[k].Chars[c] = static_cast<char>(std::to_integer<unsigned char>(record[1 + c]));
+  });
+}
+
+void ReadGroups(TInputFile& file, TZeroedArray<TFaceGroup>& groups, TBytes& piece) {
+  ReadRecords(file, groups.size(), kFaceGroupRecordSize, piece, [&](std::size_t k, const std::byte* record) {
+    groups[k] = {DecodeU32(record), DecodeU32(record + 4), DecodeU32(record + 8), DecodeU32(record + 12),
+                 DecodeU32(record + 16)};
+  });
+}
+
+// Reads a pack of size bytes and feeds it to its inflater as it arrives.
+void ReadPack(TInputFile& file, std::int32_t size, TPackInflater& inflater, TBytes& piece) {
+  if (size < 0) TInputFile::RaiseNegativeRead();
+  RequireRemaining(file, static_cast<std::uint64_t>(size));
+  for (std::size_t left = static_cast<std::size_t>(size); left > 0;) {
+    const std::size_t length = std::min(left, piece.size());
+    file.Read(piece.data(), length);
+    inflater.Feed(std::span(piece).first(length));
+    left -= length;
+  }
+}
+
+// The packs hold little-endian values; on a big-endian host, turn them round.
+void ToHostOrder(TModelFile& model) {
+  if constexpr (std::endian::native == std::endian::big) {
+    const auto swap = [](std::uint16_t& value) { value = static_cast<std::uint16_t>(value << 8 | value >> 8); };
+    for (auto& index : model.Mesh.Indices) swap(index);
+    for (auto& vertex : model.PackedVertices)
+      for (auto* code : {&vertex.PX, &vertex.PY, &vertex.PZ, &vertex.PU, &vertex.PV}) swap(*code);
+  }
+}
+
+TBytes MakePieceBuffer() {
+  try {
+    return TBytes(kPieceSize);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+} // namespace
+
+TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer) {
+  TModelFile model;
+  // The packs are inflated as they are read, straight into their arrays;
+  // a fault in either is raised only once the whole file has been read.
+  std::optional<TPackInflater> indexPack, vertexPack;
+  {
+    TInputFile file(path);
+    ReadHeader(file, model.Header, observer);
+    SizeArrays(model.Header, model);
+    TBytes piece = MakePieceBuffer();
+    ReadMaterials(file, model.Mesh.Materials, piece);
+    ReadGroups(file, model.Mesh.Groups, piece);
+    indexPack.emplace(std::as_writable_bytes(std::span(model.Mesh.Indices)));
+    ReadPack(file, model.Header.IndexPackSize, *indexPack, piece);
+    vertexPack.emplace(std::as_writable_bytes(std::span(model.PackedVertices)));
+    ReadPack(file, model.Header.VertexPackSize, *vertexPack, piece);
+  }
+  indexPack->Finish();
+  vertexPack->Finish();
+  ToHostOrder(model);
+  return model;
+}
+
+} // namespace vk0

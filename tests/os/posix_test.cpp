@@ -1,0 +1,91 @@
+#ifndef _WIN32
+#include "errors/errors.h"
+#include "os/input_file.h"
+#include "os/memory.h"
+#include "support/model_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vk0 {
+namespace {
+
+// The message and code an open or a read raised, or "" when none.
+template <class Action>
+std::string ErrorOf(Action action) {
+  try {
+    action();
+  } catch (const EInOutError& error) {
+    return std::to_string(error.ErrorCode()) + " " + error.what();
+  }
+  return "";
+}
+
+TEST(InputFile, OpenFailuresGiveTheirCodes) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("file"), "data");
+  struct Case {
+    std::string path;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {dir.File("missing.vk0"), "2 File not found"},
+      {"", "2 File not found"},
+      {dir.File("no folder/missing.vk0"), "3 Invalid filename"},
+      {dir.File("file/inside.vk0"), "3 Invalid filename"},          // a file used as a folder
+      {dir.File(std::string(300, 'n')), "3 Invalid filename"},     // name too long
+      {dir.Path(), "5 File access denied"},                          // a folder
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { TInputFile file(c.path); }), c.expected) << c.path;
+}
+
+TEST(InputFile, UnreadableFileIsAccessDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+  test::TempDir dir;
+  test::WriteBytes(dir.File("locked"), "data");
+  ::chmod(dir.File("locked").c_str(), 0);
+  EXPECT_EQ(ErrorOf([&] { TInputFile file(dir.File("locked")); }), "5 File access denied");
+}
+
+TEST(InputFile, ReadsExactlyOrFailsAsReadBeyondEnd) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("file"), "0123456789");
+  TInputFile file(dir.File("file"));
+  EXPECT_EQ(file.Remaining(), 10u);
+  char buffer[8] = {};
+  file.Read(buffer, 4);
+  EXPECT_EQ(std::string(buffer, 4), "0123");
+  EXPECT_EQ(file.Remaining(), 6u);
+  EXPECT_EQ(ErrorOf([&] { file.Read(buffer, 7); }), "100 Read beyond end of file");
+  EXPECT_EQ(ErrorOf([] { TInputFile::RaiseNegativeRead(); }), "22 I/O error 22");
+}
+
+// A pipe that nobody writes to reads as an empty file instead of blocking.
+TEST(InputFile, PipeWithoutWriterIsEmpty) {
+  test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.File("pipe").c_str(), 0600), 0);
+  TInputFile file(dir.File("pipe"));
+  char byte;
+  EXPECT_EQ(ErrorOf([&] { file.Read(&byte, 1); }), "100 Read beyond end of file");
+}
+
+TEST(ZeroedMemory, BlocksOfEverySizeStartZeroAndAreWritable) {
+  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{300000},
+                           std::size_t{5 * 1024 * 1024 + 3}}) {
+    auto* block = static_cast<unsigned char*>(AllocateZeroed(size));
+    ASSERT_NE(block, nullptr);
+    bool zero = true;
+    for (std::size_t k = 0; k < size; ++k) zero = zero && block[k] == 0;
+    EXPECT_TRUE(zero) << size;
+    if (size > 0) std::memset(block, 0xAB, size);
+    ReleaseZeroed(block, size);
+  }
+}
+
+} // namespace
+} // namespace vk0
+#endif
