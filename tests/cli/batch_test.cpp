@@ -114,17 +114,17 @@ TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOut
   WriteBytes(first, GoodModel());
   WriteBytes(last, GoodModel());
   const auto wipe = [](std::size_t width) { return std::string(1, '\r').append(width, ' ').append(1, '\r'); };
-  const std::string wipe12 = wipe(12), wipe22 = wipe(22);
+  const std::string wipe11 = wipe(11), wipe21 = wipe(21);
 
   // Quiet: each line overwrites the last in place; a failure wipes it first.
   const auto quiet = RunInProcess({"-q", first, missing, last}, true);
-  EXPECT_EQ(quiet.err, "\r[1/3] a.vk0\r[2/3] longer-name.vk0" + wipe22 + "vk0obj: " + missing +
-                           ": File not found.\n\r[3/3] b.vk0" + wipe12);
+  EXPECT_EQ(quiet.err, "\r[1/3] a.vk0\r[2/3] longer-name.vk0" + wipe21 + "vk0obj: " + missing +
+                           ": File not found.\n\r[3/3] b.vk0" + wipe11);
 
   // Log and progress on one terminal: the log is printed on a wiped line.
   std::ostringstream terminal;
   EXPECT_EQ(RunCommandLine({first, last}, terminal, terminal, true), kExitConverted);
-  EXPECT_EQ(terminal.str(), "\r[1/2] a.vk0" + wipe12 + GoodRunLog(first) + "\r[2/2] b.vk0" + wipe12 + GoodRunLog(last));
+  EXPECT_EQ(terminal.str(), "\r[1/2] a.vk0" + wipe11 + GoodRunLog(first) + "\r[2/2] b.vk0" + wipe11 + GoodRunLog(last));
 
   // One file, or an error stream that is no terminal: no progress at all.
   EXPECT_EQ(RunInProcess({"-q", missing}, true).err, "vk0obj: " + missing + ": File not found.\n");
