@@ -1,0 +1,103 @@
+#include "conversion/convert_model.h"
+
+#include "errors/errors.h"
+#include "export/material_library.h"
+#include "export/mesh_file.h"
+#include "model/reader.h"
+#include "model/unpack.h"
+#include "os/paths.h"
+#include "text/number_text.h"
+#include "text/replace_last_three.h"
+
+#include <initializer_list>
+#include <string_view>
+
+namespace vk0 {
+namespace {
+
+// Every AppendLog call carries whole lines, each ending in CR LF, so the
+// log's text is exactly the concatenation of what the run appended.
+const std::string kLineEnd = "\r\n";
+
+// Appends one log line made of the parts in order.
+void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts) {
+  std::string line;
+  for (const std::string_view part : parts) line += part;
+  line += kLineEnd;
+  log.AppendLog(line);
+}
+
+void LogSource(TConversionLog& log, const std::string& sourcePath) {
+  if (FileExists(sourcePath))
+    LogLine(log, {"Vk0 file: ", sourcePath});
+  else
+    LogLine(log, {"ERROR: Cant find vk0 file: ", sourcePath});
+}
+
+// Reports each header value as soon as the reader has it.
+void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader& header) {
+  switch (field) {
+  case THeaderField::TextureCount:
+    LogLine(log, {"Number of textures: ", IntegerText(header.TextureCount)});
+    break;
+  case THeaderField::IndexCount:
+    LogLine(log, {"Number of indices: ", IntegerText(header.IndexCount)});
+    LogLine(log, {"(", IntegerText(header.IndexCount / 3), " triangles)"});
+    break;
+  case THeaderField::VertexCount:
+    LogLine(log, {"Number of vertices: ", IntegerText(header.VertexCount)});
+    break;
+  case THeaderField::IndexPackSize:
+    LogLine(log, {"Size of indices pack: ", IntegerText(header.IndexPackSize)});
+    break;
+  case THeaderField::VertexPackSize:
+    LogLine(log, {"Size of vertices pack: ", IntegerText(header.VertexPackSize)});
+    break;
+  case THeaderField::Scale: {
+    // Every part is written before the line is appended: a scale that
+    // cannot be written ends the run without this line.
+    const std::string x = FloatText(header.Scale.X), y = FloatText(header.Scale.Y), z = FloatText(header.Scale.Z);
+    LogLine(log, {"Scale: (", x, ",", y, ",", z, ")"});
+    break;
+  }
+  }
+}
+
+void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model) {
+  for (std::size_t k = 0; k < model.Materials.size() && k < model.Groups.size(); ++k) {
+    const TFaceGroup& group = model.Groups[k];
+    LogLine(log, {model.Materials[k].Text(), " faces- start:", IntegerText(std::int64_t{group.FirstFace}),
+                  ", count: ", IntegerText(std::int64_t{group.FaceCount})});
+  }
+}
+
+// A run never writes over the model file it reads, whichever name the
+// output paths give that file.
+void RefuseToOverwriteSource(const std::string& sourcePath, const std::string& targetPath,
+                             const std::string& libraryPath) {
+  if (SameFile(sourcePath, targetPath) || SameFile(sourcePath, libraryPath))
+    throw EArgumentError("Target file is the source model file");
+}
+
+} // namespace
+
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log) {
+  log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
+  LogSource(log, sourcePath);
+
+  TModelFile model = ReadModelFile(
+      sourcePath, [&log](THeaderField field, const TModelHeader& header) { LogHeaderField(log, field, header); });
+  UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  decltype(model.PackedVertices)().swap(model.PackedVertices); // not needed while writing
+  LogLine(log, {"Loaded and uncompressed all data"});
+
+  const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
+  RefuseToOverwriteSource(sourcePath, targetPath, libraryPath);
+  DecimalPoint = '.';
+  WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
+  WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
+
+  log.AppendLog("Conversion ended" + kLineEnd + kLineEnd);
+}
+
+} // namespace vk0

@@ -1,0 +1,130 @@
+#include "export/mesh_file.h"
+
+#include "export/file_comments.h"
+#include "text/line_list.h"
+#include "text/number_text.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace vk0 {
+namespace {
+
+constexpr std::size_t kMaxFloatText = 21;
+constexpr std::size_t kMaxPositionLine = 2 + 3 * kMaxFloatText + 2;  // "v " x " " y " " z
+constexpr std::size_t kMaxTextureLine = 3 + 2 * kMaxFloatText + 1;   // "vt " u " " v
+constexpr std::size_t kMaxFaceLine = 2 + 3 * 11 + 2;                 // "f " and three "65536/65536"
+
+char* PutText(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+char* PutFloat(char* out, float value) { return PutText(out, FloatText(value)); }
+
+// The two digits of every number from 0 to 99.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// "n/n" for a corner's number n, from 1 to 65536.
+char* PutCorner(char* out, std::uint32_t n) {
+  const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
+  char* digitsEnd = out + length;
+  char* p = digitsEnd;
+  while (n >= 100) {
+    const std::uint32_t pair = n % 100;
+    n /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * pair, 2);
+  }
+  if (n >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs + 2 * n, 2);
+  } else {
+    *--p = static_cast<char>('0' + n);
+  }
+  *digitsEnd = '/';
+  std::memcpy(digitsEnd + 1, out, static_cast<std::size_t>(length));
+  return digitsEnd + 1 + length;
+}
+
+void AddVertexLines(TLineList& lines, const TVarnokmesh& model) {
+  for (const TMeshVertex& vertex : model.Vertices) {
+    char* out = lines.BeginLine(kMaxPositionLine);
+    out = PutText(out, "v ");
+    out = PutFloat(out, -vertex.X);
+    *out++ = ' ';
+    out = PutFloat(out, vertex.Y);
+    *out++ = ' ';
+    out = PutFloat(out, vertex.Z);
+    lines.EndLine(out);
+  }
+  for (const TMeshVertex& vertex : model.Vertices) {
+    char* out = lines.BeginLine(kMaxTextureLine);
+    out = PutText(out, "vt ");
+    out = PutFloat(out, vertex.U);
+    *out++ = ' ';
+    out = PutFloat(out, -vertex.V);
+    lines.EndLine(out);
+  }
+}
+
+// Triangle count: IndexCount / 3 rounded toward zero; one or two indices
+// left over belong to no triangle.
+std::size_t TriangleCount(const TModelHeader& header, const TVarnokmesh& model) {
+  if (header.IndexCount <= 0) return 0;
+  return std::min(static_cast<std::size_t>(header.IndexCount), model.Indices.size()) / 3;
+}
+
+// The first triangle of group g, or a number no triangle has once every
+// group has started.
+std::uint64_t GroupStart(const TVarnokmesh& model, std::size_t groupCount, std::size_t g) {
+  return g < groupCount ? model.Groups[g].FirstFace : std::numeric_limits<std::uint64_t>::max();
+}
+
+// The face lines, with "usemtl" before the triangle where the next group
+// starts. Only the next group is compared, so a group whose start lies
+// behind the current triangle, or is never reached, blocks every group
+// after it.
+void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmesh& model) {
+  const std::size_t triangles = TriangleCount(header, model);
+  const std::size_t groupCount =
+      std::min({static_cast<std::size_t>(std::max(header.TextureCount, 0)), model.Groups.size(), model.Materials.size()});
+  std::size_t g = 0;
+  std::uint64_t nextStart = GroupStart(model, groupCount, g);
+  const std::uint16_t* corners = model.Indices.data();
+  for (std::size_t l = 0; l < triangles; ++l, corners += 3) {
+    if (l == nextStart) {
+      lines.Add({"usemtl material_", model.Materials[g].Text()});
+      nextStart = GroupStart(model, groupCount, ++g);
+    }
+    char* out = lines.BeginLine(kMaxFaceLine);
+    out[0] = 'f';
+    out[1] = ' ';
+    out = PutCorner(out + 2, corners[2] + 1u);
+    *out++ = ' ';
+    out = PutCorner(out, corners[1] + 1u);
+    *out++ = ' ';
+    out = PutCorner(out, corners[0] + 1u);
+    lines.EndLine(out);
+  }
+}
+
+} // namespace
+
+void WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                   const std::function<void()>& betweenVerticesAndFaces) {
+  TLineList lines(path);
+  lines.Add(kMeshFileTitle);
+  lines.Add({"# ", kMakerWebAddress});
+  lines.Add("o Modell");
+  AddVertexLines(lines, model);
+  if (betweenVerticesAndFaces) betweenVerticesAndFaces();
+  AddFaceLines(lines, header, model);
+  lines.Save();
+}
+
+} // namespace vk0

@@ -1,0 +1,22 @@
+// The Wavefront OBJ text of a converted model: one object, a position and
+// a texture coordinate per vertex, and the triangles with a material
+// switch where each face group starts.
+#pragma once
+
+#include "model/model.h"
+
+#include <functional>
+#include <string>
+
+namespace vk0 {
+
+// Saves the mesh to the path, replacing any file there. Positions are
+// written with X negated, texture coordinates with V negated, and each
+// triangle's corners in reverse order. betweenVerticesAndFaces runs once,
+// after the vertex lines are built and before the first face line, so the
+// caller can report the face groups in order with the file's lines.
+// Raises the line list's saving errors, after betweenVerticesAndFaces.
+void WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                   const std::function<void()>& betweenVerticesAndFaces);
+
+} // namespace vk0

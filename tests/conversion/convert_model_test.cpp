@@ -1,0 +1,294 @@
+#include "conversion/convert_model.h"
+
+#include "errors/errors.h"
+#include "export/file_comments.h"
+#include "support/model_builder.h"
+#include "text/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+namespace vk0 {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ModelFileBuilder;
+using test::ReadBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+// Records every AppendLog call as it came.
+class TestLog : public TConversionLog {
+public:
+  void AppendLog(const std::string& text) override { calls.push_back(text); }
+  std::string Text() const {
+    std::string text;
+    for (const auto& call : calls) text += call;
+    return text;
+  }
+  std::vector<std::string> calls;
+};
+
+// Three vertices whose codes give exact floats with the scale (1.5, 2, 0.25),
+// two triangles and two materials, one group each.
+ModelFileBuilder GoodModel() {
+  ModelFileBuilder builder;
+  builder.Scale(1.5f, 2.0f, 0.25f)
+      .Material("hull.png", {7, 0, 1, 8, 9})
+      .Material("sail.png", {0, 1, 1, 0, 0})
+      .Indices({0, 1, 2, 2, 1, 0})
+      .Vertices({{65535, 65535, 0, 0, 65535, 1, 2}, {0, 0, 65535, 65535, 0, 0, 0}, {65535, 0, 65535, 0, 0, 0, 0}});
+  return builder;
+}
+
+std::string PackSize(const std::string& data) { return std::to_string(test::ZlibCompress(data).size()); }
+const std::string kIndexPackSize = PackSize(test::IndexBytes({0, 1, 2, 2, 1, 0}));
+const std::string kVertexPackSize = PackSize(
+    test::PackedVertexBytes({{65535, 65535, 0, 0, 65535, 1, 2}, {0, 0, 65535, 65535, 0, 0, 0}, {65535, 0, 65535, 0, 0, 0, 0}}));
+
+// The calls of a good run of GoodModel, scale written with the given symbol.
+std::vector<std::string> GoodRunLog(const std::string& source, char decimalPoint = '.') {
+  const std::string scale = std::string("Scale: (1") + decimalPoint + "5,2,0" + decimalPoint + "25)\r\n";
+  return {"\r\nConversion started\r\n",
+          "Vk0 file: " + source + "\r\n",
+          "Number of textures: 2\r\n",
+          "Number of indices: 6\r\n",
+          "(2 triangles)\r\n",
+          "Number of vertices: 3\r\n",
+          "Size of indices pack: " + kIndexPackSize + "\r\n",
+          "Size of vertices pack: " + kVertexPackSize + "\r\n",
+          scale,
+          "Loaded and uncompressed all data\r\n",
+          "hull.png faces- start:0, count: 1\r\n",
+          "sail.png faces- start:1, count: 1\r\n",
+          "Conversion ended\r\n\r\n"};
+}
+
+std::string Joined(const std::vector<std::string>& calls, std::size_t count = std::string::npos) {
+  std::string text;
+  for (std::size_t i = 0; i < calls.size() && i < count; ++i) text += calls[i];
+  return text;
+}
+
+const std::string kComment = "# " + std::string(kMakerWebAddress) + "\r\n";
+const std::string kGoodMesh = "# Varnok ojject, converted from vk0\r\n" + kComment +
+                              "o Modell\r\n"
+                              "v -1.5 2 -0.25\r\n"
+                              "v 1.5 -2 0.25\r\n"
+                              "v -1.5 -2 0.25\r\n"
+                              "vt -128 -128\r\n"
+                              "vt 128 128\r\n"
+                              "vt -128 128\r\n"
+                              "usemtl material_hull.png\r\n"
+                              "f 3/3 2/2 1/1\r\n"
+                              "usemtl material_sail.png\r\n"
+                              "f 1/1 2/2 3/3\r\n";
+const std::string kGoodLibrary = "# Varnok ojject, converted from vk0, MTL file\r\n# Material count: 2\r\n" + kComment +
+                                 "newmtl material_hull.png\r\nmap_Kd hull.png\r\n\r\n"
+                                 "newmtl material_sail.png\r\nmap_Kd sail.png\r\n\r\n";
+
+// Runs a conversion and returns the message of the error that ended it.
+std::string FailingRun(const std::string& source, const std::string& target, TestLog& log) {
+  try {
+    ConvertModel(source, target, log);
+  } catch (const Exception& error) {
+    return error.what();
+  }
+  ADD_FAILURE() << "the run did not fail";
+  return "";
+}
+
+std::set<std::string> FolderContents(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+class ConvertModelTest : public ::testing::Test {
+protected:
+  void SetUp() override { DecimalPoint = '.'; }
+  void TearDown() override { DecimalPoint = '.'; }
+  TempDir dir;
+};
+
+TEST_F(ConvertModelTest, GoodRunLogsEveryStageAndWritesBothFiles) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  TestLog log;
+  ConvertModel(source, dir.File("ship.obj"), log);
+  EXPECT_EQ(log.calls, GoodRunLog(source));
+  EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
+  EXPECT_EQ(ReadBytes(dir.File("ship.mtl")), kGoodLibrary);
+}
+
+TEST_F(ConvertModelTest, LibraryPathReplacesTheTargetsLastThreeCharacters) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  TestLog log;
+  ConvertModel(source, dir.File("model"), log);
+  EXPECT_EQ(ReadBytes(dir.File("model")), kGoodMesh);
+  EXPECT_EQ(ReadBytes(dir.File("momtl")), kGoodLibrary);
+}
+
+TEST_F(ConvertModelTest, TriangleCountRoundsTowardZero) {
+  const struct {
+    int indexCount;
+    const char* line;
+    int faceLines;
+  } cases[] = {{7, "(2 triangles)\r\n", 2}, {10, "(3 triangles)\r\n", 3}};
+  for (const auto& c : cases) {
+    std::vector<std::uint16_t> indices(static_cast<std::size_t>(c.indexCount), 1);
+    WriteBytes(dir.File("m.vk0"), ModelFileBuilder().Indices(indices).Vertices({{}, {}}).Build());
+    TestLog log;
+    ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log);
+    EXPECT_EQ(log.calls.at(4), c.line);
+    const std::string mesh = ReadBytes(dir.File("m.obj"));
+    std::string faces;
+    for (int i = 0; i < c.faceLines; ++i) faces += "f 2/2 2/2 2/2\r\n";
+    EXPECT_EQ(mesh.substr(mesh.size() - faces.size()), faces);
+    EXPECT_EQ(mesh.find("f ", mesh.size() - faces.size() - 1), mesh.size() - faces.size());
+  }
+}
+
+TEST_F(ConvertModelTest, GroupValuesAreLoggedUnsigned) {
+  WriteBytes(dir.File("m.vk0"), ModelFileBuilder().Material("x", {0, 0xFFFFFFFFu, 0x80000000u, 0, 0}).Build());
+  TestLog log;
+  ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log);
+  EXPECT_EQ(log.calls.at(10), "x faces- start:4294967295, count: 2147483648\r\n");
+}
+
+TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
+  const std::string good = GoodModel().Build();
+  const std::string header = "\r\nConversion started\r\nVk0 file: {src}\r\n";
+  const std::string figures = "Number of textures: 2\r\nNumber of indices: 6\r\n(2 triangles)\r\nNumber of vertices: 3\r\n";
+  const struct {
+    const char* name;
+    std::string source;   // under the test folder
+    std::string bytes;    // written to source when not empty
+    std::string target;   // under the test folder
+    std::string log;      // {src} is the source's path
+    std::string message;  // {dir} is the test folder
+  } cases[] = {
+      {"missing file", "absent.vk0", "", "a.obj", "\r\nConversion started\r\nERROR: Cant find vk0 file: {src}\r\n",
+       "File not found"},
+      {"missing file and folder", "absent/m.vk0", "", "a.obj",
+       "\r\nConversion started\r\nERROR: Cant find vk0 file: {src}\r\n", "Invalid filename"},
+      {"folder instead of file", "", "", "a.obj", "\r\nConversion started\r\nERROR: Cant find vk0 file: {src}\r\n",
+       "File access denied"},
+      {"file cut short", "m.vk0", good.substr(0, 10), "m.obj",
+       header + "Number of textures: 2\r\nNumber of indices: 6\r\n(2 triangles)\r\n", "Read beyond end of file"},
+      {"negative index count", "m.vk0", GoodModel().IndexCount(-4).Build(), "m.obj",
+       header + "Number of textures: 2\r\nNumber of indices: -4\r\n(-1 triangles)\r\nNumber of vertices: 3\r\n"
+                "Size of indices pack: " + kIndexPackSize + "\r\nSize of vertices pack: " + kVertexPackSize +
+           "\r\nScale: (1.5,2,0.25)\r\n",
+       "Range check error"},
+      {"signalling NaN scale", "m.vk0", GoodModel().ScaleBits(0x3F800000, 0x7F800001, 0x3F800000).Build(), "m.obj",
+       header + figures + "Size of indices pack: " + kIndexPackSize + "\r\nSize of vertices pack: " + kVertexPackSize +
+           "\r\n",
+       "Invalid floating point operation"},
+      {"bad pack", "m.vk0", GoodModel().IndexPack("not zlib").Build(), "m.obj",
+       header + figures + "Size of indices pack: 8\r\nSize of vertices pack: " + kVertexPackSize +
+           "\r\nScale: (1.5,2,0.25)\r\n",
+       "Data error"},
+      {"target folder missing", "m.vk0", good, "missing/m.obj",
+       Joined(GoodRunLog("{src}"), 10), "Cannot create file \"{dir}/missing/m.mtl\". No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    TempDir folder;
+    const std::string source = c.source.empty() ? folder.Path() : folder.File(c.source);
+    if (!c.bytes.empty()) WriteBytes(source, c.bytes);
+    const auto fill = [&](std::string text) {
+      for (const auto& [key, value] : {std::pair<std::string, std::string>{"{src}", source}, {"{dir}", folder.Path()}})
+        for (auto at = text.find(key); at != std::string::npos; at = text.find(key)) text.replace(at, key.size(), value);
+      return text;
+    };
+    TestLog log;
+    EXPECT_EQ(FailingRun(source, folder.File(c.target), log), fill(c.message)) << c.name;
+    EXPECT_EQ(log.Text(), fill(c.log)) << c.name;
+  }
+}
+
+TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  const std::string unwritableMesh = dir.File("ship.obj");
+  fs::create_directory(unwritableMesh);
+  const struct {
+    const char* name;
+    std::string target;
+    std::string message;
+  } cases[] = {
+      {"mesh path is a folder", unwritableMesh, "Cannot create file \"" + unwritableMesh + "\". Is a directory"},
+      {"disk full", dir.File("full.obj"), "Stream write error"},
+  };
+  if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", dir.File("full.obj"));
+  for (const auto& c : cases) {
+    if (!fs::exists(c.target)) continue; // no /dev/full here
+    TestLog log;
+    EXPECT_EQ(FailingRun(source, c.target, log), c.message) << c.name;
+    // The group report comes before the failed save, and nothing after it.
+    EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12)) << c.name;
+    const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
+    EXPECT_EQ(ReadBytes(library), kGoodLibrary) << c.name;
+  }
+}
+
+TEST_F(ConvertModelTest, RunsAppendAndOnlyTheFirstWrittenScaleUsesTheLocaleSymbol) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  DecimalPoint = ','; // the user's symbol at start-up
+  TestLog log;
+  log.AppendLog("Program started\r\n");
+  // A run that fails before writing leaves the symbol alone.
+  FailingRun(dir.File("absent.vk0"), dir.File("ship.obj"), log);
+  const std::string failedRun = log.Text();
+  ConvertModel(source, dir.File("ship.obj"), log);
+  EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
+  ConvertModel(source, dir.File("ship.obj"), log);
+  EXPECT_EQ(log.Text(), failedRun + Joined(GoodRunLog(source, ',')) + Joined(GoodRunLog(source, '.')));
+  EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
+}
+
+TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceOrCannotBeNamed) {
+  const struct {
+    const char* name;
+    std::string source; // under the test folder
+    std::string target; // under the test folder unless it is short
+    std::string message;
+  } cases[] = {
+      {"target is the source", "ship.vk0", "ship.vk0", "Target file is the source model file"},
+      {"target spelled otherwise", "ship.vk0", "./../{folder}/ship.vk0", "Target file is the source model file"},
+      {"target is a hard link to the source", "ship.vk0", "link.obj", "Target file is the source model file"},
+      {"library is the source", "ship.mtl", "ship.obj", "Target file is the source model file"},
+      {"target of two characters", "ship.vk0", "ab", ""},
+      {"empty target", "ship.vk0", "", ""},
+  };
+  for (const auto& c : cases) {
+    TempDir folder;
+    const std::string source = folder.File(c.source);
+    const std::string bytes = GoodModel().Build();
+    WriteBytes(source, bytes);
+    if (c.target == "link.obj") fs::create_hard_link(source, folder.File(c.target));
+    std::string target = c.target.size() < 3 ? c.target : folder.File(c.target);
+    if (const auto at = target.find("{folder}"); at != std::string::npos)
+      target.replace(at, 8, fs::path(folder.Path()).filename().string());
+    const auto before = FolderContents(folder.Path());
+    TestLog log;
+    try {
+      ConvertModel(source, target, log);
+      ADD_FAILURE() << c.name << ": the run did not fail";
+    } catch (const EArgumentError& error) {
+      if (!c.message.empty()) {
+        EXPECT_EQ(error.what(), c.message) << c.name;
+      }
+    }
+    EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 10)) << c.name;
+    EXPECT_EQ(FolderContents(folder.Path()), before) << c.name;
+    EXPECT_EQ(ReadBytes(source), bytes) << c.name;
+  }
+}
+
+} // namespace
+} // namespace vk0

@@ -1,0 +1,58 @@
+#include "export/material_library.h"
+
+#include "export/file_comments.h"
+#include "support/model_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace vk0 {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+
+TMaterialName Name(std::uint8_t lengthByte, std::string_view chars) {
+  TMaterialName name;
+  name.Length = lengthByte;
+  std::memcpy(name.Chars, chars.data(), chars.size());
+  return name;
+}
+
+std::string Header(int count) {
+  return "# Varnok ojject, converted from vk0, MTL file\r\n# Material count: " + std::to_string(count) + "\r\n# " +
+         std::string(kMakerWebAddress) + "\r\n";
+}
+
+TEST(MaterialLibraryTest, WritesOneEntryPerMaterialByteForByte) {
+  const std::string fifty(50, 'n');
+  const struct {
+    std::vector<TMaterialName> materials;
+    std::string entries;
+  } cases[] = {
+      {{}, ""},
+      {{Name(5, "a.png"), Name(5, "b.png")},
+       "newmtl material_a.png\r\nmap_Kd a.png\r\n\r\nnewmtl material_b.png\r\nmap_Kd b.png\r\n\r\n"},
+      // An empty name keeps the blank after map_Kd; equal names are not merged.
+      {{Name(0, "ignored"), Name(2, "x\xE9"), Name(2, "x\xE9")},
+       "newmtl material_\r\nmap_Kd \r\n\r\nnewmtl material_x\xE9\r\nmap_Kd x\xE9\r\n\r\n"
+       "newmtl material_x\xE9\r\nmap_Kd x\xE9\r\n\r\n"},
+      // Only the first Length characters count, and never more than 50.
+      {{Name(3, "abcdef"), Name(255, fifty)},
+       "newmtl material_abc\r\nmap_Kd abc\r\n\r\nnewmtl material_" + fifty + "\r\nmap_Kd " + fifty + "\r\n\r\n"},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    TModelHeader header;
+    header.TextureCount = static_cast<std::int32_t>(c.materials.size());
+    TVarnokmesh model;
+    model.Materials.assign(c.materials.begin(), c.materials.end());
+    model.Groups.resize(c.materials.size());
+    WriteMaterialLibrary(dir.File("model.mtl"), header, model);
+    EXPECT_EQ(ReadBytes(dir.File("model.mtl")), Header(header.TextureCount) + c.entries);
+  }
+}
+
+} // namespace
+} // namespace vk0
