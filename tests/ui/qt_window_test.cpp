@@ -69,7 +69,13 @@ TEST(QtWindow, PlacesEveryControlWithItsTextAsTheLayoutSays) {
     QWidget* control = window.Control(c.id);
     SCOPED_TRACE(c.className);
     EXPECT_STREQ(control->metaObject()->className(), c.className);
-    EXPECT_EQ(control->geometry(), c.geometry);
+    if (qobject_cast<QLabel*>(control)) { // as wide as its text, and no narrower than laid out
+      EXPECT_EQ(control->pos(), c.geometry.topLeft());
+      EXPECT_EQ(control->height(), c.geometry.height());
+      EXPECT_GE(control->width(), std::max(c.geometry.width(), control->sizeHint().width()));
+    } else {
+      EXPECT_EQ(control->geometry(), c.geometry);
+    }
     EXPECT_EQ(control->font().pixelSize(), 11);
     if (auto* label = qobject_cast<QLabel*>(control)) {
       EXPECT_EQ(label->text(), c.text);

@@ -11,17 +11,28 @@ close_window=$2
 pid=$!
 trap 'kill "$pid" 2>/dev/null || true' EXIT
 
+# xdotool matches names without regard to case, and Qt's hidden client
+# leader window is named after the application, so compare exactly.
+find_window() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '^Vk0 to obj converter$' 2>/dev/null || true); do
+    [[ "$(xdotool getwindowname "$id")" == "Vk0 to obj converter" ]] && { echo "$id"; return; }
+  done
+}
+
 window=
 for _ in $(seq 100); do
-  window=$(xdotool search --name '^Vk0 to obj converter$' 2>/dev/null | head -n1 || true)
+  window=$(find_window)
   [[ -n "$window" ]] && break
   kill -0 "$pid" 2>/dev/null || { echo "the program ended before showing its window" >&2; exit 1; }
   sleep 0.1
 done
 [[ -n "$window" ]] || { echo "no window titled \"Vk0 to obj converter\"" >&2; exit 1; }
 
-title=$(xdotool getwindowname "$window")
-[[ "$title" == "Vk0 to obj converter" ]] || { echo "title bar reads \"$title\"" >&2; exit 1; }
+xprop -id "$window" _NET_WM_NAME | grep -qxF '_NET_WM_NAME(UTF8_STRING) = "Vk0 to obj converter"' || {
+  echo "title: $(xprop -id "$window" _NET_WM_NAME)" >&2
+  exit 1
+}
 xprop -id "$window" WM_CLASS | grep -qF '"VK0 to OBJ converter"' || {
   echo "window class: $(xprop -id "$window" WM_CLASS)" >&2
   exit 1

@@ -74,6 +74,10 @@ void TQtMainWindow::BuildControls() {
   for (const auto& layout : Form1Controls) {
     QWidget* control = MakeControl(layout, this);
     control->setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
+    // A label is as wide as its text, which in a stand-in font may be
+    // wider than the layout's figure.
+    if (layout.Kind == TControlKind::Label)
+      control->resize(std::max(layout.Width, control->sizeHint().width()), layout.Height);
     controls_[Index(layout.Id)] = control;
     texts_[Index(layout.Id)] = std::string(layout.Text);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
