@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes through reading a model file and unpacking its
+// vertices. Every failure must be one of the converter's own errors;
+// anything else (a crash, a sanitizer report, a leak) is a finding.
+#include "errors/errors.h"
+#include "model/reader.h"
+#include "model/unpack.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// A few kilobytes of input fill at most a few megabytes of arrays. Larger
+// counts that are still in range only make every run slow (zero-filled
+// arrays walked element by element under instrumentation, and every vertex
+// unpacked), so such inputs are skipped; counts out of range still go in.
+constexpr std::int64_t kLargestCount = 1 << 18;
+constexpr std::int64_t kArrayByteLimit = std::int64_t{1} << 31;
+
+std::int64_t CountAt(const std::uint8_t* data, std::size_t offset) {
+  const std::uint32_t bits = data[offset] | data[offset + 1] << 8 | data[offset + 2] << 16 |
+                             static_cast<std::uint32_t>(data[offset + 3]) << 24;
+  return static_cast<std::int32_t>(bits);
+}
+
+// Large, and small enough for at least one of the count's arrays to be made.
+bool LargeButInRange(std::int64_t count, std::int64_t smallestElementSize) {
+  return count > kLargestCount && count * smallestElementSize < kArrayByteLimit;
+}
+
+bool ClaimsLargeArrays(const std::uint8_t* data, std::size_t size) {
+  if (size < 12) return false;
+  return LargeButInRange(CountAt(data, 0), 20) || LargeButInRange(CountAt(data, 4), 2) ||
+         LargeButInRange(CountAt(data, 8), 12);
+}
+
+std::string ScratchPath() {
+  const std::filesystem::path folder =
+      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  return (folder / ("vk0-fuzz-" + std::to_string(::getpid()) + ".vk0")).string();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (ClaimsLargeArrays(data, size)) return -1; // not added to the corpus
+  static const std::string path = ScratchPath();
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  try {
+    vk0::TModelFile model = vk0::ReadModelFile(path, [](vk0::THeaderField, const vk0::TModelHeader&) {});
+    vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  } catch (const vk0::Exception&) {
+  }
+  return 0;
+}
