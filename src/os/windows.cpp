@@ -3,6 +3,7 @@
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "os/input_file.h"
+#include "os/memory.h"
 #include "os/output_file.h"
 #include "os/paths.h"
 #include "os/terminal.h"
@@ -19,6 +20,9 @@
 #include <io.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <new>
 #include <string>
 
 namespace vk0 {
@@ -100,6 +104,9 @@ void TInputFile::Read(void* buffer, std::size_t count) {
 }
 
 std::uint64_t TInputFile::Remaining() const {
+  // A pipe or a device has no known end: as much as anyone asks for.
+  if (::GetFileType(AsHandle(handle_)) != FILE_TYPE_DISK)
+    return std::numeric_limits<std::uint64_t>::max();
   LARGE_INTEGER size{}, position{}, zero{};
   if (!::GetFileSizeEx(AsHandle(handle_), &size) ||
       !::SetFilePointerEx(AsHandle(handle_), zero, &position, FILE_CURRENT) ||
@@ -109,6 +116,36 @@ std::uint64_t TInputFile::Remaining() const {
 }
 
 void TInputFile::RaiseNegativeRead() { throw EInOutError(kNegativeReadError); }
+
+// ---- Zeroed memory ---------------------------------------------------------
+
+namespace {
+
+// Blocks from this size on are reserved and committed from the system,
+// which hands out zero pages as they are first touched; smaller ones come
+// from calloc.
+constexpr std::size_t kVirtualBlockMinimum = 256 * 1024;
+
+} // namespace
+
+void* AllocateZeroed(std::size_t bytes) {
+  if (bytes < kVirtualBlockMinimum) {
+    void* block = std::calloc(bytes == 0 ? 1 : bytes, 1);
+    if (block == nullptr) throw std::bad_alloc();
+    return block;
+  }
+  void* block = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  if (block == nullptr) throw std::bad_alloc();
+  return block;
+}
+
+void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
+  if (block == nullptr) return;
+  if (bytes < kVirtualBlockMinimum)
+    std::free(block);
+  else
+    ::VirtualFree(block, 0, MEM_RELEASE);
+}
 
 // ---- TOutputFile ----------------------------------------------------------
 

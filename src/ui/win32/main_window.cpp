@@ -1,0 +1,277 @@
+#include "ui/win32/main_window.h"
+
+#include "os/paths.h"
+#include "ui/form_layout.h"
+
+#include <commdlg.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace vk0::ui {
+namespace {
+
+constexpr char ClassName[] = "TForm1";
+// Child-window identifiers start above IDOK and IDCANCEL, which the dialog
+// keys (Enter, Esc) send to the window: no control answers them.
+constexpr int FirstControlId = 100;
+// Room for the path a file-open dialog returns.
+constexpr DWORD DialogPathRoom = 32768;
+
+int ControlIdOf(TControlId id) { return FirstControlId + static_cast<int>(id); }
+
+void RegisterClassOnce(HINSTANCE instance, HICON icon, WNDPROC procedure) {
+  WNDCLASSEXA windowClass{};
+  if (::GetClassInfoExA(instance, ClassName, &windowClass)) return;
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = procedure;
+  windowClass.hInstance = instance;
+  windowClass.hIcon = icon;
+  windowClass.hIconSm = icon;
+  windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
+  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  windowClass.lpszClassName = ClassName;
+  ::RegisterClassExA(&windowClass);
+}
+
+HFONT CreateWindowFont() {
+  return ::CreateFontA(-Form1Layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                       DEFAULT_PITCH | FF_DONTCARE, std::string(Form1Layout.FontName).c_str());
+}
+
+struct TNativeControl {
+  const char* ClassName;
+  DWORD Style;
+  DWORD ExtendedStyle;
+};
+
+TNativeControl NativeControlOf(TControlKind kind) {
+  switch (kind) {
+  case TControlKind::Label: return {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+  case TControlKind::Edit: return {"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+  case TControlKind::Button: return {"BUTTON", BS_PUSHBUTTON, 0};
+  case TControlKind::Memo:
+    // Read-only, wrapping at its width (no ES_AUTOHSCROLL), vertical bar only.
+    return {"EDIT", ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
+            WS_EX_CLIENTEDGE};
+  }
+  return {"STATIC", 0, 0};
+}
+
+// The controls in the order they are created: the tab stops by their tab
+// order, which is the order the dialog keys move through them, then the
+// labels.
+std::vector<TControlLayout> CreationOrder() {
+  std::vector<TControlLayout> order(Form1Controls.begin(), Form1Controls.end());
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+    const bool aStops = a.TabOrder >= 0, bStops = b.TabOrder >= 0;
+    if (aStops != bStops) return aStops;
+    return aStops && a.TabOrder < b.TabOrder;
+  });
+  return order;
+}
+
+std::string WindowText(HWND window) {
+  const int length = ::GetWindowTextLengthA(window);
+  if (length <= 0) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const int copied = ::GetWindowTextA(window, text.data(), length + 1);
+  text.resize(static_cast<std::size_t>(std::max(copied, 0)));
+  return text;
+}
+
+// "Description\0Pattern\0\0", as the dialog takes its filter.
+std::string DialogFilter(const TFileFilter& filter) {
+  std::string text = filter.Description;
+  text.push_back('\0');
+  text += filter.Pattern;
+  text.push_back('\0');
+  text.push_back('\0');
+  return text;
+}
+
+DWORD DialogFlags(TOpenOptions options) {
+  DWORD flags = 0;
+  if (options & ofFileMustExist) flags |= OFN_FILEMUSTEXIST;
+  if (options & ofHideReadOnly) flags |= OFN_HIDEREADONLY;
+  if (options & ofEnableSizing) flags |= OFN_ENABLESIZING;
+  return flags;
+}
+
+// Labels grow to show their whole text on one line, as self-sizing labels
+// do: the layout's widths fit Tahoma, and a wider stand-in font must not
+// cut or wrap them. They never shrink.
+void FitLabelToText(HWND label, HFONT font, const TControlLayout& layout) {
+  const HDC context = ::GetDC(label);
+  const HGDIOBJ previous = ::SelectObject(context, font);
+  SIZE extent{};
+  const std::string text(layout.Text);
+  const bool measured =
+      ::GetTextExtentPoint32A(context, text.c_str(), static_cast<int>(text.size()), &extent) != 0;
+  ::SelectObject(context, previous);
+  ::ReleaseDC(label, context);
+  if (!measured) return;
+  const int width = std::max<int>(layout.Width, extent.cx);
+  const int height = std::max<int>(layout.Height, extent.cy);
+  if (width != layout.Width || height != layout.Height)
+    ::SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool IsChildControl(HWND parent, HWND window) {
+  return window != nullptr && ::GetParent(window) == parent;
+}
+
+} // namespace
+
+TWin32MainWindow::TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationWindow& application)
+    : application_(application), form_(*this) {
+  RegisterClassOnce(instance, icon, &WindowProcedure);
+  font_ = CreateWindowFont();
+  // The outer size and place as laid out; the client area is what the
+  // frame leaves of it. Owned by the application window, so the taskbar
+  // entry is the application's, not this window's.
+  handle_ = ::CreateWindowExA(0, ClassName, std::string(Form1Layout.Caption).c_str(),
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, Form1Layout.Left,
+                              Form1Layout.Top, Form1Layout.Width, Form1Layout.Height,
+                              application.Handle(), nullptr, instance, this);
+  CreateControls(instance);
+  application_.SetMainWindow(handle_);
+  form_.FormCreate();
+}
+
+TWin32MainWindow::~TWin32MainWindow() {
+  if (handle_ != nullptr) ::DestroyWindow(handle_);
+  if (font_ != nullptr) ::DeleteObject(font_);
+}
+
+void TWin32MainWindow::CreateControls(HINSTANCE instance) {
+  for (const auto& layout : CreationOrder()) {
+    const TNativeControl native = NativeControlOf(layout.Kind);
+    const DWORD style = WS_CHILD | WS_VISIBLE | native.Style | (layout.TabOrder >= 0 ? WS_TABSTOP : 0);
+    HWND control = ::CreateWindowExA(
+        native.ExtendedStyle, native.ClassName, std::string(layout.Text).c_str(), style, layout.Left,
+        layout.Top, layout.Width, layout.Height, handle_,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdOf(layout.Id))), instance, nullptr);
+    ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (layout.Kind == TControlKind::Label) FitLabelToText(control, font_, layout);
+    // No limit on the text of the boxes and the memo beyond the system's.
+    if (layout.Kind == TControlKind::Edit || layout.Kind == TControlKind::Memo)
+      ::SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+    controls_[static_cast<std::size_t>(layout.Id)] = control;
+  }
+  lastFocus_ = Control(TControlId::Edit1);
+}
+
+void TWin32MainWindow::Show() {
+  ::ShowWindow(handle_, SW_SHOWNORMAL);
+  ::UpdateWindow(handle_);
+  ::SetFocus(lastFocus_);
+}
+
+std::string TWin32MainWindow::ProgramPath() const { return vk0::ProgramPath(); }
+
+std::string TWin32MainWindow::ControlText(TControlId control) const {
+  return WindowText(Control(control));
+}
+
+void TWin32MainWindow::SetControlText(TControlId control, const std::string& text) {
+  HWND window = Control(control);
+  ::SetWindowTextA(window, text.c_str());
+  if (control == TControlId::InfoList) {
+    // Shown from the first line after every replacement.
+    ::SendMessageA(window, EM_SETSEL, 0, 0);
+    ::SendMessageA(window, EM_LINESCROLL, 0, -::SendMessageA(window, EM_GETFIRSTVISIBLELINE, 0, 0));
+  }
+}
+
+std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
+  const std::string filter = DialogFilter(settings.Filter);
+  std::string path(DialogPathRoom, '\0');
+  settings.FileName.copy(path.data(), std::min<std::size_t>(settings.FileName.size(), DialogPathRoom - 1));
+
+  OPENFILENAMEA dialog{};
+  dialog.lStructSize = sizeof dialog;
+  dialog.hwndOwner = handle_;
+  dialog.lpstrFilter = filter.c_str();
+  dialog.nFilterIndex = 1;
+  dialog.lpstrFile = path.data();
+  dialog.nMaxFile = DialogPathRoom;
+  dialog.lpstrInitialDir = settings.InitialDir.empty() ? nullptr : settings.InitialDir.c_str();
+  dialog.Flags = DialogFlags(settings.Options);
+  if (!::GetOpenFileNameA(&dialog)) return std::nullopt;
+  path.resize(path.find('\0'));
+  return path;
+}
+
+void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& caption) {
+  // Owned by the main window, which stays disabled while the box is open;
+  // closing the box makes the main window active again.
+  ::MessageBoxA(handle_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
+}
+
+LRESULT CALLBACK TWin32MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
+                                                   LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    auto* self = static_cast<TWin32MainWindow*>(create->lpCreateParams);
+    self->handle_ = window;
+    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+  }
+  auto* self = reinterpret_cast<TWin32MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
+  // Nothing thrown may unwind into the system's code that called us.
+  try {
+    return self->Handle(message, wParam, lParam);
+  } catch (...) {
+    return ::DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+  case WM_COMMAND:
+    if (HIWORD(wParam) == BN_CLICKED) {
+      const int id = LOWORD(wParam);
+      // Click routes every error to the error box; nothing leaves it.
+      if (id == ControlIdOf(TControlId::Button1)) form_.Click(TControlId::Button1);
+      if (id == ControlIdOf(TControlId::Button2)) form_.Click(TControlId::Button2);
+    }
+    return 0;
+  case WM_CTLCOLORSTATIC:
+    // The read-only memo keeps the white of a text box; labels stay on the
+    // window's colour.
+    if (reinterpret_cast<HWND>(lParam) == Control(TControlId::InfoList)) {
+      const HDC context = reinterpret_cast<HDC>(wParam);
+      ::SetTextColor(context, ::GetSysColor(COLOR_WINDOWTEXT));
+      ::SetBkColor(context, ::GetSysColor(COLOR_WINDOW));
+      return reinterpret_cast<LRESULT>(::GetSysColorBrush(COLOR_WINDOW));
+    }
+    return ::DefWindowProcA(handle_, message, wParam, lParam);
+  case WM_ACTIVATE:
+    // Keep the focused control across deactivation, as a dialog does.
+    if (LOWORD(wParam) == WA_INACTIVE) {
+      if (IsChildControl(handle_, ::GetFocus())) lastFocus_ = ::GetFocus();
+    } else if (!::IsIconic(handle_)) {
+      ::SetFocus(lastFocus_);
+    }
+    return 0;
+  case WM_SYSCOMMAND:
+    if ((wParam & 0xFFF0) == SC_MINIMIZE) {
+      application_.Minimize();
+      return 0;
+    }
+    return ::DefWindowProcA(handle_, message, wParam, lParam);
+  case WM_DESTROY:
+    ::PostQuitMessage(0);
+    return 0;
+  case WM_NCDESTROY:
+    ::SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+    handle_ = nullptr;
+    return 0;
+  default:
+    return ::DefWindowProcA(handle_, message, wParam, lParam);
+  }
+}
+
+} // namespace vk0::ui

@@ -1,0 +1,52 @@
+// The converter's window on the Win32 API: the controls of the window's
+// layout as native controls in Tahoma, and TForm1's operations on them.
+#pragma once
+
+#include "ui/deconv.h"
+#include "ui/form_operations.h"
+#include "ui/win32/application_window.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <array>
+#include <optional>
+#include <string>
+
+namespace vk0::ui {
+
+class TWin32MainWindow : public TFormOperations {
+public:
+  // Creates the window with its controls, owned by the application window,
+  // and runs FormCreate; Show then brings it on screen.
+  TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationWindow& application);
+  ~TWin32MainWindow() override;
+  TWin32MainWindow(const TWin32MainWindow&) = delete;
+  TWin32MainWindow& operator=(const TWin32MainWindow&) = delete;
+
+  HWND Handle() const { return handle_; }
+  void Show();
+
+  std::string ProgramPath() const override;
+  std::string ControlText(TControlId control) const override;
+  void SetControlText(TControlId control, const std::string& text) override;
+  std::optional<std::string> ExecuteOpenDialog(const TOpenDialogSettings& settings) override;
+  void ShowErrorBox(const std::string& text, const std::string& caption) override;
+
+private:
+  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  void CreateControls(HINSTANCE instance);
+  HWND Control(TControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+
+  TApplicationWindow& application_;
+  HWND handle_ = nullptr;
+  HFONT font_ = nullptr;
+  std::array<HWND, 7> controls_{};
+  HWND lastFocus_ = nullptr; // the control that gets the focus back on activation
+  TForm1 form_;
+};
+
+} // namespace vk0::ui
