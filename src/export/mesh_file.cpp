@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace vk0 {
 namespace {
@@ -15,7 +16,8 @@ namespace {
 constexpr std::size_t kMaxFloatText = 21;
 constexpr std::size_t kMaxPositionLine = 2 + 3 * kMaxFloatText + 2;  // "v " x " " y " " z
 constexpr std::size_t kMaxTextureLine = 3 + 2 * kMaxFloatText + 1;   // "vt " u " " v
-constexpr std::size_t kMaxFaceLine = 2 + 3 * 11 + 2;                 // "f " and three "65536/65536"
+constexpr std::size_t kCornerSlot = 16;
+constexpr std::size_t kMaxFaceLine = 1 + 3 * kCornerSlot;                // "f" and three whole corner slots
 
 char* PutText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -29,8 +31,9 @@ constexpr char kDigitPairs[] =
     "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
     "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
 
-// "n/n" for a corner's number n, from 1 to 65536.
+// " n/n" for a corner's number n, from 1 to 65536: at most 12 characters.
 char* PutCorner(char* out, std::uint32_t n) {
+  *out++ = ' ';
   const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
   char* digitsEnd = out + length;
   char* p = digitsEnd;
@@ -50,6 +53,35 @@ char* PutCorner(char* out, std::uint32_t n) {
   std::memcpy(digitsEnd + 1, out, static_cast<std::size_t>(length));
   return digitsEnd + 1 + length;
 }
+
+// The corner text " n/n" of every vertex, made once per mesh: a face line
+// then copies three whole slots instead of working out digits, which is
+// most of the time a large mesh takes. Each slot holds the text and, in its
+// last byte, the text's length. An index at or beyond the vertex count
+// (only in a damaged model) is written digit by digit.
+class TCornerTexts {
+public:
+  explicit TCornerTexts(std::size_t vertexCount)
+      : count_(std::min<std::size_t>(vertexCount, 65536)),
+        slots_(std::make_unique_for_overwrite<char[]>(count_ * kCornerSlot)) {
+    for (std::size_t i = 0; i < count_; ++i) {
+      char* slot = slots_.get() + i * kCornerSlot;
+      slot[kCornerSlot - 1] = static_cast<char>(PutCorner(slot, static_cast<std::uint32_t>(i + 1)) - slot);
+    }
+  }
+
+  // Writes the corner of the index; out needs room for a whole slot.
+  char* Put(char* out, std::uint16_t index) const {
+    if (index >= count_) return PutCorner(out, index + 1u);
+    const char* slot = slots_.get() + index * kCornerSlot;
+    std::memcpy(out, slot, kCornerSlot);
+    return out + static_cast<unsigned char>(slot[kCornerSlot - 1]);
+  }
+
+private:
+  std::size_t count_;
+  std::unique_ptr<char[]> slots_;
+};
 
 void AddVertexLines(TLineList& lines, const TVarnokmesh& model) {
   for (const TMeshVertex& vertex : model.Vertices) {
@@ -95,6 +127,7 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
       std::min({static_cast<std::size_t>(std::max(header.TextureCount, 0)), model.Groups.size(), model.Materials.size()});
   std::size_t g = 0;
   std::uint64_t nextStart = GroupStart(model, groupCount, g);
+  const TCornerTexts cornerTexts(model.Vertices.size());
   const std::uint16_t* corners = model.Indices.data();
   for (std::size_t l = 0; l < triangles; ++l, corners += 3) {
     if (l == nextStart) {
@@ -102,13 +135,10 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
       nextStart = GroupStart(model, groupCount, ++g);
     }
     char* out = lines.BeginLine(kMaxFaceLine);
-    out[0] = 'f';
-    out[1] = ' ';
-    out = PutCorner(out + 2, corners[2] + 1u);
-    *out++ = ' ';
-    out = PutCorner(out, corners[1] + 1u);
-    *out++ = ' ';
-    out = PutCorner(out, corners[0] + 1u);
+    *out++ = 'f';
+    out = cornerTexts.Put(out, corners[2]);
+    out = cornerTexts.Put(out, corners[1]);
+    out = cornerTexts.Put(out, corners[0]);
     lines.EndLine(out);
   }
 }

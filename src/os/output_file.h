@@ -24,6 +24,9 @@ public:
 
   // Closes the file; later writes are errors. Raises EWriteError when the
   // system reports a failure on closing (data that never reached the disk).
+  // However the file is closed, by Close or by the destructor, it holds
+  // exactly what was written: a system may write over an existing file in
+  // place and cut it to length here instead of emptying it when opening.
   void Close();
 
 private:

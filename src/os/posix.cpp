@@ -181,14 +181,15 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& path) {
-  // Take the lock before truncating, so a file that another writer holds
-  // is refused rather than emptied under it. Only a regular file has a
-  // length to cut; a device such as a terminal is written as it is.
+  // The file is written over from its start and cut to the written length
+  // on closing, rather than emptied first: rewriting pages the system
+  // already holds costs far less than freeing them and taking new ones,
+  // and a file cut to nothing would make some file systems push the new
+  // text to the disk at once on closing. The lock is taken first, so a
+  // file that another writer holds is refused untouched.
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) RaiseCreateError(path, errno);
-  struct stat info {};
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &info) != 0 ||
-      (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0)) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int error = errno;
     ::close(fd);
     RaiseCreateError(path, error);
@@ -196,8 +197,25 @@ TOutputFile::TOutputFile(const std::string& path) {
   handle_ = fd;
 }
 
+namespace {
+
+// Cuts a regular file at the current position: what was written stays,
+// and nothing of an older, longer content follows it. A device such as a
+// terminal has no length to cut.
+bool CutAtPosition(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return false;
+  if (!S_ISREG(info.st_mode)) return true;
+  const off_t position = ::lseek(fd, 0, SEEK_CUR);
+  return position >= 0 && (position == info.st_size || ::ftruncate(fd, position) == 0);
+}
+
+} // namespace
+
 TOutputFile::~TOutputFile() {
-  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  if (handle_ < 0) return;
+  CutAtPosition(static_cast<int>(handle_));
+  ::close(static_cast<int>(handle_));
 }
 
 void TOutputFile::Write(const void* data, std::size_t count) {
@@ -215,7 +233,9 @@ void TOutputFile::Write(const void* data, std::size_t count) {
 void TOutputFile::Close() {
   const int fd = static_cast<int>(handle_);
   handle_ = -1;
-  if (fd >= 0 && ::close(fd) != 0) throw EWriteError();
+  if (fd < 0) return;
+  const bool cut = CutAtPosition(fd);
+  if (::close(fd) != 0 || !cut) throw EWriteError();
 }
 
 // ---- Paths ----------------------------------------------------------------

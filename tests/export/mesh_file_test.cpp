@@ -114,16 +114,21 @@ TEST_F(MeshFileTest, MaterialSwitchesFollowTheNextGroupOnly) {
 }
 
 TEST_F(MeshFileTest, EveryCornerNumberIsWrittenInFull) {
-  // One triangle per digit-count boundary, so each length of number passes
-  // through the hand-written digit code.
-  MeshFixture mesh;
-  mesh.model.Indices = {0, 8, 9, 98, 99, 998, 999, 9998, 9999, 12344, 65534, 65535};
-  mesh.header.IndexCount = 12;
-  EXPECT_EQ(WriteAndRead(mesh), kHead +
-                                    "f 10/10 9/9 1/1\r\n"
-                                    "f 999/999 100/100 99/99\r\n"
-                                    "f 10000/10000 9999/9999 1000/1000\r\n"
-                                    "f 65536/65536 65535/65535 12345/12345\r\n");
+  // One triangle per digit-count boundary, with no vertices (every corner
+  // written digit by digit, as for a damaged model) and with 65536 (every
+  // corner taken from the per-vertex texts).
+  for (const std::size_t vertexCount : {0, 65536}) {
+    MeshFixture mesh;
+    mesh.model.Vertices.resize(vertexCount);
+    mesh.model.Indices = {0, 8, 9, 98, 99, 998, 999, 9998, 9999, 12344, 65534, 65535};
+    mesh.header.IndexCount = 12;
+    const std::string text = WriteAndRead(mesh);
+    EXPECT_EQ(text.substr(text.find("f ")), "f 10/10 9/9 1/1\r\n"
+                                            "f 999/999 100/100 99/99\r\n"
+                                            "f 10000/10000 9999/9999 1000/1000\r\n"
+                                            "f 65536/65536 65535/65535 12345/12345\r\n")
+        << vertexCount;
+  }
 }
 
 } // namespace

@@ -1,0 +1,65 @@
+// The whole conversion of the large benchmark model inside this process,
+// and its mesh writing alone, to see where a run's time goes. The timing
+// of the conversion as a program beside another converter is
+// bench/run-convert-bench.
+#include "big_model.h"
+#include "conversion/convert_model.h"
+#include "export/mesh_file.h"
+#include "model/reader.h"
+#include "model/unpack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+namespace {
+
+class TSilentLog : public vk0::TConversionLog {
+public:
+  void AppendLog(const std::string&) override {}
+};
+
+struct TBigModelFile {
+  vk0::test::TempDir dir;
+  std::string model = dir.File("model.vk0");
+  std::string mesh = dir.File("model.obj");
+  TBigModelFile() { vk0::test::WriteBytes(model, vk0::bench::BigModel().Build()); }
+};
+
+TBigModelFile& BigModelFile() {
+  static TBigModelFile file;
+  return file;
+}
+
+void BM_ConvertModel(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  TSilentLog log;
+  for (auto _ : state) vk0::ConvertModel(file.model, file.mesh, log);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(std::filesystem::file_size(file.mesh)));
+}
+BENCHMARK(BM_ConvertModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadAndUnpack(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  for (auto _ : state) {
+    vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
+    vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+    benchmark::DoNotOptimize(model.Mesh.Vertices.data());
+  }
+}
+BENCHMARK(BM_ReadAndUnpack)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WriteMeshFile(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
+  vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  const std::string target = state.range(0) == 0 ? "/dev/null" : file.mesh;
+  for (auto _ : state) vk0::WriteMeshFile(target, model.Header, model.Mesh, {});
+}
+// 0: into /dev/null, the text alone; 1: into a file.
+BENCHMARK(BM_WriteMeshFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
