@@ -5,9 +5,9 @@
 namespace vk0 {
 
 float Dequantize(std::uint16_t code, float range) {
-  static const TExtended Divisor = TExtended::FromUInt64(65535);
-  static const TExtended Two = TExtended::FromUInt64(2);
-  static const TExtended One = TExtended::FromUInt64(1);
+  constexpr TExtended Divisor = TExtended::FromUInt64(65535);
+  constexpr TExtended Two = TExtended::FromUInt64(2);
+  constexpr TExtended One = TExtended::FromUInt64(1);
   const TExtended position = TExtended::FromUInt64(code) / Divisor * Two - One;
   return (position * TExtended::FromFloat(range)).ToFloat();
 }

@@ -8,7 +8,7 @@ namespace vk0 {
 
 namespace {
 
-using u128 = unsigned __int128;
+using extended_detail::u128;
 
 constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
 constexpr std::uint64_t QuietBit = std::uint64_t{1} << 62;
@@ -113,7 +113,7 @@ TExtended SubtractMagnitudes(bool negative, TUnpacked a, TUnpacked b) {
 
 } // namespace
 
-TExtended TExtended::FromFloat(float value) {
+TExtended TExtended::FromFloatGeneral(float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const bool negative = (bits >> 31) != 0;
@@ -159,7 +159,7 @@ float TExtended::ToFloat() const {
   return result;
 }
 
-std::uint64_t TExtended::RoundToInteger() const {
+std::uint64_t TExtended::RoundToIntegerGeneral() const {
   if (IsNaN() || IsInfinity()) throw EInvalidOp();
   if (IsZero()) return 0;
   const TUnpacked x = Normalize(*this);
@@ -174,7 +174,7 @@ std::uint64_t TExtended::RoundToInteger() const {
   return integer;
 }
 
-TExtended operator*(const TExtended& a, const TExtended& b) {
+TExtended TExtended::MultiplyGeneral(const TExtended& a, const TExtended& b) {
   const bool negative = a.IsNegative() != b.IsNegative();
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
   if (a.IsInfinity() || b.IsInfinity()) {
@@ -192,7 +192,7 @@ TExtended operator*(const TExtended& a, const TExtended& b) {
   return RoundAndPack(negative, exponent, product);
 }
 
-TExtended operator/(const TExtended& a, const TExtended& b) {
+TExtended TExtended::DivideGeneral(const TExtended& a, const TExtended& b) {
   const bool negative = a.IsNegative() != b.IsNegative();
   if (a.IsNaN() || b.IsNaN()) return PropagateNaN(a, b);
   if (a.IsInfinity()) {
@@ -206,15 +206,15 @@ TExtended operator/(const TExtended& a, const TExtended& b) {
   }
   if (a.IsZero()) return Zero(negative);
   const TUnpacked x = Normalize(a), y = Normalize(b);
-  // A 64-bit quotient with bit 63 set, then one more bit and a sticky bit
-  // from the remainder.
+  // As the inline division, with room for denormal and overflowing results.
   const bool smaller = x.Significand < y.Significand;
-  const u128 dividend = static_cast<u128>(x.Significand) << (smaller ? 64 : 63);
-  const auto quotient = static_cast<std::uint64_t>(dividend / y.Significand);
-  const u128 twiceRemainder = (dividend % y.Significand) << 1;
+  std::uint64_t remainder;
+  const std::uint64_t quotient = extended_detail::DivideWide(smaller ? x.Significand : x.Significand >> 1,
+                                                             smaller ? 0 : x.Significand << 63, y.Significand, remainder);
+  const std::uint64_t beyondHalf = y.Significand - remainder;
   u128 significand = static_cast<u128>(quotient) << 64;
-  if (twiceRemainder >= y.Significand) significand |= static_cast<u128>(1) << 63;
-  if (twiceRemainder != 0 && twiceRemainder != y.Significand) significand |= 1;
+  if (remainder >= beyondHalf) significand |= static_cast<u128>(1) << 63;
+  if (remainder != 0 && remainder != beyondHalf) significand |= 1;
   const int exponent = x.Exponent - y.Exponent + TExtended::Bias - (smaller ? 1 : 0);
   return RoundAndPack(negative, exponent, significand);
 }

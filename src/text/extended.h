@@ -41,6 +41,9 @@ public:
   // NaN, a negative value that does not round to zero, or one of 2^64 or more.
   std::uint64_t RoundToInteger() const;
 
+  // Multiplication and division raise EInvalidOp for 0 x infinity, 0 / 0,
+  // infinity / infinity and a signalling NaN operand; a finite value over
+  // zero and a result too large for the format raise an error too.
   friend TExtended operator*(const TExtended& a, const TExtended& b);
   friend TExtended operator/(const TExtended& a, const TExtended& b);
   friend TExtended operator+(const TExtended& a, const TExtended& b);
@@ -56,13 +59,114 @@ public:
   constexpr bool IsZero() const { return BiasedExponent() == 0 && significand_ == 0; }
   constexpr bool IsInfinity() const { return BiasedExponent() == MaxExponent && (significand_ << 1) == 0; }
   constexpr bool IsNaN() const { return BiasedExponent() == MaxExponent && (significand_ << 1) != 0; }
+  // Finite, not zero, not a denormal: the integer bit is set.
+  constexpr bool IsNormal() const {
+    return BiasedExponent() != 0 && BiasedExponent() != MaxExponent && (significand_ >> 63) != 0;
+  }
 
   friend constexpr bool operator==(const TExtended&, const TExtended&) = default;
 
 private:
+  // The complete operations, for every kind of operand; the inline ones
+  // below handle normal operands and results and leave the rest to these.
+  static TExtended FromFloatGeneral(float value);
+  static TExtended MultiplyGeneral(const TExtended& a, const TExtended& b);
+  static TExtended DivideGeneral(const TExtended& a, const TExtended& b);
+  std::uint64_t RoundToIntegerGeneral() const;
+
   std::uint64_t significand_ = 0;
   std::uint16_t signExponent_ = 0;
 };
+
+namespace extended_detail {
+
+using u128 = unsigned __int128;
+
+// Rounds a 128-bit significand whose bit 127 is set to 64 bits, nearest
+// even. exponent is the biased exponent of bit 127 and leaves room for a
+// carry: 1 <= exponent < MaxExponent - 1.
+inline TExtended RoundNormal(bool negative, int exponent, u128 significand) {
+  auto high = static_cast<std::uint64_t>(significand >> 64);
+  const auto low = static_cast<std::uint64_t>(significand);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  if (low > half || (low == half && (high & 1) != 0)) {
+    if (++high == 0) {
+      high = half;
+      ++exponent;
+    }
+  }
+  return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
+}
+
+constexpr bool LeavesRoomForCarry(int exponent) { return exponent >= 1 && exponent < TExtended::MaxExponent - 1; }
+
+// (high:low) / divisor and its remainder, for high < divisor.
+inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // One instruction instead of a call to the general 128-bit division.
+  std::uint64_t quotient;
+  __asm__("divq %[divisor]" : "=a"(quotient), "=d"(remainder) : [divisor] "rm"(divisor), "a"(low), "d"(high));
+  return quotient;
+#else
+  const u128 dividend = (static_cast<u128>(high) << 64) | low;
+  remainder = static_cast<std::uint64_t>(dividend % divisor);
+  return static_cast<std::uint64_t>(dividend / divisor);
+#endif
+}
+
+} // namespace extended_detail
+
+inline TExtended TExtended::FromFloat(float value) {
+  const auto bits = std::bit_cast<std::uint32_t>(value);
+  const std::uint32_t biased = (bits >> 23) & 0xFF;
+  if (biased == 0 || biased == 0xFF) return FromFloatGeneral(value);
+  const std::uint16_t sign = (bits >> 31) != 0 ? 0x8000 : 0;
+  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + Bias)), std::uint64_t{(bits & 0x7FFFFF) | 0x800000} << 40);
+}
+
+inline std::uint64_t TExtended::RoundToInteger() const {
+  const int exponent = BiasedExponent() - Bias;
+  if (IsNegative() || !IsNormal() || exponent < 0 || exponent > 62) return RoundToIntegerGeneral();
+  const int shift = 63 - exponent;
+  const std::uint64_t integer = significand_ >> shift;
+  const std::uint64_t rest = significand_ << (64 - shift);
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
+}
+
+inline TExtended operator*(const TExtended& a, const TExtended& b) {
+  if (a.IsNormal() && b.IsNormal()) {
+    extended_detail::u128 product = static_cast<extended_detail::u128>(a.significand_) * b.significand_;
+    int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::Bias + 1;
+    if ((product >> 127) == 0) {
+      product <<= 1;
+      --exponent;
+    }
+    if (extended_detail::LeavesRoomForCarry(exponent))
+      return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent, product);
+  }
+  return TExtended::MultiplyGeneral(a, b);
+}
+
+inline TExtended operator/(const TExtended& a, const TExtended& b) {
+  if (a.IsNormal() && b.IsNormal()) {
+    // A 64-bit quotient with bit 63 set, then a rounding bit and a sticky
+    // bit from the remainder.
+    const bool smaller = a.significand_ < b.significand_;
+    const std::uint64_t high = smaller ? a.significand_ : a.significand_ >> 1;
+    const std::uint64_t low = smaller ? 0 : a.significand_ << 63;
+    std::uint64_t remainder;
+    const std::uint64_t quotient = extended_detail::DivideWide(high, low, b.significand_, remainder);
+    const std::uint64_t beyondHalf = b.significand_ - remainder; // remainder >= beyondHalf: at least half
+    std::uint64_t tail = remainder >= beyondHalf ? std::uint64_t{1} << 63 : 0;
+    if (remainder != 0 && remainder != beyondHalf) tail |= 1;
+    const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::Bias - (smaller ? 1 : 0);
+    if (extended_detail::LeavesRoomForCarry(exponent))
+      return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent,
+                                          (static_cast<extended_detail::u128>(quotient) << 64) | tail);
+  }
+  return TExtended::DivideGeneral(a, b);
+}
 
 // 10^n rounded to the nearest extended value (ties to even) from its exact
 // integer: the powers up to 10^27 fit in 64 bits exactly, the larger ones not.

@@ -4,6 +4,7 @@
 #include "os/decimal_symbol.h"
 #include "text/extended.h"
 
+#include <bit>
 #include <charconv>
 #include <cstring>
 
@@ -26,12 +27,29 @@ constexpr std::array<char, 200> DigitPairs = [] {
   return pairs;
 }();
 
-// Writes value (below 10^(2 * pairs)) as exactly 2 * pairs digits.
-void WritePairs(char* out, std::uint64_t value, int pairs) {
-  for (int i = pairs - 1; i >= 0; --i) {
-    std::memcpy(out + 2 * i, &DigitPairs[2 * (value % 100)], 2);
-    value /= 100;
-  }
+// Writes value (below 10^4) as four digits.
+void WriteFour(char* out, std::uint32_t value) {
+  std::memcpy(out, &DigitPairs[2 * (value / 100)], 2);
+  std::memcpy(out + 2, &DigitPairs[2 * (value % 100)], 2);
+}
+
+// Writes value (below 10^8) as eight digits.
+void WriteEight(char* out, std::uint32_t value) {
+  WriteFour(out, value / 10000);
+  WriteFour(out + 4, value % 10000);
+}
+
+// The number of '0' characters that end 15 digits, the first of which is
+// not '0': eight characters at a time, as bytes of a little-endian word.
+static_assert(std::endian::native == std::endian::little);
+int TrailingZeros(const char* digits) {
+  constexpr std::uint64_t Zeros = 0x3030303030303030;
+  std::uint64_t last, first;
+  std::memcpy(&last, digits + 7, 8);
+  std::memcpy(&first, digits, 8);
+  const int inLast = std::countl_zero(last ^ Zeros) / 8; // digits[14] is the highest byte
+  if (inLast < 8) return inLast;
+  return 8 + std::countl_zero((first ^ Zeros) << 8) / 8; // digits[7] was counted already
 }
 
 // A magnitude as 0.S x 10^Exponent with S of 1 to 15 digits.
@@ -40,6 +58,24 @@ struct TDecimal {
   int Length;        // digits in S
   int Exponent;
 };
+
+// n / 10 rounded to the extended format, then to an integer, both nearest
+// even, for 10^18 <= n < 2^64. The quotient lies between 2^56 and 2^60, so
+// its 64-bit significand keeps `fraction` binary digits after the point;
+// integer division gives them exactly, and the remainder decides the rounding.
+std::uint64_t RoundedTenth(std::uint64_t n) {
+  const std::uint64_t whole = n / 10;
+  const int fraction = std::countl_zero(whole);
+  const std::uint64_t scaledRest = (n % 10) << fraction;
+  // The quotient in units of 2^-fraction, rounded; at most 2^64, hence 128 bits.
+  unsigned __int128 units = (static_cast<unsigned __int128>(whole) << fraction) + scaledRest / 10;
+  const std::uint64_t remainder = scaledRest % 10;
+  if (remainder > 5 || (remainder == 5 && (units & 1) != 0)) ++units;
+  const std::uint64_t integer = static_cast<std::uint64_t>(units >> fraction);
+  const std::uint64_t rest = static_cast<std::uint64_t>(units) & ((std::uint64_t{1} << fraction) - 1);
+  const std::uint64_t half = std::uint64_t{1} << (fraction - 1);
+  return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
+}
 
 // The 18 significant digits of a (finite, non-zero), with the power of ten
 // of the first one: a x 10^(18 - exponent) rounded to an integer in the
@@ -59,7 +95,7 @@ std::uint64_t RawDigits(const TExtended& a, int& exponent) {
   }
   std::uint64_t digits = scaled.RoundToInteger();
   if (digits >= TenTo18) {
-    digits = (TExtended::FromUInt64(digits) / PowersOfTen[1]).RoundToInteger();
+    digits = RoundedTenth(digits);
     ++exponent;
   }
   return digits;
@@ -74,12 +110,14 @@ TDecimal FifteenDigits(std::uint64_t raw, int exponent) {
     ++exponent;
   }
   TDecimal decimal;
-  decimal.Digits[0] = static_cast<char>('0' + kept / (TenTo15 / 10));
-  WritePairs(decimal.Digits + 1, kept % (TenTo15 / 10), 7);
+  const auto high = static_cast<std::uint32_t>(kept / 100'000'000); // 7 digits
+  const auto low = static_cast<std::uint32_t>(kept % 100'000'000);  // 8 digits
+  decimal.Digits[0] = static_cast<char>('0' + high / 1'000'000);
+  std::memcpy(decimal.Digits + 1, &DigitPairs[2 * (high / 10000 % 100)], 2);
+  WriteFour(decimal.Digits + 3, high % 10000);
+  WriteEight(decimal.Digits + 7, low);
   decimal.Digits[15] = '\0';
-  int length = 15;
-  while (decimal.Digits[length - 1] == '0') --length;
-  decimal.Length = length;
+  decimal.Length = 15 - TrailingZeros(decimal.Digits);
   decimal.Exponent = exponent;
   return decimal;
 }

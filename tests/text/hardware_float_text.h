@@ -59,7 +59,7 @@ inline std::string FloatText(float value, char decimalPoint) {
       }
       s.erase(i); // the digit became 10
       if (i == 0) {
-        s = "1";
+        s.assign(1, '1');
         ++exponent;
         break;
       }
@@ -84,7 +84,8 @@ inline std::string FloatText(float value, char decimalPoint) {
   } else {
     text += s[0];
     if (s.size() > 1) text += decimalPoint + s.substr(1);
-    text += "E" + std::to_string(exponent - 1);
+    text += 'E';
+    text += std::to_string(exponent - 1);
   }
   return text;
 }
