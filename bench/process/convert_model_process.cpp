@@ -6,8 +6,9 @@
 //   convert_model_process compare FOLDER RUNS PROGRAM...
 //       RUNS rounds; each runs every PROGRAM with "convert FOLDER/model.vk0
 //       FOLDER/out.obj", then "assimp export FOLDER/model.ply FOLDER/assimp.obj";
-//       prints each one's median and fastest wall time, its peak memory,
-//       and the ratio of the converter's median to each program's.
+//       prints each one's median and fastest wall time, its median CPU time
+//       (user and system), its peak memory, and how many times faster than
+//       assimp each program is.
 #include "big_model.h"
 #include "conversion/convert_model.h"
 #include "errors/errors.h"
@@ -34,7 +35,8 @@ public:
 };
 
 struct TTimedRun {
-  double milliseconds;
+  double milliseconds;    // wall time
+  double cpuMilliseconds; // user and system time
   double peakMiB;
 };
 
@@ -64,7 +66,9 @@ TTimedRun RunTimed(const std::vector<std::string>& command) {
     std::exit(1);
   }
   const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
-  return {ms, usage.ru_maxrss / 1024.0};
+  const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  return {ms, cpu, usage.ru_maxrss / 1024.0};
 }
 
 double Median(std::vector<double> values) {
@@ -94,19 +98,20 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
   struct TEntry {
     std::string name;
     std::vector<std::string> command;
-    std::vector<double> times;
+    std::vector<double> times, cpuTimes;
     double peakMiB = 0;
   };
   std::vector<TEntry> entries;
   for (const auto& program : programs)
-    entries.push_back({program, {program, "convert", folder + "/model.vk0", folder + "/out.obj"}, {}, 0});
+    entries.push_back({program, {program, "convert", folder + "/model.vk0", folder + "/out.obj"}, {}, {}, 0});
   entries.push_back({"assimp export (PLY to OBJ)",
-                     {"assimp", "export", folder + "/model.ply", folder + "/assimp.obj"}, {}, 0});
+                     {"assimp", "export", folder + "/model.ply", folder + "/assimp.obj"}, {}, {}, 0});
   for (auto& entry : entries) RunTimed(entry.command); // warm the page cache once
   for (int round = 0; round < runs; ++round)
     for (auto& entry : entries) {
       const TTimedRun run = RunTimed(entry.command);
       entry.times.push_back(run.milliseconds);
+      entry.cpuTimes.push_back(run.cpuMilliseconds);
       entry.peakMiB = std::max(entry.peakMiB, run.peakMiB);
     }
 
@@ -117,14 +122,15 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
               vk0::bench::kGridSide * vk0::bench::kGridSide, vk0::bench::kTriangleCount,
               std::filesystem::file_size(folder + "/out.obj") / 1e6, arraysMiB);
   std::printf("%d rounds, programs alternating\n", runs);
-  std::printf("%-60s %10s %10s %14s\n", "program", "median ms", "min ms", "peak RSS MiB");
+  std::printf("%-52s %10s %10s %10s %13s\n", "program", "median ms", "min ms", "CPU ms", "peak RSS MiB");
   for (const auto& entry : entries)
-    std::printf("%-60s %10.1f %10.1f %14.1f\n", entry.name.c_str(), Median(entry.times),
-                *std::min_element(entry.times.begin(), entry.times.end()), entry.peakMiB);
-  const double assimp = Median(entries.back().times);
+    std::printf("%-52s %10.1f %10.1f %10.1f %13.1f\n", entry.name.c_str(), Median(entry.times),
+                *std::min_element(entry.times.begin(), entry.times.end()), Median(entry.cpuTimes), entry.peakMiB);
+  const TEntry& assimp = entries.back();
   for (std::size_t i = 0; i + 1 < entries.size(); ++i)
-    std::printf("assimp / %s: %.0fx faster; peak RSS %.1f MiB over the model arrays\n", entries[i].name.c_str(),
-                assimp / Median(entries[i].times), entries[i].peakMiB - arraysMiB);
+    std::printf("%s: %.0fx faster than assimp (median wall), %.0fx (median CPU); peak RSS %.1f MiB over the model arrays\n",
+                entries[i].name.c_str(), Median(assimp.times) / Median(entries[i].times),
+                Median(assimp.cpuTimes) / Median(entries[i].cpuTimes), entries[i].peakMiB - arraysMiB);
   return 0;
 }
 
