@@ -127,6 +127,17 @@ TEST(QtWindow, TextsComeBackByteForByteAndTheMemoShowsItsFirstLine) {
   EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
   EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
 
+  // A replacement that does not extend the log, and a CR completed by the next append.
+  struct Step {
+    std::string text, shown;
+  };
+  const Step steps[] = {{"Fresh\r\n", "Fresh\n"}, {"a\r", "a\n"}, {"a\r\nb", "a\nb"}, {"", ""}};
+  for (const auto& step : steps) {
+    window.Form().InfoList.SetText(step.text);
+    EXPECT_EQ(memo->toPlainText().toStdString(), step.shown);
+    EXPECT_EQ(window.Form().InfoList.Text(), step.text);
+  }
+
   window.Form().Edit2.SetText("/tmp/caf\xE9.obj");
   EXPECT_EQ(window.Form().Edit2.Text(), "/tmp/caf\xE9.obj");
   auto* edit2 = ControlAs<QLineEdit>(window, TControlId::Edit2);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the converter under an X server, finds its window by its exact
-# title, checks the title and the window class, closes the window as a
+# title, checks the title, the window class and the icon, closes the window as a
 # window manager would and expects the program to end cleanly.
 # Usage (inside xvfb-run): x11_smoke.sh PROGRAM CLOSE-WINDOW-TOOL
 set -euo pipefail
@@ -37,6 +37,7 @@ xprop -id "$window" WM_CLASS | grep -qF '"VK0 to OBJ converter"' || {
   echo "window class: $(xprop -id "$window" WM_CLASS)" >&2
   exit 1
 }
+xprop -id "$window" _NET_WM_ICON | grep -qF 'Icon (32 x 32)' || { echo "the window has no 32 x 32 icon" >&2; exit 1; }
 
 "$close_window" "$window"
 for _ in $(seq 100); do

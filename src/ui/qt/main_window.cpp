@@ -108,19 +108,37 @@ std::string TQtMainWindow::ControlText(TControlId control) const {
 }
 
 void TQtMainWindow::SetControlText(TControlId control, const std::string& text) {
-  texts_[Index(control)] = text;
+  std::string& last = texts_[Index(control)];
   QWidget* widget = Control(control);
   if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
     edit->setText(ToQString(text));
   } else if (auto* memo = qobject_cast<QPlainTextEdit*>(widget)) {
-    memo->setPlainText(ToQString(text));
-    memo->moveCursor(QTextCursor::Start);
-    memo->verticalScrollBar()->setValue(0);
+    ReplaceMemoText(*memo, last, text);
   } else if (auto* label = qobject_cast<QLabel*>(widget)) {
     label->setText(ToQString(text));
   } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
     button->setText(ToQString(text));
   }
+  last = text;
+}
+
+void TQtMainWindow::ReplaceMemoText(QPlainTextEdit& memo, const std::string& shown, const std::string& text) {
+  // A log append only adds to the end: showing just the added part keeps a
+  // long run linear, where setting the whole text again grows quadratically.
+  // A CR at the end could pair with an LF that follows, so it takes the
+  // whole text.
+  const bool extendsShown = text.size() >= shown.size() && text.compare(0, shown.size(), shown) == 0 &&
+                            (shown.empty() || shown.back() != '\r');
+  if (extendsShown && !shown.empty()) {
+    QTextCursor end(memo.document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(ToQString(text.substr(shown.size())));
+  } else {
+    memo.setPlainText(ToQString(text));
+  }
+  // The memo shows its text from the first line after every replacement.
+  memo.moveCursor(QTextCursor::Start);
+  memo.verticalScrollBar()->setValue(0);
 }
 
 std::optional<std::string> TQtMainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {

@@ -9,8 +9,9 @@
 #include <QWidget>
 
 #include <array>
-#include <memory>
 #include <string>
+
+class QPlainTextEdit;
 
 namespace vk0::ui {
 
@@ -33,6 +34,7 @@ private:
   static std::size_t Index(TControlId id) { return static_cast<std::size_t>(id); }
   void BuildControls();
   void ChainTabOrder();
+  static void ReplaceMemoText(QPlainTextEdit& memo, const std::string& shown, const std::string& text);
 
   std::array<QWidget*, 7> controls_{};
   // The texts last set, byte for byte: the widgets hold Unicode, which
