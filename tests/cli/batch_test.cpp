@@ -3,6 +3,7 @@
 #include "cli_test_support.h"
 
 #include "cli/command_line.h"
+#include "os/paths.h"
 
 #include <gtest/gtest.h>
 
@@ -93,8 +94,8 @@ TEST(Batch, AMissingOutDirFailsEveryRunWithTheCreationError) {
   const auto run = RunInProcess({"-q", "-d", dir.File("nowhere"), source});
 
   EXPECT_EQ(run.status, kExitSomeFailed);
-  EXPECT_EQ(run.err.rfind("vk0obj: " + source + ": Cannot create file \"" + dir.File("nowhere/ship.mtl") + "\". ", 0),
-            0u)
+  const std::string expected = "vk0obj: " + source + ": Cannot create file \"" + FullPath(dir.File("nowhere/ship.mtl"));
+  EXPECT_EQ(run.err.rfind(expected + "\". ", 0), 0u)
       << run.err;
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace vk0::cli::test {
 namespace {
 
@@ -87,6 +89,8 @@ TEST(CommandLineOptions, UsageErrorsExitTwoWithTheFaultAndAHint) {
 }
 
 TEST(TargetPathFor, BesideTheFileGivenOrInTheFolder) {
+  // The folder and the name are joined with the system's own separator.
+  const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
   const auto with = [](std::optional<std::string> target, std::optional<std::string> outDir) {
     TCommandLineOptions options;
     options.Target = std::move(target);
@@ -102,9 +106,9 @@ TEST(TargetPathFor, BesideTheFileGivenOrInTheFolder) {
       {"D:/M/SHIP.VK0", {}, "D:/M/SHIP.obj"},
       {"model.k", {}, "modeobj"},
       {"models/ship.vk0", with("t/x.mesh", {}), "t/x.mesh"},
-      {"models/ship.vk0", with({}, "out"), "out/ship.obj"},
+      {"models/ship.vk0", with({}, "out"), "out" + kSeparator + "ship.obj"},
       {"models/ship.vk0", with({}, "out/"), "out/ship.obj"},
-      {"ship.vk0", with({}, "/tmp"), "/tmp/ship.obj"},
+      {"ship.vk0", with({}, "/tmp"), "/tmp" + kSeparator + "ship.obj"},
   };
   for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options), row.target) << row.model;
 
