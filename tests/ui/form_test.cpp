@@ -19,7 +19,7 @@ using test::TShownErrorBox;
 struct FormTest : ::testing::Test {
   FormTest() { form.FormCreate(); }
   TFakeFormOperations toolkit;
-  TForm1 form{toolkit};
+  TForm1 form{toolkit, PosixPaths};
 };
 
 TEST_F(FormTest, StartsWithOneLogLineEmptyBoxesAndTheDialogPrepared) {
