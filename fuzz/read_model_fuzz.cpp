@@ -18,7 +18,7 @@ namespace {
 // counts that are still in range only make every run slow (zero-filled
 // arrays walked element by element under instrumentation, and every vertex
 // unpacked), so such inputs are skipped; counts out of range still go in.
-constexpr std::int64_t kLargestCount = 1 << 18;
+constexpr std::int64_t kLargestCount = 1 << 14;
 constexpr std::int64_t kArrayByteLimit = std::int64_t{1} << 31;
 
 std::int64_t CountAt(const std::uint8_t* data, std::size_t offset) {

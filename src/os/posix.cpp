@@ -136,6 +136,14 @@ std::size_t MappedLength(std::size_t bytes) {
   return (bytes + page - 1) / page * page;
 }
 
+// A block is rounded up to whole huge pages when that adds at most a
+// quarter to it: one huge page costs far less to touch than the 512 small
+// pages it replaces, which matters more than the few bytes it adds.
+std::size_t HugePageLength(std::size_t length) {
+  const std::size_t rounded = (length + kHugePageSize - 1) / kHugePageSize * kHugePageSize;
+  return rounded - length <= length / 4 ? rounded : 0;
+}
+
 // Maps length bytes starting on a huge-page boundary, so that the kernel
 // can back every whole 2 MiB stretch with one huge page.
 void* MapHugePageAligned(std::size_t length) {
@@ -163,8 +171,9 @@ void* AllocateZeroed(std::size_t bytes) {
   }
   if (bytes > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   const std::size_t length = MappedLength(bytes);
-  void* block = length >= kHugePageSize
-                    ? MapHugePageAligned(length)
+  const std::size_t hugeLength = HugePageLength(length);
+  void* block = hugeLength > 0
+                    ? MapHugePageAligned(hugeLength)
                     : ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == nullptr || block == MAP_FAILED) throw std::bad_alloc();
   return block;
@@ -172,10 +181,13 @@ void* AllocateZeroed(std::size_t bytes) {
 
 void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
   if (block == nullptr) return;
-  if (bytes < kMappedBlockMinimum)
+  if (bytes < kMappedBlockMinimum) {
     std::free(block);
-  else
-    ::munmap(block, MappedLength(bytes));
+    return;
+  }
+  const std::size_t length = MappedLength(bytes);
+  const std::size_t hugeLength = HugePageLength(length);
+  ::munmap(block, hugeLength > 0 ? hugeLength : length);
 }
 
 // ---- TOutputFile ----------------------------------------------------------
