@@ -5,7 +5,8 @@
 //   convert_model_process convert SOURCE TARGET   one conversion, log discarded
 //   convert_model_process compare FOLDER RUNS PROGRAM...
 //       RUNS rounds; each runs every PROGRAM with "convert FOLDER/model.vk0
-//       FOLDER/out.obj", then "assimp export FOLDER/model.ply FOLDER/assimp.obj";
+//       FOLDER/out.obj", then, in about five of them spread over the run,
+//       "assimp export FOLDER/model.ply FOLDER/assimp.obj";
 //       prints each one's median and fastest wall time, its median CPU time
 //       (user and system), its peak memory, and how many times faster than
 //       assimp each program is.
@@ -71,6 +72,8 @@ TTimedRun RunTimed(const std::vector<std::string>& command) {
   return {ms, cpu, usage.ru_maxrss / 1024.0};
 }
 
+constexpr int kAssimpRuns = 5;
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
@@ -107,8 +110,12 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
   entries.push_back({"assimp export (PLY to OBJ)",
                      {"assimp", "export", folder + "/model.ply", folder + "/assimp.obj"}, {}, {}, 0});
   for (auto& entry : entries) RunTimed(entry.command); // warm the page cache once
+  // assimp takes seconds where the converter takes milliseconds: it runs
+  // in every few rounds only, about five times in all, still alternating.
+  const int assimpEvery = std::max(1, runs / kAssimpRuns);
   for (int round = 0; round < runs; ++round)
     for (auto& entry : entries) {
+      if (&entry == &entries.back() && round % assimpEvery != 0) continue;
       const TTimedRun run = RunTimed(entry.command);
       entry.times.push_back(run.milliseconds);
       entry.cpuTimes.push_back(run.cpuMilliseconds);
@@ -121,7 +128,7 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
   std::printf("model: %d vertices, %d triangles; OBJ %.1f MB; model arrays %.2f MiB\n",
               vk0::bench::kGridSide * vk0::bench::kGridSide, vk0::bench::kTriangleCount,
               std::filesystem::file_size(folder + "/out.obj") / 1e6, arraysMiB);
-  std::printf("%d rounds, programs alternating\n", runs);
+  std::printf("%d rounds, programs alternating; assimp in %zu of them\n", runs, entries.back().times.size());
   std::printf("%-52s %10s %10s %10s %13s\n", "program", "median ms", "min ms", "CPU ms", "peak RSS MiB");
   for (const auto& entry : entries)
     std::printf("%-52s %10.1f %10.1f %10.1f %13.1f\n", entry.name.c_str(), Median(entry.times),

@@ -10,6 +10,7 @@
 #include "text/replace_last_three.h"
 
 #include <initializer_list>
+#include <new>
 #include <string_view>
 
 namespace vk0 {
@@ -94,8 +95,12 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
   const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
   RefuseToOverwriteSource(sourcePath, targetPath, libraryPath);
   DecimalPoint = '.';
-  WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
-  WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
+  try {
+    WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
+    WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory(); // the writers' buffers, as the reader's, fail with the converter's own error
+  }
 
   log.AppendLog("Conversion ended" + kLineEnd + kLineEnd);
 }
