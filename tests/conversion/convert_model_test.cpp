@@ -145,10 +145,10 @@ TEST_F(ConvertModelTest, TriangleCountRoundsTowardZero) {
     ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log);
     EXPECT_EQ(log.calls.at(4), c.line);
     const std::string mesh = ReadBytes(dir.File("m.obj"));
+    const std::string vertexPart = mesh.substr(0, mesh.find("\r\nf ") + 2);
     std::string faces;
     for (int i = 0; i < c.faceLines; ++i) faces += "f 2/2 2/2 2/2\r\n";
-    EXPECT_EQ(mesh.substr(mesh.size() - faces.size()), faces);
-    EXPECT_EQ(mesh.find("f ", mesh.size() - faces.size() - 1), mesh.size() - faces.size());
+    EXPECT_EQ(mesh, vertexPart + faces) << c.indexCount;
   }
 }
 
