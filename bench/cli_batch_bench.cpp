@@ -117,6 +117,7 @@ BENCHMARK(BM_Vk0objOneCall)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(
 // Shows every result as usual and keeps the medians for the ratio.
 class TMedianReporter : public benchmark::ConsoleReporter {
 public:
+  TMedianReporter() : ConsoleReporter(OO_None) {} // plain text, also in a log file
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
       if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
@@ -131,7 +132,7 @@ public:
 int main(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data());
+  args.insert(args.begin() + 1, interleave.data()); // the two ways alternate on a noisy machine
   for (auto it = args.begin() + 1; it != args.end();)
     if (std::string(*it).rfind("--vk0obj=", 0) == 0) {
       gProgramPath = std::string(*it).substr(9);
