@@ -8,6 +8,9 @@
 
 #include <cstring>
 #include <string>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +44,22 @@ TEST(InputFile, OpenFailuresGiveTheirCodes) {
       {dir.Path(), "5 File access denied"},                          // a folder
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { TInputFile file(c.path); }), c.expected) << c.path;
+}
+
+void OpenWithNoFileHandlesLeftAndExit(const std::string& path) {
+  rlimit limit{};
+  getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = 0;
+  setrlimit(RLIMIT_NOFILE, &limit);
+  std::fputs(ErrorOf([&] { TInputFile file(path); }).c_str(), stderr);
+  std::_Exit(0);
+}
+
+TEST(InputFileDeathTest, NoFileHandlesLeftIsTooManyOpenFiles) {
+  test::TempDir dir;
+  test::WriteBytes(dir.File("file"), "data");
+  EXPECT_EXIT(OpenWithNoFileHandlesLeftAndExit(dir.File("file")), testing::ExitedWithCode(0),
+              "^4 Too many open files$");
 }
 
 TEST(InputFile, UnreadableFileIsAccessDenied) {
