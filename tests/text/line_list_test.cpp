@@ -70,15 +70,27 @@ TEST(LineListTest, TextLargerThanItsBufferArrivesWholeAndInOrder) {
 }
 
 TEST(LineListTest, CreationFailureIsRaisedAtSaveWithTheFullPath) {
-  const std::string relative = "no-such-folder-for-line-list/out.obj";
-  const std::string full = (std::filesystem::current_path() / relative).string();
-  TLineList list(relative); // does not raise yet
-  list.Add("dropped");
-  try {
-    list.Save();
-    FAIL() << "Save succeeded";
-  } catch (const EFCreateError& error) {
-    EXPECT_STREQ(error.what(), ("Cannot create file \"" + full + "\". No such file or directory").c_str());
+  TempDir dir;
+  const std::string cwd = std::filesystem::current_path().string();
+  const struct {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"no-such-folder-for-line-list/out.obj",
+       "Cannot create file \"" + cwd + "/no-such-folder-for-line-list/out.obj\". No such file or directory"},
+      {"./x/../no-such-folder-for-line-list/out.obj",
+       "Cannot create file \"" + cwd + "/no-such-folder-for-line-list/out.obj\". No such file or directory"},
+      {dir.Path(), "Cannot create file \"" + dir.Path() + "\". Is a directory"},
+  };
+  for (const auto& c : cases) {
+    TLineList list(c.path); // does not raise yet
+    list.Add("dropped");
+    try {
+      list.Save();
+      ADD_FAILURE() << c.path << ": Save succeeded";
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
   }
 }
 
