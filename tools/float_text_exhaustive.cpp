@@ -78,7 +78,13 @@ int main(int argc, char** argv) {
         }
       }
       differences += found;
-      checked += end - begin + 1;
+      const std::uint64_t done = checked += end - begin + 1;
+      if (done % (ChunkSize * 256) == 0) {
+        std::lock_guard lock(printing);
+        std::printf("%llu of %llu checked, %llu differences\n", static_cast<unsigned long long>(done),
+                    static_cast<unsigned long long>(last - first + 1), static_cast<unsigned long long>(differences.load()));
+        std::fflush(stdout);
+      }
     }
   };
   std::vector<std::thread> threads;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "text/extended.h"
 
 #include <cstdint>
 #include <span>
@@ -14,6 +15,10 @@ namespace vk0 {
 // minus 1, times range, each step rounded to the extended format, then one
 // rounding to a 32-bit float. Raises EInvalidOp for a signalling-NaN range.
 float Dequantize(std::uint16_t code, float range);
+
+// The first three steps of Dequantize, which depend on the code alone:
+// code / 65535 x 2 - 1 in the extended format, from -1 to +1.
+TExtended CodePosition(std::uint16_t code);
 
 // Positions from the header's scale, texture coordinates with the range 128,
 // and the two bytes as fractions of 256.

@@ -69,6 +69,14 @@ TEST(UnpackTest, UnpackVerticesKeepsOrderAndLength) {
   EXPECT_TRUE(vertices.empty());
 }
 
+TEST(UnpackTest, CodePositionEqualsTheStepByStepArithmetic) {
+  const TExtended divisor = TExtended::FromUInt64(65535), two = TExtended::FromUInt64(2), one = TExtended::FromUInt64(1);
+  for (std::uint32_t code = 0; code <= 65535; ++code) {
+    const TExtended stepByStep = TExtended::FromUInt64(code) / divisor * two - one;
+    ASSERT_EQ(CodePosition(static_cast<std::uint16_t>(code)), stepByStep) << code;
+  }
+}
+
 #ifdef VK0_HAVE_X87_LONG_DOUBLE
 
 TEST(UnpackTest, DequantizeMatchesTheHardwareForEveryCode) {
