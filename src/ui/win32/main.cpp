@@ -10,6 +10,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   vk0::ui::TApplicationWindow application(instance, icon);
   vk0::ui::TWin32MainWindow window(instance, icon, application);
+  if (application.Handle() == nullptr || window.Handle() == nullptr) return 1; // no desktop to show them on
   application.Show();
   window.Show();
 

@@ -1,0 +1,268 @@
+// The real Win32 window, created but not shown, inspected through the
+// system's own calls: its frame, owner and caption, the controls' places,
+// tab order, styles and font, the memo's text and scrolling, the error box
+// and the settings-change handling.
+#include "os/decimal_symbol.h"
+#include "text/number_text.h"
+#include "ui/form_layout.h"
+#include "ui/win32/application_window.h"
+#include "ui/win32/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vk0::ui {
+namespace {
+
+std::string TextOf(HWND window) {
+  char text[1024] = {};
+  ::GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  ::GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+// A control's rectangle in its parent's client area.
+RECT PlaceOf(HWND control) {
+  RECT place{};
+  ::GetWindowRect(control, &place);
+  ::MapWindowPoints(HWND_DESKTOP, ::GetParent(control), reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+LONG StyleOf(HWND window) { return ::GetWindowLongA(window, GWL_STYLE); }
+
+// A window destroyed by an earlier test posts the quit message, which would
+// end the next error box's loop at once: drop it first.
+struct TDropQuitMessage {
+  TDropQuitMessage() {
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
+};
+
+class Win32Window : public ::testing::Test {
+protected:
+  TDropQuitMessage dropQuit_;
+  HINSTANCE instance_ = ::GetModuleHandleA(nullptr);
+  TApplicationWindow application_{instance_, nullptr};
+  TWin32MainWindow window_{instance_, nullptr, application_};
+
+  void SetUp() override {
+    // Under Wine, windows need an X display (Xvfb will do).
+    ASSERT_NE(application_.Handle(), nullptr) << "no application window: is there a display?";
+    ASSERT_NE(window_.Handle(), nullptr) << "no main window";
+  }
+
+  HWND Main() const { return window_.Handle(); }
+
+  // The child controls in tab order, as the dialog keys walk them.
+  std::vector<HWND> TabStops() const {
+    std::vector<HWND> stops;
+    HWND first = ::GetNextDlgTabItem(Main(), nullptr, FALSE);
+    for (HWND stop = first; stop != nullptr;) {
+      stops.push_back(stop);
+      stop = ::GetNextDlgTabItem(Main(), stop, FALSE);
+      if (stop == first) break;
+    }
+    return stops;
+  }
+
+  std::vector<HWND> Labels() const {
+    std::vector<HWND> labels;
+    for (HWND child = ::GetWindow(Main(), GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+      if (ClassOf(child) == "Static") labels.push_back(child);
+    return labels;
+  }
+
+  HWND Memo() const { return TabStops().back(); }
+};
+
+TEST_F(Win32Window, FrameCaptionAndOwner) {
+  RECT frame{};
+  ::GetWindowRect(Main(), &frame);
+  EXPECT_EQ(frame.left, 782);
+  EXPECT_EQ(frame.top, 56);
+  EXPECT_EQ(frame.right - frame.left, 344);
+  EXPECT_EQ(frame.bottom - frame.top, 415);
+  EXPECT_EQ(TextOf(Main()), "Vk0 to obj converter");
+  EXPECT_EQ(StyleOf(Main()) & WS_OVERLAPPEDWINDOW, WS_OVERLAPPEDWINDOW);
+
+  // The taskbar entry belongs to the application window, which the main
+  // window is owned by.
+  EXPECT_EQ(::GetWindow(Main(), GW_OWNER), application_.Handle());
+  EXPECT_EQ(TextOf(application_.Handle()), "VK0 to OBJ converter");
+  EXPECT_EQ(::GetWindowLongA(Main(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+}
+
+TEST_F(Win32Window, ControlsInTabOrderAtTheirPlaces) {
+  const struct {
+    const char* className;
+    RECT place;
+    const char* text;
+  } expected[] = {
+      {"Edit", {64, 8, 64 + 249, 8 + 21}, ""},
+      {"Button", {8, 104, 8 + 313, 104 + 49}, "Convert to .obj"},
+      {"Button", {232, 72, 232 + 89, 72 + 25}, "Browse vk0..."},
+      {"Edit", {64, 40, 64 + 249, 40 + 21}, ""},
+      {"Edit", {8, 160, 8 + 313, 160 + 209}, "Program started\r\n"},
+  };
+  const std::vector<HWND> stops = TabStops();
+  ASSERT_EQ(stops.size(), std::size(expected));
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(ClassOf(stops[i]), expected[i].className);
+    const RECT place = PlaceOf(stops[i]);
+    EXPECT_EQ(place.left, expected[i].place.left);
+    EXPECT_EQ(place.top, expected[i].place.top);
+    EXPECT_EQ(place.right, expected[i].place.right);
+    EXPECT_EQ(place.bottom, expected[i].place.bottom);
+    EXPECT_EQ(TextOf(stops[i]), expected[i].text);
+  }
+
+  // The labels take no focus; they start where laid out and are at least
+  // as wide, growing only to show their whole text.
+  const std::vector<HWND> labels = Labels();
+  ASSERT_EQ(labels.size(), 2u);
+  for (HWND label : labels) {
+    const TControlLayout& layout =
+        TextOf(label) == "vk0 path:" ? LayoutOf(TControlId::Label1) : LayoutOf(TControlId::Label2);
+    SCOPED_TRACE(TextOf(label));
+    EXPECT_EQ(TextOf(label), layout.Text);
+    const RECT place = PlaceOf(label);
+    EXPECT_EQ(place.left, layout.Left);
+    EXPECT_EQ(place.top, layout.Top);
+    EXPECT_GE(place.right - place.left, layout.Width);
+    EXPECT_EQ(StyleOf(label) & WS_TABSTOP, 0);
+  }
+}
+
+TEST_F(Win32Window, StylesAndFont) {
+  const std::vector<HWND> stops = TabStops();
+  ASSERT_EQ(stops.size(), 5u);
+  // Neither button is the default one.
+  EXPECT_EQ(StyleOf(stops[1]) & BS_TYPEMASK, BS_PUSHBUTTON);
+  EXPECT_EQ(StyleOf(stops[2]) & BS_TYPEMASK, BS_PUSHBUTTON);
+  // The memo: read-only, several lines wrapped at its width, a vertical bar.
+  const LONG memo = StyleOf(stops[4]);
+  EXPECT_EQ(memo & (ES_MULTILINE | ES_READONLY | WS_VSCROLL), ES_MULTILINE | ES_READONLY | WS_VSCROLL);
+  EXPECT_EQ(memo & (ES_AUTOHSCROLL | WS_HSCROLL), 0);
+  EXPECT_EQ(StyleOf(stops[0]) & ES_READONLY, 0);
+
+  for (HWND control : stops) {
+    const auto font = reinterpret_cast<HFONT>(::SendMessageA(control, WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr);
+    LOGFONTA description{};
+    ASSERT_NE(::GetObjectA(font, sizeof description, &description), 0);
+    EXPECT_STREQ(description.lfFaceName, "Tahoma");
+    EXPECT_EQ(description.lfHeight, -11);
+    EXPECT_EQ(description.lfCharSet, DEFAULT_CHARSET);
+    EXPECT_EQ(description.lfWeight, FW_NORMAL);
+  }
+}
+
+TEST_F(Win32Window, TextsKeepTheirBytesAndTheMemoShowsItsFirstLine) {
+  // Single bytes of the user's code page pass through unchanged.
+  const std::string path = "C:\\mod\xE8les\\n\xE9ve.vk0";
+  window_.SetControlText(TControlId::Edit1, path);
+  EXPECT_EQ(window_.ControlText(TControlId::Edit1), path);
+
+  std::string log;
+  for (int line = 0; line < 200; ++line) log += "line " + std::to_string(line) + "\r\n";
+  window_.SetControlText(TControlId::InfoList, log);
+  ::SendMessageA(Memo(), EM_LINESCROLL, 0, 150);
+  ASSERT_GT(::SendMessageA(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  window_.SetControlText(TControlId::InfoList, log + "one more\r\n");
+  EXPECT_EQ(::SendMessageA(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  EXPECT_EQ(window_.ControlText(TControlId::InfoList), log + "one more\r\n");
+}
+
+// What an error box showed, read while it was open, and closed by a timer.
+struct TSeenBox {
+  std::string caption, text;
+  HWND owner = nullptr;
+  bool ownerEnabled = true;
+  bool seen = false;
+};
+TSeenBox SeenBox;
+HWND BoxOwner = nullptr;
+
+BOOL CALLBACK CloseErrorBox(HWND window, LPARAM) {
+  if (ClassOf(window) != "#32770" || !::IsWindowVisible(window)) return TRUE;
+  SeenBox.seen = true;
+  SeenBox.caption = TextOf(window);
+  char text[1024] = {};
+  ::GetDlgItemTextA(window, 0xFFFF, text, sizeof text); // the box's message
+  SeenBox.text = text;
+  SeenBox.owner = ::GetWindow(window, GW_OWNER);
+  SeenBox.ownerEnabled = ::IsWindowEnabled(BoxOwner) != 0;
+  ::PostMessageA(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK LookForErrorBox(HWND, UINT, UINT_PTR, DWORD) {
+  ::EnumThreadWindows(::GetCurrentThreadId(), &CloseErrorBox, 0);
+}
+
+TEST_F(Win32Window, AFailedConversionShowsTheErrorBoxOverTheWindow) {
+  char temp[MAX_PATH];
+  ::GetTempPathA(MAX_PATH, temp);
+  const std::string missing = std::string(temp) + "vk0-win32-test-missing.vk0";
+  window_.SetControlText(TControlId::Edit1, missing);
+  window_.SetControlText(TControlId::Edit2, std::string(temp) + "vk0-win32-test-missing.obj");
+
+  SeenBox = {};
+  BoxOwner = Main();
+  const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &LookForErrorBox);
+  const HWND convert = TabStops()[1];
+  // The click as the button reports it to the window.
+  ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED),
+                 reinterpret_cast<LPARAM>(convert));
+  ::KillTimer(nullptr, timer);
+
+  ASSERT_TRUE(SeenBox.seen);
+  EXPECT_EQ(SeenBox.caption, "VK0 to OBJ converter");
+  EXPECT_EQ(SeenBox.text, "File not found.");
+  EXPECT_EQ(SeenBox.owner, Main());
+  EXPECT_FALSE(SeenBox.ownerEnabled); // modal while open
+  EXPECT_TRUE(::IsWindowEnabled(Main()));
+  // The window keeps what the run logged before it failed.
+  EXPECT_EQ(window_.ControlText(TControlId::InfoList),
+            "Program started\r\n\r\nConversion started\r\nERROR: Cant find vk0 file: " + missing + "\r\n");
+  EXPECT_EQ(window_.ControlText(TControlId::Edit1), missing);
+}
+
+TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {
+  const LCID german = MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT);
+  const LCID english = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
+  const LCID other = ::GetUserDefaultLCID() == german ? english : german;
+  const LCID saved = ::GetThreadLocale();
+  const struct {
+    const char* name;
+    UINT message;
+  } broadcasts[] = {
+      {"WM_SETTINGCHANGE", WM_SETTINGCHANGE},
+      {"TaskbarCreated", ::RegisterWindowMessageA("TaskbarCreated")},
+  };
+  for (const auto& broadcast : broadcasts) {
+    SCOPED_TRACE(broadcast.name);
+    ASSERT_TRUE(::SetThreadLocale(other));
+    DecimalPoint = '#'; // as a conversion leaves it, but visible
+    ::SendMessageA(application_.Handle(), broadcast.message, 0,
+                   reinterpret_cast<LPARAM>("intl"));
+    EXPECT_EQ(::GetThreadLocale(), ::GetUserDefaultLCID());
+    EXPECT_EQ(DecimalPoint, ReadUserDecimalSymbol());
+  }
+  ::SetThreadLocale(saved);
+  DecimalPoint = ReadUserDecimalSymbol();
+}
+
+} // namespace
+} // namespace vk0::ui
