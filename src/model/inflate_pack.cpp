@@ -1,6 +1,7 @@
 #include "model/inflate_pack.h"
 
 #include "errors/errors.h"
+#include "os/memory.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +13,10 @@ namespace vk0 {
 
 namespace {
 constexpr std::size_t kScratchSize = 32 * 1024;
-}
+// zlib writes the target a stretch at a time; each stretch's memory is
+// prepared just before, so that only what the stream fills is taken.
+constexpr std::uint64_t kTargetStretch = 1024 * 1024;
+} // namespace
 
 struct TPackInflater::State {
   enum class Phase { Running, Ended, Failed };
@@ -20,6 +24,7 @@ struct TPackInflater::State {
   z_stream stream{};
   std::span<std::byte> target;
   std::uint64_t filled = 0;   // bytes written into the target
+  std::uint64_t prepared = 0; // bytes of the target prepared for writing
   std::uint64_t inflated = 0; // bytes the stream produced, beyond the target too
   std::vector<std::byte> scratch;
   Phase phase = Phase::Running;
@@ -28,9 +33,14 @@ struct TPackInflater::State {
   // target is full, at the scratch buffer whose contents are dropped.
   bool PointOutputAtTarget() {
     if (filled < target.size()) {
-      const auto room = std::min<std::uint64_t>(target.size() - filled, UINT_MAX);
+      const auto room = std::min<std::uint64_t>(target.size() - filled, kTargetStretch);
       stream.next_out = reinterpret_cast<Bytef*>(target.data() + filled);
       stream.avail_out = static_cast<uInt>(room);
+      if (filled + room > prepared) {
+        const std::uint64_t from = std::max(filled, prepared);
+        PrepareForWriting(target.data() + from, filled + room - from);
+        prepared = filled + room;
+      }
       return true;
     }
     if (scratch.empty()) {

@@ -15,4 +15,9 @@ void* AllocateZeroed(std::size_t bytes);
 // Returns a block from AllocateZeroed; bytes is the size it was asked with.
 void ReleaseZeroed(void* block, std::size_t bytes) noexcept;
 
+// Asks the system to back a range of a block with memory now, in one go,
+// rather than page by page as each is first written, which costs far more.
+// Only a hint: where the system cannot, pages still come as they are written.
+void PrepareForWriting(void* start, std::size_t bytes) noexcept;
+
 } // namespace vk0

@@ -190,6 +190,18 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
   ::munmap(block, hugeLength > 0 ? hugeLength : length);
 }
 
+void PrepareForWriting(void* start, std::size_t bytes) noexcept {
+#ifdef MADV_POPULATE_WRITE
+  const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+  const auto first = reinterpret_cast<std::uintptr_t>(start) / page * page;
+  const auto end = reinterpret_cast<std::uintptr_t>(start) + bytes;
+  if (bytes > 0) ::madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  (void)start;
+  (void)bytes;
+#endif
+}
+
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& path) {

@@ -147,6 +147,8 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
     ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
+void PrepareForWriting(void*, std::size_t) noexcept {} // pages come as they are written
+
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& path) {
