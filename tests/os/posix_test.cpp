@@ -14,6 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define VK0_SANITIZERS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VK0_SANITIZERS 1
+#endif
+#endif
+
 namespace vk0 {
 namespace {
 
@@ -46,12 +54,16 @@ TEST(InputFile, OpenFailuresGiveTheirCodes) {
   for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { TInputFile file(c.path); }), c.expected) << c.path;
 }
 
+#ifndef VK0_SANITIZERS // their checks need free file handles of their own
 void OpenWithNoFileHandlesLeftAndExit(const std::string& path) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = 0;
+  limit.rlim_cur = 64;
   setrlimit(RLIMIT_NOFILE, &limit);
-  std::fputs(ErrorOf([&] { TInputFile file(path); }).c_str(), stderr);
+  while (::dup(STDERR_FILENO) >= 0) {
+  }
+  const std::string error = ErrorOf([&] { TInputFile file(path); });
+  std::fputs(error.c_str(), stderr);
   std::_Exit(0);
 }
 
@@ -61,6 +73,7 @@ TEST(InputFileDeathTest, NoFileHandlesLeftIsTooManyOpenFiles) {
   EXPECT_EXIT(OpenWithNoFileHandlesLeftAndExit(dir.File("file")), testing::ExitedWithCode(0),
               "^4 Too many open files$");
 }
+#endif
 
 TEST(InputFile, UnreadableFileIsAccessDenied) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
