@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <sys/wait.h>
@@ -134,8 +135,9 @@ void BM_ZlibInflateIntoTouchedMemory(benchmark::State& state) {
   }
 }
 
-// 6 MB of fresh indices, filled: zero-filled by std::vector and overwritten,
-// or taken as zero pages from the system and written once.
+// 6 MB of fresh indices, filled: zero-filled by std::vector and overwritten
+// (on small pages, as malloc maps them), or taken as zero pages from the
+// system, on huge pages, and written once.
 template <class Array>
 void BM_FillFreshArray(benchmark::State& state) {
   for (auto _ : state) {
@@ -177,6 +179,9 @@ int ReportPeakMemory(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--peak-memory") return ReportPeakMemory(argv[2]);
+  // Keep malloc mapping large blocks afresh each time, as in a program's
+  // first conversion, instead of reusing the pages of the last iteration.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   benchmark::Initialize(&argc, argv);
   const auto& big = BigModel();
   std::printf("model file %s: index pack %zu bytes (of %zu), vertex pack %zu bytes (of %zu)\n", big.path.c_str(),

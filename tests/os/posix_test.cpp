@@ -83,6 +83,18 @@ TEST(InputFile, UnreadableFileIsAccessDenied) {
   EXPECT_EQ(ErrorOf([&] { TInputFile file(dir.File("locked")); }), "5 File access denied");
 }
 
+TEST(InputFile, LongPathsArePassedOnWhole) {
+  test::TempDir dir;
+  std::string folder = dir.Path();
+  while (folder.size() < 300) {
+    folder += "/" + std::string(40, 'd');
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+  }
+  test::WriteBytes(folder + "/model.vk0", "data");
+  TInputFile file(folder + "/model.vk0");
+  EXPECT_EQ(file.Remaining(), 4u);
+}
+
 TEST(InputFile, ReadsExactlyOrFailsAsReadBeyondEnd) {
   test::TempDir dir;
   test::WriteBytes(dir.File("file"), "0123456789");
