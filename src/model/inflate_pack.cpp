@@ -30,8 +30,9 @@ struct TPackInflater::State {
   Phase phase = Phase::Running;
 
   // Points zlib's output at the unfilled part of the target, or, once the
-  // target is full, at the scratch buffer whose contents are dropped.
-  bool PointOutputAtTarget() {
+  // target is full, at the scratch buffer whose contents are dropped;
+  // returns whether it points at the target.
+  bool PointOutput() {
     if (filled < target.size()) {
       const auto room = std::min<std::uint64_t>(target.size() - filled, kTargetStretch);
       stream.next_out = reinterpret_cast<Bytef*>(target.data() + filled);
@@ -57,7 +58,7 @@ struct TPackInflater::State {
 
   // One call of inflate; returns whether to call again for this input.
   bool Step() {
-    const bool intoTarget = PointOutputAtTarget();
+    const bool intoTarget = PointOutput();
     const uInt room = stream.avail_out;
     const int result = inflate(&stream, Z_NO_FLUSH);
     const uInt produced = room - stream.avail_out;
