@@ -147,21 +147,43 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
     ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
-void PrepareForWriting(void*, std::size_t) noexcept {} // pages come as they are written
+void PrepareForWriting(void* start, std::size_t bytes) noexcept {
+  // Locking a range brings all its pages in with one call; unlocking at
+  // once leaves them there. Where the system refuses the lock (a working
+  // set too small for the range), pages come as they are written.
+  if (start == nullptr || bytes == 0) return;
+  if (::VirtualLock(start, bytes)) ::VirtualUnlock(start, bytes);
+}
 
 // ---- TOutputFile ----------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& path) {
+  // The file is written over from its start and cut to the written length
+  // on closing, rather than emptied first: rewriting pages the system
+  // already holds costs far less than freeing them and taking new ones.
   // Share mode 0: nobody else may open the file while it is written, and a
-  // file someone else holds open is refused rather than emptied.
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+  // file someone else holds open is refused untouched.
+  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) RaiseCreateError(path, ::GetLastError());
   handle_ = FromHandle(file);
 }
 
+namespace {
+
+// Cuts a disk file at the current position: what was written stays, and
+// nothing of an older, longer content follows it. A device has no length.
+bool CutAtPosition(HANDLE file) {
+  return ::GetFileType(file) != FILE_TYPE_DISK || ::SetEndOfFile(file) != 0;
+}
+
+} // namespace
+
 TOutputFile::~TOutputFile() {
-  if (AsHandle(handle_) != INVALID_HANDLE_VALUE) ::CloseHandle(AsHandle(handle_));
+  const HANDLE file = AsHandle(handle_);
+  if (file == INVALID_HANDLE_VALUE) return;
+  CutAtPosition(file);
+  ::CloseHandle(file);
 }
 
 void TOutputFile::Write(const void* data, std::size_t count) {
@@ -180,7 +202,9 @@ void TOutputFile::Write(const void* data, std::size_t count) {
 void TOutputFile::Close() {
   const HANDLE file = AsHandle(handle_);
   handle_ = FromHandle(INVALID_HANDLE_VALUE);
-  if (file != INVALID_HANDLE_VALUE && !::CloseHandle(file)) throw EWriteError();
+  if (file == INVALID_HANDLE_VALUE) return;
+  const bool cut = CutAtPosition(file);
+  if (!::CloseHandle(file) || !cut) throw EWriteError();
 }
 
 // ---- Paths ----------------------------------------------------------------
