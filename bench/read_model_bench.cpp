@@ -119,6 +119,15 @@ void BM_ReadModelAndUnpack(benchmark::State& state) {
   }
 }
 
+// Reading alone, to tell its share from unpacking's.
+void BM_ReadModel(benchmark::State& state) {
+  const auto& big = BigModel();
+  for (auto _ : state) {
+    TModelFile model = ReadModelFile(big.path, [](THeaderField, const TModelHeader&) {});
+    benchmark::DoNotOptimize(model.PackedVertices.data());
+  }
+}
+
 void InflateInto(const std::string& pack, std::vector<unsigned char>& target) {
   uLongf length = static_cast<uLongf>(target.size());
   if (uncompress(target.data(), &length, reinterpret_cast<const Bytef*>(pack.data()), static_cast<uLong>(pack.size())) != Z_OK)
@@ -148,6 +157,7 @@ void BM_FillFreshArray(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ReadModelAndUnpack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadModel)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZlibInflateIntoTouchedMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillFreshArray, std::vector<std::uint16_t>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillFreshArray, TZeroedArray<std::uint16_t>)->Unit(benchmark::kMillisecond);
