@@ -1,6 +1,7 @@
 #include "export/mesh_file.h"
 
 #include "export/file_comments.h"
+#include "os/memory.h"
 #include "text/line_list.h"
 #include "text/number_text.h"
 
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 namespace vk0 {
 namespace {
@@ -62,10 +62,10 @@ char* PutCorner(char* out, std::uint32_t n) {
 class TCornerTexts {
 public:
   explicit TCornerTexts(std::size_t vertexCount)
-      : count_(std::min<std::size_t>(vertexCount, 65536)),
-        slots_(std::make_unique_for_overwrite<char[]>(count_ * kCornerSlot)) {
+      : count_(std::min<std::size_t>(vertexCount, 65536)), slots_(count_ * kCornerSlot) {
+    PrepareForWriting(slots_.data(), slots_.size()); // one request rather than a fault per page
     for (std::size_t i = 0; i < count_; ++i) {
-      char* slot = slots_.get() + i * kCornerSlot;
+      char* slot = slots_.data() + i * kCornerSlot;
       slot[kCornerSlot - 1] = static_cast<char>(PutCorner(slot, static_cast<std::uint32_t>(i + 1)) - slot);
     }
   }
@@ -73,14 +73,14 @@ public:
   // Writes the corner of the index; out needs room for a whole slot.
   char* Put(char* out, std::uint16_t index) const {
     if (index >= count_) return PutCorner(out, index + 1u);
-    const char* slot = slots_.get() + index * kCornerSlot;
+    const char* slot = slots_.data() + index * kCornerSlot;
     std::memcpy(out, slot, kCornerSlot);
     return out + static_cast<unsigned char>(slot[kCornerSlot - 1]);
   }
 
 private:
   std::size_t count_;
-  std::unique_ptr<char[]> slots_;
+  TZeroedArray<char> slots_;
 };
 
 void AddVertexLines(TLineList& lines, const TVarnokmesh& model) {
