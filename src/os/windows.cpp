@@ -125,8 +125,17 @@ namespace {
 // which hands out zero pages as they are first touched; smaller ones come
 // from calloc.
 constexpr std::size_t kVirtualBlockMinimum = 256 * 1024;
+constexpr std::size_t kWholeBlockMaximum = 2 * 1024 * 1024;
 
 } // namespace
+
+void PrepareForWriting(void* start, std::size_t bytes) noexcept {
+  // Locking a range brings all its pages in with one call; unlocking at
+  // once leaves them there. Where the system refuses the lock (a working
+  // set too small for the range), pages come as they are written.
+  if (start == nullptr || bytes == 0) return;
+  if (::VirtualLock(start, bytes)) ::VirtualUnlock(start, bytes);
+}
 
 void* AllocateZeroed(std::size_t bytes) {
   if (bytes < kVirtualBlockMinimum) {
@@ -136,6 +145,10 @@ void* AllocateZeroed(std::size_t bytes) {
   }
   void* block = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
   if (block == nullptr) throw std::bad_alloc();
+  // A block the size of a large page at most is brought in whole now, in
+  // one call, as one large page would be at its first write; larger ones
+  // are paid for as they fill.
+  if (bytes <= kWholeBlockMaximum) PrepareForWriting(block, bytes);
   return block;
 }
 
@@ -145,14 +158,6 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
     std::free(block);
   else
     ::VirtualFree(block, 0, MEM_RELEASE);
-}
-
-void PrepareForWriting(void* start, std::size_t bytes) noexcept {
-  // Locking a range brings all its pages in with one call; unlocking at
-  // once leaves them there. Where the system refuses the lock (a working
-  // set too small for the range), pages come as they are written.
-  if (start == nullptr || bytes == 0) return;
-  if (::VirtualLock(start, bytes)) ::VirtualUnlock(start, bytes);
 }
 
 // ---- TOutputFile ----------------------------------------------------------
