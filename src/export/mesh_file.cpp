@@ -64,9 +64,19 @@ public:
   explicit TCornerTexts(std::size_t vertexCount)
       : count_(std::min<std::size_t>(vertexCount, 65536)), slots_(count_ * kCornerSlot) {
     PrepareForWriting(slots_.data(), slots_.size()); // one request rather than a fault per page
+    // The number's digits, right-aligned in a field of five and counted up
+    // by one per slot, so no slot needs a division.
+    char digits[5] = {'0', '0', '0', '0', '0'};
+    int length = 1;
     for (std::size_t i = 0; i < count_; ++i) {
+      CountUp(digits, length);
       char* slot = slots_.data() + i * kCornerSlot;
-      slot[kCornerSlot - 1] = static_cast<char>(PutCorner(slot, static_cast<std::uint32_t>(i + 1)) - slot);
+      const char* first = digits + 5 - length;
+      slot[0] = ' ';
+      std::memcpy(slot + 1, first, static_cast<std::size_t>(length));
+      slot[1 + length] = '/';
+      std::memcpy(slot + 2 + length, first, static_cast<std::size_t>(length));
+      slot[kCornerSlot - 1] = static_cast<char>(2 + 2 * length);
     }
   }
 
@@ -79,6 +89,15 @@ public:
   }
 
 private:
+  // Adds one to the decimal number in the last length of the five digits;
+  // a carry out of the leading digit makes the number one digit longer.
+  static void CountUp(char (&digits)[5], int& length) {
+    int at = 4;
+    while (digits[at] == '9') digits[at--] = '0';
+    ++digits[at];
+    length = std::max(length, 5 - at);
+  }
+
   std::size_t count_;
   TZeroedArray<char> slots_;
 };
