@@ -7,6 +7,7 @@
 #include "ui/form_layout.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/message_loop.h"
 
 #include <gtest/gtest.h>
 
@@ -182,6 +183,17 @@ TEST_F(Win32Window, TextsKeepTheirBytesAndTheMemoShowsItsFirstLine) {
   window_.SetControlText(TControlId::InfoList, log + "one more\r\n");
   EXPECT_EQ(::SendMessageA(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   EXPECT_EQ(window_.ControlText(TControlId::InfoList), log + "one more\r\n");
+}
+
+TEST_F(Win32Window, TheInputLoopKeepsTheWindowOpenOnEscInTheMemo) {
+  // Under the dialog keys a multiline edit box answers Esc by asking its
+  // window to close.
+  ::PostMessageA(Memo(), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+  ::PostMessageA(Memo(), WM_CHAR, VK_ESCAPE, 0x00010001);
+  ::PostMessageA(Memo(), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+  ::PostQuitMessage(7);
+  EXPECT_EQ(RunMessageLoop(Main()), 7);
+  EXPECT_TRUE(::IsWindow(Main()));
 }
 
 // What an error box showed, read while it was open, and closed by a timer.

@@ -3,6 +3,7 @@
 // window is closed.
 #include "ui/win32/application_window.h"
 #include "ui/win32/main_window.h"
+#include "ui/win32/message_loop.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   // The program takes nothing from its command line.
@@ -14,13 +15,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   application.Show();
   window.Show();
 
-  // The dialog keys (Tab, Shift+Tab, the arrows) move through the controls
-  // in their tab order; no button is the default one.
-  MSG message;
-  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (::IsDialogMessageA(window.Handle(), &message)) continue;
-    ::TranslateMessage(&message);
-    ::DispatchMessageA(&message);
-  }
-  return 0;
+  return vk0::ui::RunMessageLoop(window.Handle());
 }

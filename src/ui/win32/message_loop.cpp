@@ -1,0 +1,26 @@
+#include "ui/win32/message_loop.h"
+
+namespace vk0::ui {
+namespace {
+
+bool IsEscapeForWindow(const MSG& message, HWND mainWindow) {
+  const bool escape = (message.message == WM_KEYDOWN || message.message == WM_KEYUP ||
+                       message.message == WM_CHAR) &&
+                      message.wParam == VK_ESCAPE;
+  return escape && (message.hwnd == mainWindow || ::IsChild(mainWindow, message.hwnd));
+}
+
+} // namespace
+
+int RunMessageLoop(HWND mainWindow) {
+  MSG message;
+  while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
+    if (IsEscapeForWindow(message, mainWindow)) continue;
+    if (::IsDialogMessageA(mainWindow, &message)) continue;
+    ::TranslateMessage(&message);
+    ::DispatchMessageA(&message);
+  }
+  return message.message == WM_QUIT ? static_cast<int>(message.wParam) : 0;
+}
+
+} // namespace vk0::ui
