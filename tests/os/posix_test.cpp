@@ -117,11 +117,12 @@ TEST(InputFile, PipeWithoutWriterIsEmpty) {
   EXPECT_EQ(ErrorOf([&] { file.Read(&byte, 1); }), "100 Read beyond end of file");
 }
 
-TEST(ZeroedMemory, BlocksOfEverySizeStartZeroAndAreWritable) {
+TEST(ZeroedMemory, BlocksOfEverySizeStartZeroStayZeroWhenPreparedAndAreWritable) {
   for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{300000},
                            std::size_t{5 * 1024 * 1024 + 3}}) {
     auto* block = static_cast<unsigned char*>(AllocateZeroed(size));
     ASSERT_NE(block, nullptr);
+    if (size > 8) PrepareForWriting(block + 3, size - 8); // any range, aligned or not
     bool zero = true;
     for (std::size_t k = 0; k < size; ++k) zero = zero && block[k] == 0;
     EXPECT_TRUE(zero) << size;
