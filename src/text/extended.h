@@ -64,6 +64,7 @@ public:
     return BiasedExponent() != 0 && BiasedExponent() != MaxExponent && (significand_ >> 63) != 0;
   }
 
+  // Bit for bit: +0 and -0 differ, and a NaN equals its own copy.
   friend constexpr bool operator==(const TExtended&, const TExtended&) = default;
 
 private:

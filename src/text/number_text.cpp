@@ -1,9 +1,9 @@
 #include "text/number_text.h"
 
-#include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "text/extended.h"
 
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -41,8 +41,8 @@ void WriteEight(char* out, std::uint32_t value) {
 
 // The number of '0' characters that end 15 digits, the first of which is
 // not '0': eight characters at a time, as bytes of a little-endian word.
-static_assert(std::endian::native == std::endian::little);
 int TrailingZeros(const char* digits) {
+  static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t Zeros = 0x3030303030303030;
   std::uint64_t last, first;
   std::memcpy(&last, digits + 7, 8);
@@ -155,7 +155,7 @@ std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
       *p++ = '-';
       power = -power;
     }
-    if (power >= 10) *p++ = static_cast<char>('0' + power / 10);
+    if (power >= 10) *p++ = static_cast<char>('0' + power / 10); // a float needs at most two digits
     *p++ = static_cast<char>('0' + power % 10);
   }
   return static_cast<std::size_t>(p - out);
