@@ -2,11 +2,13 @@
 
 #include "errors/errors.h"
 #include "export/file_comments.h"
+#include "support/create_error.h"
 #include "support/model_builder.h"
 #include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <set>
 
@@ -169,7 +171,7 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
     std::string bytes;    // written to source when not empty
     std::string target;   // under the test folder
     std::string log;      // {src} is the source's path
-    std::string message;  // {dir} is the test folder
+    std::string message;  // or, when it begins with "Cannot create file", the file under the test folder
   } cases[] = {
       {"missing file", "absent.vk0", "", "a.obj", "\r\nConversion started\r\nERROR: Cant find vk0 file: {src}\r\n",
        "File not found"},
@@ -193,19 +195,23 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
            "\r\nScale: (1.5,2,0.25)\r\n",
        "Data error"},
       {"target folder missing", "m.vk0", good, "missing/m.obj",
-       Joined(GoodRunLog("{src}"), 10), "Cannot create file \"{dir}/missing/m.mtl\". No such file or directory"},
+       Joined(GoodRunLog("{src}"), 10), "Cannot create file missing/m.mtl"},
   };
   for (const auto& c : cases) {
     TempDir folder;
     const std::string source = c.source.empty() ? folder.Path() : folder.File(c.source);
     if (!c.bytes.empty()) WriteBytes(source, c.bytes);
     const auto fill = [&](std::string text) {
-      for (const auto& [key, value] : {std::pair<std::string, std::string>{"{src}", source}, {"{dir}", folder.Path()}})
-        for (auto at = text.find(key); at != std::string::npos; at = text.find(key)) text.replace(at, key.size(), value);
+      for (auto at = text.find("{src}"); at != std::string::npos; at = text.find("{src}")) text.replace(at, 5, source);
       return text;
     };
     TestLog log;
-    EXPECT_EQ(FailingRun(source, folder.File(c.target), log), fill(c.message)) << c.name;
+    const std::string message = FailingRun(source, folder.File(c.target), log);
+    const std::string unwritable = "Cannot create file ";
+    if (c.message.starts_with(unwritable))
+      EXPECT_TRUE(test::IsCreateError(message, folder.File(c.message.substr(unwritable.size())), ENOENT)) << c.name;
+    else
+      EXPECT_EQ(message, c.message) << c.name;
     EXPECT_EQ(log.Text(), fill(c.log)) << c.name;
   }
 }
@@ -218,16 +224,20 @@ TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
   const struct {
     const char* name;
     std::string target;
-    std::string message;
+    std::string message; // empty: the mesh cannot be created
   } cases[] = {
-      {"mesh path is a folder", unwritableMesh, "Cannot create file \"" + unwritableMesh + "\". Is a directory"},
+      {"mesh path is a folder", unwritableMesh, ""},
       {"disk full", dir.File("full.obj"), "Stream write error"},
   };
   if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", dir.File("full.obj"));
   for (const auto& c : cases) {
     if (!fs::exists(c.target)) continue; // no /dev/full here
     TestLog log;
-    EXPECT_EQ(FailingRun(source, c.target, log), c.message) << c.name;
+    const std::string message = FailingRun(source, c.target, log);
+    if (c.message.empty())
+      EXPECT_TRUE(test::IsCreateError(message, c.target, EISDIR)) << c.name;
+    else
+      EXPECT_EQ(message, c.message) << c.name;
     // The group report comes before the failed save, and nothing after it.
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12)) << c.name;
     const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";

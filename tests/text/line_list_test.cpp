@@ -1,11 +1,13 @@
 #include "text/line_list.h"
 
 #include "errors/errors.h"
+#include "support/create_error.h"
 #include "support/model_builder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -71,16 +73,14 @@ TEST(LineListTest, TextLargerThanItsBufferArrivesWholeAndInOrder) {
 
 TEST(LineListTest, CreationFailureIsRaisedAtSaveWithTheFullPath) {
   TempDir dir;
-  const std::string cwd = std::filesystem::current_path().string();
   const struct {
     std::string path;
-    std::string message;
+    std::string fullPath; // what the message names
+    int posixError;
   } cases[] = {
-      {"no-such-folder-for-line-list/out.obj",
-       "Cannot create file \"" + cwd + "/no-such-folder-for-line-list/out.obj\". No such file or directory"},
-      {"./x/../no-such-folder-for-line-list/out.obj",
-       "Cannot create file \"" + cwd + "/no-such-folder-for-line-list/out.obj\". No such file or directory"},
-      {dir.Path(), "Cannot create file \"" + dir.Path() + "\". Is a directory"},
+      {"no-such-folder-for-line-list/out.obj", "no-such-folder-for-line-list/out.obj", ENOENT},
+      {"./x/../no-such-folder-for-line-list/out.obj", "no-such-folder-for-line-list/out.obj", ENOENT},
+      {dir.Path(), dir.Path(), EISDIR},
   };
   for (const auto& c : cases) {
     TLineList list(c.path); // does not raise yet
@@ -89,7 +89,7 @@ TEST(LineListTest, CreationFailureIsRaisedAtSaveWithTheFullPath) {
       list.Save();
       ADD_FAILURE() << c.path << ": Save succeeded";
     } catch (const EFCreateError& error) {
-      EXPECT_EQ(error.what(), c.message);
+      EXPECT_TRUE(test::IsCreateError(error.what(), c.fullPath, c.posixError)) << c.path;
     }
   }
 }
