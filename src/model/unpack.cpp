@@ -28,7 +28,7 @@ TExtended CodePosition(std::uint16_t code) {
   if (code == 65535) return TExtended::FromUInt64(1);
   const std::uint32_t c = code;
   const int leadingZeros = std::countl_zero(c) - 16;
-  const std::uint64_t repeated = c * 0x0001000100010001;
+  const std::uint64_t repeated = std::uint64_t{c} * 0x0001000100010001u;
   const std::uint64_t roundingBit = (c >> (15 - leadingZeros)) & 1;
   // The quotient rounded: 2^(-1 - leadingZeros) <= q < 2^-leadingZeros, so
   // twice it is q2 = significand x 2^(-63 - leadingZeros).
