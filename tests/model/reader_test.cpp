@@ -249,6 +249,29 @@ TEST(ReadModelFile, TrailingBytesChangeNothing) {
   }
 }
 
+// Tables and packs larger than the pieces the file is read in.
+TEST(ReadModelFile, LargeTablesAndPacksArriveWhole) {
+  ModelFileBuilder builder;
+  for (std::uint32_t k = 0; k < 3300; ++k) builder.Material("m" + std::to_string(k), {k, 2 * k, 3, 4, 5});
+  std::vector<TPackedVertex> vertices;
+  std::vector<std::uint16_t> indices;
+  for (std::uint16_t k = 0; k < 50000; ++k) {
+    vertices.push_back(Vertex(k));
+    indices.push_back(static_cast<std::uint16_t>(k * 7));
+  }
+  const auto outcome = Read(builder.Vertices(vertices).Indices(indices).CompressionLevel(0).Build());
+  ASSERT_EQ(outcome.error, "");
+  const TModelFile& model = *outcome.model;
+  for (std::uint32_t k : {0u, 1284u, 1285u, 2570u, 3276u, 3277u, 3299u}) {
+    EXPECT_EQ(model.Mesh.Materials[k].Text(), "m" + std::to_string(k)) << k;
+    EXPECT_EQ(model.Mesh.Groups[k].FirstFace, 2 * k) << k;
+  }
+  bool same = true;
+  for (std::uint16_t k = 0; k < 50000; ++k)
+    same = same && model.PackedVertices[k] == Vertex(k) && model.Mesh.Indices[k] == static_cast<std::uint16_t>(k * 7);
+  EXPECT_TRUE(same);
+}
+
 TEST(ReadModelFile, MaterialNamesTakeTheirLengthWithinTheRecord) {
   const std::string fifty(50, 'x');
   const auto outcome = Read(ModelFileBuilder()
