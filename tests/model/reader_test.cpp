@@ -178,6 +178,13 @@ TEST(ReadModelFile, CountsOutOfRangeFailWhenTheArraysAreSized) {
   }
 }
 
+// What the system gives for a read of a negative byte count.
+#ifdef _WIN32
+constexpr const char* kNegativeReadError = "I/O error 998"; // ERROR_NOACCESS
+#else
+constexpr const char* kNegativeReadError = "I/O error 22"; // EINVAL
+#endif
+
 TEST(ReadModelFile, PackFailures) {
   const std::string corrupt = "\x78\x9C\xFF\xFF\xFF\xFF";
   struct Case {
@@ -186,8 +193,8 @@ TEST(ReadModelFile, PackFailures) {
     const char* expected;
   };
   const Case cases[] = {
-      {"negative index pack size", SmallModel().IndexPackSize(-1), "I/O error 22"},
-      {"negative vertex pack size", SmallModel().VertexPackSize(-5), "I/O error 22"},
+      {"negative index pack size", SmallModel().IndexPackSize(-1), kNegativeReadError},
+      {"negative vertex pack size", SmallModel().VertexPackSize(-5), kNegativeReadError},
       {"index pack larger than the file", SmallModel().IndexPackSize(0x7FFFFFFF), "Read beyond end of file"},
       {"vertex pack larger than the file", SmallModel().VertexPackSize(0x7FFFFFFF), "Read beyond end of file"},
       {"corrupt index pack", SmallModel().IndexPack(corrupt), "Data error"},
@@ -196,7 +203,7 @@ TEST(ReadModelFile, PackFailures) {
        "Data error"},
       // Reading comes before inflating: a read failure after a bad pack wins.
       {"corrupt index pack, negative vertex pack size", SmallModel().IndexPack(corrupt).VertexPackSize(-1),
-       "I/O error 22"},
+       kNegativeReadError},
       {"corrupt index pack, vertex pack cut short", SmallModel().IndexPack(corrupt).VertexPackSize(1000),
        "Read beyond end of file"},
   };
