@@ -90,11 +90,12 @@ inline TExtended RoundNormal(bool negative, int exponent, u128 significand) {
   auto high = static_cast<std::uint64_t>(significand >> 64);
   const auto low = static_cast<std::uint64_t>(significand);
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  if (low > half || (low == half && (high & 1) != 0)) {
-    if (++high == 0) {
-      high = half;
-      ++exponent;
-    }
+  // Bitwise rather than short-circuit operators and no jump on the outcome:
+  // it is data, not something a branch predictor can learn.
+  high += (low > half) | ((low == half) & ((high & 1) != 0));
+  if (high == 0) { // all ones rounded up: the next power of two
+    high = half;
+    ++exponent;
   }
   return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
 }
@@ -132,17 +133,15 @@ inline std::uint64_t TExtended::RoundToInteger() const {
   const std::uint64_t integer = significand_ >> shift;
   const std::uint64_t rest = significand_ << (64 - shift);
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
+  return integer + ((rest > half) | ((rest == half) & ((integer & 1) != 0)));
 }
 
 inline TExtended operator*(const TExtended& a, const TExtended& b) {
   if (a.IsNormal() && b.IsNormal()) {
     extended_detail::u128 product = static_cast<extended_detail::u128>(a.significand_) * b.significand_;
-    int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::Bias + 1;
-    if ((product >> 127) == 0) {
-      product <<= 1;
-      --exponent;
-    }
+    const auto unnormalized = static_cast<int>(1 - (product >> 127)); // the product of two significands
+    product <<= unnormalized;                                           // has 127 or 128 bits
+    const int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::Bias + 1 - unnormalized;
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent, product);
   }
@@ -153,15 +152,16 @@ inline TExtended operator/(const TExtended& a, const TExtended& b) {
   if (a.IsNormal() && b.IsNormal()) {
     // A 64-bit quotient with bit 63 set, then a rounding bit and a sticky
     // bit from the remainder.
+    // The dividend is a's significand over 2^64 when it is below b's, else over 2^63.
     const bool smaller = a.significand_ < b.significand_;
-    const std::uint64_t high = smaller ? a.significand_ : a.significand_ >> 1;
-    const std::uint64_t low = smaller ? 0 : a.significand_ << 63;
+    const std::uint64_t high = a.significand_ >> (smaller ? 0 : 1);
+    const std::uint64_t low = (a.significand_ << 63) & (static_cast<std::uint64_t>(smaller) - 1);
     std::uint64_t remainder;
     const std::uint64_t quotient = extended_detail::DivideWide(high, low, b.significand_, remainder);
     const std::uint64_t beyondHalf = b.significand_ - remainder; // remainder >= beyondHalf: at least half
-    std::uint64_t tail = remainder >= beyondHalf ? std::uint64_t{1} << 63 : 0;
-    if (remainder != 0 && remainder != beyondHalf) tail |= 1;
-    const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::Bias - (smaller ? 1 : 0);
+    const std::uint64_t tail = (static_cast<std::uint64_t>(remainder >= beyondHalf) << 63) |
+                               ((remainder != 0) & (remainder != beyondHalf));
+    const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::Bias - static_cast<int>(smaller);
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent,
                                           (static_cast<extended_detail::u128>(quotient) << 64) | tail);

@@ -54,13 +54,13 @@ int TrailingZeros(const char* digits) {
 
 // A magnitude as 0.S x 10^Exponent with S of 1 to 15 digits.
 struct TDecimal {
-  char Digits[16];   // S, padded with '0' to 15 characters
+  char Digits[32];   // S, padded with '0' to 15 characters; room for 16-byte copies
   int Length;        // digits in S
   int Exponent;
 };
 
 // n / 10 rounded to the extended format, then to an integer, both nearest
-// even, for 10^18 <= n < 2^64. The quotient lies between 2^56 and 2^60, so
+// even, for 10^18 <= n < 2^64. The quotient lies between 2^56 and 2^61, so
 // its 64-bit significand keeps `fraction` binary digits after the point;
 // integer division gives them exactly, and the remainder decides the rounding.
 std::uint64_t RoundedTenth(std::uint64_t n) {
@@ -70,11 +70,11 @@ std::uint64_t RoundedTenth(std::uint64_t n) {
   // The quotient in units of 2^-fraction, rounded; at most 2^64, hence 128 bits.
   unsigned __int128 units = (static_cast<unsigned __int128>(whole) << fraction) + scaledRest / 10;
   const std::uint64_t remainder = scaledRest % 10;
-  if (remainder > 5 || (remainder == 5 && (units & 1) != 0)) ++units;
+  units += (remainder > 5) | ((remainder == 5) & ((units & 1) != 0));
   const std::uint64_t integer = static_cast<std::uint64_t>(units >> fraction);
   const std::uint64_t rest = static_cast<std::uint64_t>(units) & ((std::uint64_t{1} << fraction) - 1);
   const std::uint64_t half = std::uint64_t{1} << (fraction - 1);
-  return integer + ((rest > half || (rest == half && (integer & 1) != 0)) ? 1 : 0);
+  return integer + ((rest > half) | ((rest == half) & ((integer & 1) != 0)));
 }
 
 // The 18 significant digits of a (finite, non-zero), with the power of ten
@@ -104,8 +104,8 @@ std::uint64_t RawDigits(const TExtended& a, int& exponent) {
 // Rounds the 18 raw digits to 15, half up on the 16th digit alone, and drops
 // trailing zeros.
 TDecimal FifteenDigits(std::uint64_t raw, int exponent) {
-  std::uint64_t kept = raw / 1000;
-  if ((raw / 100) % 10 >= 5 && ++kept == TenTo15) {
+  std::uint64_t kept = raw / 1000 + ((raw / 100) % 10 >= 5 ? 1 : 0);
+  if (kept == TenTo15) {
     kept = TenTo15 / 10;
     ++exponent;
   }
@@ -116,47 +116,63 @@ TDecimal FifteenDigits(std::uint64_t raw, int exponent) {
   std::memcpy(decimal.Digits + 1, &DigitPairs[2 * (high / 10000 % 100)], 2);
   WriteFour(decimal.Digits + 3, high % 10000);
   WriteEight(decimal.Digits + 7, low);
-  decimal.Digits[15] = '\0';
+  std::memset(decimal.Digits + 15, '0', sizeof decimal.Digits - 15);
   decimal.Length = 15 - TrailingZeros(decimal.Digits);
   decimal.Exponent = exponent;
   return decimal;
 }
 
-// Fixed layout for exponents -3 to 15, scientific otherwise.
+// "E" and the decimal exponent as scientific notation writes it, for
+// exponents from -64 to 63: four characters (the unused ones are ignored)
+// and the length.
+struct TExponentText {
+  char Chars[4];
+  int Length;
+};
+constexpr std::array<TExponentText, 128> ExponentTexts = [] {
+  std::array<TExponentText, 128> texts{};
+  for (int power = -64; power < 64; ++power) {
+    TExponentText& text = texts[power + 64];
+    int length = 0;
+    text.Chars[length++] = 'E';
+    if (power < 0) text.Chars[length++] = '-';
+    const int magnitude = power < 0 ? -power : power;
+    if (magnitude >= 10) text.Chars[length++] = static_cast<char>('0' + magnitude / 10);
+    text.Chars[length++] = static_cast<char>('0' + magnitude % 10);
+    text.Length = length;
+  }
+  return texts;
+}();
+
+// Fixed layout for exponents -3 to 15, scientific otherwise. Digits are
+// copied sixteen at a time and the end pointer then set to what counts, so
+// out needs room for 48 characters.
 std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
   char* p = out;
-  if (negative) *p++ = '-';
+  *p = '-';
+  p += negative ? 1 : 0;
   const int e = decimal.Exponent;
   const int n = decimal.Length;
   if (e >= -3 && e <= 0) {
-    *p++ = '0';
-    *p++ = DecimalPoint;
-    for (int i = 0; i < -e; ++i) *p++ = '0';
-    std::memcpy(p, decimal.Digits, n);
+    const char start[5] = {'0', DecimalPoint, '0', '0', '0'};
+    std::memcpy(p, start, 5);
+    p += 2 - e;
+    std::memcpy(p, decimal.Digits, 16);
     p += n;
   } else if (e >= 1 && e <= 15) {
-    std::memcpy(p, decimal.Digits, e); // the padding past S is already '0'
+    std::memcpy(p, decimal.Digits, 16); // the padding past S is already '0'
     p += e;
-    if (n > e) {
-      *p++ = DecimalPoint;
-      std::memcpy(p, decimal.Digits + e, n - e);
-      p += n - e;
-    }
+    *p = DecimalPoint;
+    std::memcpy(p + 1, decimal.Digits + e, 16);
+    p += n > e ? 1 + n - e : 0;
   } else {
-    *p++ = decimal.Digits[0];
-    if (n > 1) {
-      *p++ = DecimalPoint;
-      std::memcpy(p, decimal.Digits + 1, n - 1);
-      p += n - 1;
-    }
-    *p++ = 'E';
-    int power = e - 1;
-    if (power < 0) {
-      *p++ = '-';
-      power = -power;
-    }
-    if (power >= 10) *p++ = static_cast<char>('0' + power / 10); // a float needs at most two digits
-    *p++ = static_cast<char>('0' + power % 10);
+    p[0] = decimal.Digits[0];
+    p[1] = DecimalPoint;
+    std::memcpy(p + 2, decimal.Digits + 1, 16);
+    p += n > 1 ? 1 + n : 1;
+    const TExponentText& exponent = ExponentTexts[e - 1 + 64]; // a float's lies within -46..38
+    std::memcpy(p, exponent.Chars, 4);
+    p += exponent.Length;
   }
   return static_cast<std::size_t>(p - out);
 }
@@ -168,10 +184,10 @@ std::string FloatText(float value) {
   if (widened.IsZero()) return "0";
   if (widened.IsNaN()) return "NAN";
   if (widened.IsInfinity()) return widened.IsNegative() ? "-INF" : "INF";
-  const TExtended magnitude = widened.IsNegative() ? -widened : widened;
+  const TExtended magnitude = TExtended::FromBits(widened.BiasedExponent(), widened.Significand());
   int exponent;
   const std::uint64_t raw = RawDigits(magnitude, exponent);
-  char text[24];
+  char text[48];
   const std::size_t length = Layout(FifteenDigits(raw, exponent), widened.IsNegative(), text);
   return std::string(text, length);
 }
