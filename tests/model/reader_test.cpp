@@ -259,7 +259,7 @@ TEST(ReadModelFile, TrailingBytesChangeNothing) {
 // Tables and packs larger than the pieces the file is read in.
 TEST(ReadModelFile, LargeTablesAndPacksArriveWhole) {
   ModelFileBuilder builder;
-  for (std::uint32_t k = 0; k < 3300; ++k) builder.Material("m" + std::to_string(k), {k, 2 * k, 3, 4, 5});
+  for (std::uint32_t k = 0; k < 3300; ++k) builder.Material(std::string("m").append(std::to_string(k)), {k, 2 * k, 3, 4, 5});
   std::vector<TPackedVertex> vertices;
   std::vector<std::uint16_t> indices;
   for (std::uint16_t k = 0; k < 50000; ++k) {
