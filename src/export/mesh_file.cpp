@@ -2,8 +2,8 @@
 
 #include "export/file_comments.h"
 #include "os/memory.h"
+#include "text/float_text_buffer.h"
 #include "text/line_list.h"
-#include "text/number_text.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,9 +13,8 @@
 namespace vk0 {
 namespace {
 
-constexpr std::size_t kMaxFloatText = 21;
-constexpr std::size_t kMaxPositionLine = 2 + 3 * kMaxFloatText + 2;  // "v " x " " y " " z
-constexpr std::size_t kMaxTextureLine = 3 + 2 * kMaxFloatText + 1;   // "vt " u " " v
+constexpr std::size_t kMaxPositionLine = 2 + 3 * kFloatTextMaxLength + 2;  // "v " x " " y " " z
+constexpr std::size_t kMaxTextureLine = 3 + 2 * kFloatTextMaxLength + 1;   // "vt " u " " v
 constexpr std::size_t kCornerSlot = 16;
 constexpr std::size_t kMaxFaceLine = 1 + 3 * kCornerSlot;                // "f" and three whole corner slots
 
@@ -24,7 +23,7 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-char* PutFloat(char* out, float value) { return PutText(out, FloatText(value)); }
+char* PutFloat(char* out, float value) { return out + WriteFloatText(value, out); }
 
 // The two digits of every number from 0 to 99.
 constexpr char kDigitPairs[] =

@@ -1,4 +1,5 @@
 #include "text/number_text.h"
+#include "text/float_text_buffer.h"
 
 #include "os/decimal_symbol.h"
 #include "text/extended.h"
@@ -7,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cstring>
+#include <string_view>
 
 namespace vk0 {
 
@@ -177,19 +179,31 @@ std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
+// Copies the text of a value that has no digits; returns its length.
+std::size_t PutSpecial(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return text.size();
+}
+
 } // namespace
 
-std::string FloatText(float value) {
+std::size_t WriteFloatText(float value, char* out) {
   const TExtended widened = TExtended::FromFloat(value);
-  if (widened.IsZero()) return "0";
-  if (widened.IsNaN()) return "NAN";
-  if (widened.IsInfinity()) return widened.IsNegative() ? "-INF" : "INF";
+  if (widened.IsZero()) return PutSpecial(out, "0");
+  if (widened.IsNaN()) return PutSpecial(out, "NAN");
+  if (widened.IsInfinity()) return PutSpecial(out, widened.IsNegative() ? "-INF" : "INF");
   const TExtended magnitude = TExtended::FromBits(widened.BiasedExponent(), widened.Significand());
   int exponent;
   const std::uint64_t raw = RawDigits(magnitude, exponent);
   char text[48];
   const std::size_t length = Layout(FifteenDigits(raw, exponent), widened.IsNegative(), text);
-  return std::string(text, length);
+  std::memcpy(out, text, length);
+  return length;
+}
+
+std::string FloatText(float value) {
+  char text[kFloatTextMaxLength];
+  return std::string(text, WriteFloatText(value, text));
 }
 
 std::string IntegerText(std::int64_t value) {

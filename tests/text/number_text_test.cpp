@@ -1,13 +1,17 @@
 #include "text/number_text.h"
 
 #include "errors/errors.h"
+#include "text/float_text_buffer.h"
 #include "text/hardware_float_text.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <string_view>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -27,6 +31,19 @@ struct TFloatRow {
   std::uint32_t bits;
   const char* text;
 };
+
+// The text both as a string and written into a buffer, which must get the
+// same characters and nothing past them.
+void ExpectFloatText(const TFloatRow& row) {
+  const float value = FloatFromBits(row.bits);
+  EXPECT_EQ(FloatText(value), row.text) << std::hex << row.bits;
+  char buffer[kFloatTextMaxLength + 8];
+  std::memset(buffer, '#', sizeof buffer);
+  const std::size_t length = WriteFloatText(value, buffer);
+  EXPECT_EQ(std::string_view(buffer, length), row.text) << std::hex << row.bits;
+  EXPECT_EQ(std::string_view(buffer + length, sizeof buffer - length), std::string(sizeof buffer - length, '#'))
+      << std::hex << row.bits;
+}
 
 // Sets the decimal symbol for one test and restores the previous one.
 class NumberTextTest : public ::testing::Test {
@@ -69,7 +86,7 @@ TEST_F(NumberTextTest, FloatTextWritesFifteenDigitsFixedOrScientific) {
       {0x36C3B597, "5.83259270570125E-6"},    // the scaled product rounds to a tie
       {0x65FEB512, "1.50352655545366E23"},    // exponent estimate one too small
   };
-  for (const TFloatRow& row : rows) EXPECT_EQ(FloatText(FloatFromBits(row.bits)), row.text) << std::hex << row.bits;
+  for (const TFloatRow& row : rows) ExpectFloatText(row);
 }
 
 TEST_F(NumberTextTest, FloatTextSpecialValues) {
@@ -77,7 +94,7 @@ TEST_F(NumberTextTest, FloatTextSpecialValues) {
       {0x00000000, "0"},   {0x80000000, "0"},   {0x7F800000, "INF"}, {0xFF800000, "-INF"},
       {0x7FC00000, "NAN"}, {0xFFC00000, "NAN"}, {0x7FD23456, "NAN"},
   };
-  for (const TFloatRow& row : rows) EXPECT_EQ(FloatText(FloatFromBits(row.bits)), row.text) << std::hex << row.bits;
+  for (const TFloatRow& row : rows) ExpectFloatText(row);
 }
 
 TEST_F(NumberTextTest, FloatTextRejectsSignallingNaN) {
@@ -88,6 +105,8 @@ TEST_F(NumberTextTest, FloatTextRejectsSignallingNaN) {
     } catch (const EInvalidOp& error) {
       EXPECT_STREQ(error.what(), "Invalid floating point operation");
     }
+    char buffer[kFloatTextMaxLength];
+    EXPECT_THROW(WriteFloatText(FloatFromBits(bits), buffer), EInvalidOp) << std::hex << bits;
   }
 }
 
@@ -96,7 +115,7 @@ TEST_F(NumberTextTest, FloatTextUsesTheDecimalPoint) {
   const TFloatRow rows[] = {
       {0x3F000000, "0,5"}, {0x38800000, "6,103515625E-5"}, {0x447A0000, "1000"}, {0x42FFFE00, "127,99609375"},
   };
-  for (const TFloatRow& row : rows) EXPECT_EQ(FloatText(FloatFromBits(row.bits)), row.text) << std::hex << row.bits;
+  for (const TFloatRow& row : rows) ExpectFloatText(row);
 }
 
 TEST(IntegerTextTest, WritesPlainDecimal) {
@@ -127,7 +146,7 @@ TEST_F(NumberTextTest, FloatTextMatchesTheHardwareOnRandomFloats) {
     const float value = FloatFromBits(bits);
     const std::string text = FloatText(value);
     ASSERT_EQ(text, hardware::FloatText(value, '.')) << std::hex << bits;
-    ASSERT_LE(text.size(), 21u) << std::hex << bits;
+    ASSERT_LE(text.size(), kFloatTextMaxLength) << std::hex << bits;
   }
 }
 
