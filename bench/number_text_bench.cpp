@@ -1,7 +1,9 @@
-// FloatText per call beside the standard library's shortest float text
-// (std::to_chars) and a 15-digit printf of the widened value, on mesh-like
-// values (magnitudes 1e-3 to 1e3) and on random finite bit patterns.
+// FloatText per call, as a string and written into a buffer, beside the
+// standard library's shortest float text (std::to_chars) and a 15-digit printf
+// of the widened value, on mesh-like values (magnitudes 1e-3 to 1e3) and on
+// random finite bit patterns.
 
+#include "text/float_text_buffer.h"
 #include "text/number_text.h"
 
 #include <benchmark/benchmark.h>
@@ -59,6 +61,19 @@ void BM_FloatText(benchmark::State& state) {
   SetLabel(state);
 }
 
+void BM_WriteFloatText(benchmark::State& state) {
+  vk0::DecimalPoint = '.';
+  const std::vector<float>& values = Values(state.range(0));
+  std::size_t i = 0;
+  char buffer[vk0::kFloatTextMaxLength];
+  for (auto _ : state) {
+    const std::size_t length = vk0::WriteFloatText(values[i++ & (ValueCount - 1)], buffer);
+    benchmark::DoNotOptimize(length);
+    benchmark::ClobberMemory();
+  }
+  SetLabel(state);
+}
+
 void BM_ToCharsShortest(benchmark::State& state) {
   const std::vector<float>& values = Values(state.range(0));
   std::size_t i = 0;
@@ -97,6 +112,7 @@ void BM_Snprintf15G(benchmark::State& state) {
 }
 
 BENCHMARK(BM_FloatText)->Arg(0)->Arg(1);
+BENCHMARK(BM_WriteFloatText)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToCharsShortest)->Arg(0)->Arg(1);
 BENCHMARK(BM_ToCharsShortestString)->Arg(0)->Arg(1);
 BENCHMARK(BM_Snprintf15G)->Arg(0)->Arg(1);

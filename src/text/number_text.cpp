@@ -179,6 +179,21 @@ std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
   return static_cast<std::size_t>(p - out);
 }
 
+// Copies count characters, at most kFloatTextMaxLength, as two overlapping
+// fixed-size moves where they are long enough: cheaper than a library call
+// for texts this short.
+void CopyShort(char* out, const char* text, std::size_t count) {
+  if (count >= 16) {
+    std::memcpy(out, text, 16);
+    std::memcpy(out + count - 16, text + count - 16, 16);
+  } else if (count >= 8) {
+    std::memcpy(out, text, 8);
+    std::memcpy(out + count - 8, text + count - 8, 8);
+  } else {
+    for (std::size_t i = 0; i < count; ++i) out[i] = text[i];
+  }
+}
+
 // Copies the text of a value that has no digits; returns its length.
 std::size_t PutSpecial(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -197,7 +212,7 @@ std::size_t WriteFloatText(float value, char* out) {
   const std::uint64_t raw = RawDigits(magnitude, exponent);
   char text[48];
   const std::size_t length = Layout(FifteenDigits(raw, exponent), widened.IsNegative(), text);
-  std::memcpy(out, text, length);
+  CopyShort(out, text, length);
   return length;
 }
 
