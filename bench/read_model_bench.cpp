@@ -1,9 +1,9 @@
 // Reading a large model file (65,536 vertices, 1,000,000 triangles, packs at
-// zlib level 9) and unpacking its vertices, beside zlib alone inflating the
-// same two packs into memory it has already touched; and the first touch of
-// fresh arrays, zero-filled by the program or by the system. After the
-// benchmarks, a child process reports the peak memory of one read against
-// the size of the model's arrays.
+// zlib level 9) and unpacking its vertices, unpacking alone, beside zlib
+// alone inflating the same two packs into memory it has already touched;
+// and the first touch of fresh arrays, zero-filled by the program or by the
+// system. After the benchmarks, a child process reports the peak memory of
+// one read against the size of the model's arrays.
 
 #include "model/reader.h"
 #include "model/unpack.h"
@@ -128,6 +128,20 @@ void BM_ReadModel(benchmark::State& state) {
   }
 }
 
+// Unpacking alone, into an array already touched, per vertex.
+void BM_UnpackVertices(benchmark::State& state) {
+  const TModelFile model = ReadModelFile(BigModel().path, [](THeaderField, const TModelHeader&) {});
+  TZeroedArray<TMeshVertex> vertices;
+  UnpackVertices(model.PackedVertices, model.Header.Scale, vertices);
+  for (auto _ : state) {
+    UnpackVertices(model.PackedVertices, model.Header.Scale, vertices);
+    benchmark::DoNotOptimize(vertices.data());
+  }
+  const auto count = static_cast<double>(model.PackedVertices.size());
+  state.counters["ns_per_vertex"] =
+      benchmark::Counter(count * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void InflateInto(const std::string& pack, std::vector<unsigned char>& target) {
   uLongf length = static_cast<uLongf>(target.size());
   if (uncompress(target.data(), &length, reinterpret_cast<const Bytef*>(pack.data()), static_cast<uLong>(pack.size())) != Z_OK)
@@ -158,6 +172,7 @@ void BM_FillFreshArray(benchmark::State& state) {
 
 BENCHMARK(BM_ReadModelAndUnpack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadModel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnpackVertices)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ZlibInflateIntoTouchedMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillFreshArray, std::vector<std::uint16_t>)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_FillFreshArray, TZeroedArray<std::uint16_t>)->Unit(benchmark::kMillisecond);

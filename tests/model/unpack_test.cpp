@@ -59,11 +59,25 @@ TEST(UnpackTest, DequantizeEdgeRanges) {
 
 TEST(UnpackTest, UnpackVerticesKeepsOrderAndLength) {
   TZeroedArray<TPackedVertex> packed(3);
-  for (std::uint16_t i = 0; i < 3; ++i) packed[i].PX = static_cast<std::uint16_t>(i * 32767);
+  for (std::uint16_t i = 0; i < 3; ++i) {
+    packed[i].PX = static_cast<std::uint16_t>(i * 32767);
+    packed[i].PY = static_cast<std::uint16_t>(1000 + i);
+    packed[i].PZ = static_cast<std::uint16_t>(20000 + i);
+    packed[i].PU = static_cast<std::uint16_t>(300 + i);
+    packed[i].PV = static_cast<std::uint16_t>(40000 + i);
+  }
   TZeroedArray<TMeshVertex> vertices(7); // a longer array is cut to length
-  UnpackVertices(packed, TScale{1, 1, 1}, vertices);
+  // Each axis its own kind of range: normal, zero, denormal.
+  const TScale scale{1.5f, -0.0f, 1e-40f};
+  UnpackVertices(packed, scale, vertices);
   ASSERT_EQ(vertices.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(vertices[i].X, Dequantize(packed[i].PX, 1.0f)) << i;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(BitsOf(vertices[i].X), BitsOf(Dequantize(packed[i].PX, scale.X))) << i;
+    EXPECT_EQ(BitsOf(vertices[i].Y), BitsOf(Dequantize(packed[i].PY, scale.Y))) << i;
+    EXPECT_EQ(BitsOf(vertices[i].Z), BitsOf(Dequantize(packed[i].PZ, scale.Z))) << i;
+    EXPECT_EQ(BitsOf(vertices[i].U), BitsOf(Dequantize(packed[i].PU, 128.0f))) << i;
+    EXPECT_EQ(BitsOf(vertices[i].V), BitsOf(Dequantize(packed[i].PV, 128.0f))) << i;
+  }
 
   UnpackVertices({}, TScale{1, 1, 1}, vertices);
   EXPECT_TRUE(vertices.empty());
@@ -74,6 +88,30 @@ TEST(UnpackTest, CodePositionEqualsTheStepByStepArithmetic) {
   for (std::uint32_t code = 0; code <= 65535; ++code) {
     const TExtended stepByStep = TExtended::FromUInt64(code) / divisor * two - one;
     ASSERT_EQ(CodePosition(static_cast<std::uint16_t>(code)), stepByStep) << code;
+  }
+}
+
+// Dequantize works in integers on a normal range; TExtended's step by step
+// arithmetic is the reference, for every code, over ranges whose results
+// round across the float subnormal boundary, reach the largest floats, or
+// take the other paths (zero, denormal, infinite and NaN ranges).
+TEST(UnpackTest, DequantizeEqualsTheExtendedArithmeticForEveryCode) {
+  const std::uint32_t rangeBits[] = {
+      0x3F800000, 0x43000000, 0xC06CCCCD, 0x3DCCCCCD, // 1, 128, -3.7, 0.1
+      0x3FFFFFFF, 0x3F7FFFFF, 0xBFAAAAAB, 0x4B7FFFFF, // significands full of ones or alternating
+      0x7F7FFFFF, 0xFF7FFFFF, 0x7F000001,             // near the largest float
+      0x00800000, 0x80800001, 0x00FFFFFF, 0x01000000, // smallest normals: subnormal results
+      0x00000001, 0x807FFFFF, 0x00000007,             // denormal
+      0x00000000, 0x80000000, 0x7F800000, 0xFF800000, // zeros and infinities
+      0x7FC12345, 0xFFC00001,                         // quiet NaNs
+  };
+  for (const std::uint32_t bits : rangeBits) {
+    const float range = FloatFromBits(bits);
+    for (std::uint32_t code = 0; code <= 65535; ++code) {
+      const auto code16 = static_cast<std::uint16_t>(code);
+      const float reference = (CodePosition(code16) * TExtended::FromFloat(range)).ToFloat();
+      ASSERT_EQ(BitsOf(Dequantize(code16, range)), BitsOf(reference)) << "code " << code << " range " << std::hex << bits;
+    }
   }
 }
 
