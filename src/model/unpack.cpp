@@ -74,9 +74,9 @@ TRangeFactor Decompose(float range) {
 // exact because the whole product of a 64-bit and a 24-bit significand fits
 // in 88 bits, so each rounding sees every bit. The result's exponent stays
 // far inside the extended range, so the first rounding never meets a
-// denormal or an overflow; with a normal range it lies above 2^-143 (the
-// smallest position is about 2^-16), so at most 57 bits are dropped for a
-// float subnormal.
+// denormal or an overflow; with a normal range it is at least 2^-142 (the
+// smallest position is just above 2^-16), so a float subnormal drops at most
+// 56 of the 64 bits and no shift below reaches 64.
 inline float Multiply(const TParts& position, const TRangeFactor& range) {
   u128 product = static_cast<u128>(position.Significand) * range.Significand; // 2^86 <= product < 2^88
   const auto top = static_cast<int>(product >> 87);
