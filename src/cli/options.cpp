@@ -8,27 +8,27 @@ namespace {
 
 enum class TOptionKind { Flag, WithValue };
 
-struct TOptionSpec {
+struct TOptionEntry {
   char shortName;          // '\0' when there is none
   std::string_view longName; // empty when there is none
   TOptionKind kind;
 };
 
-constexpr TOptionSpec kOptions[] = {
+constexpr TOptionEntry kOptions[] = {
     {'o', "output", TOptionKind::WithValue}, {'d', "out-dir", TOptionKind::WithValue},
     {'q', "quiet", TOptionKind::Flag},       {'h', "help", TOptionKind::Flag},
     {'\0', "version", TOptionKind::Flag},
 };
 
-const TOptionSpec* FindShort(char name) {
-  for (const auto& spec : kOptions)
-    if (spec.shortName != '\0' && spec.shortName == name) return &spec;
+const TOptionEntry* FindShort(char name) {
+  for (const auto& option : kOptions)
+    if (option.shortName != '\0' && option.shortName == name) return &option;
   return nullptr;
 }
 
-const TOptionSpec* FindLong(std::string_view name) {
-  for (const auto& spec : kOptions)
-    if (!spec.longName.empty() && spec.longName == name) return &spec;
+const TOptionEntry* FindLong(std::string_view name) {
+  for (const auto& option : kOptions)
+    if (!option.longName.empty() && option.longName == name) return &option;
   return nullptr;
 }
 
@@ -58,14 +58,14 @@ private:
   void ParseLong(std::string_view body) {
     const auto equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const TOptionSpec* spec = FindLong(name);
+    const TOptionEntry* option = FindLong(name);
     const std::string shown = "--" + std::string(name);
-    if (spec == nullptr) throw EUsageError("unknown option '" + shown + "'");
-    if (spec->kind == TOptionKind::Flag) {
+    if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
+    if (option->kind == TOptionKind::Flag) {
       if (equals != std::string_view::npos) throw EUsageError("option '" + shown + "' takes no value");
-      Apply(*spec, {});
+      Apply(*option, {});
     } else {
-      Apply(*spec, equals != std::string_view::npos ? std::string(body.substr(equals + 1)) : NextValue(shown), shown);
+      Apply(*option, equals != std::string_view::npos ? std::string(body.substr(equals + 1)) : NextValue(shown), shown);
     }
   }
 
@@ -73,16 +73,16 @@ private:
   // which takes the rest of the argument or else the next one.
   void ParseShortGroup(std::string_view group) {
     for (std::size_t at = 0; at < group.size(); ++at) {
-      const TOptionSpec* spec = FindShort(group[at]);
+      const TOptionEntry* option = FindShort(group[at]);
       const std::string shown = std::string("-") + group[at];
-      if (spec == nullptr) throw EUsageError("unknown option '" + shown + "'");
-      if (spec->kind == TOptionKind::Flag) {
-        Apply(*spec, {});
+      if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
+      if (option->kind == TOptionKind::Flag) {
+        Apply(*option, {});
         if (options_.Action != TAction::Convert) return;
         continue;
       }
       const std::string_view rest = group.substr(at + 1);
-      Apply(*spec, rest.empty() ? NextValue(shown) : std::string(rest), shown);
+      Apply(*option, rest.empty() ? NextValue(shown) : std::string(rest), shown);
       return;
     }
   }
@@ -92,14 +92,14 @@ private:
     return args_[++index_];
   }
 
-  void Apply(const TOptionSpec& spec, std::string value, const std::string& shown = {}) {
-    if (spec.kind == TOptionKind::WithValue && value.empty())
+  void Apply(const TOptionEntry& option, std::string value, const std::string& shown = {}) {
+    if (option.kind == TOptionKind::WithValue && value.empty())
       throw EUsageError("option '" + shown + "' needs a value");
-    if (spec.longName == "output") options_.Target = std::move(value);
-    else if (spec.longName == "out-dir") options_.OutDir = std::move(value);
-    else if (spec.longName == "quiet") options_.Quiet = true;
-    else if (spec.longName == "help") options_.Action = TAction::ShowHelp;
-    else if (spec.longName == "version") options_.Action = TAction::ShowVersion;
+    if (option.longName == "output") options_.Target = std::move(value);
+    else if (option.longName == "out-dir") options_.OutDir = std::move(value);
+    else if (option.longName == "quiet") options_.Quiet = true;
+    else if (option.longName == "help") options_.Action = TAction::ShowHelp;
+    else if (option.longName == "version") options_.Action = TAction::ShowVersion;
   }
 
   void CheckCombination() const {
