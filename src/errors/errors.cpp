@@ -1,5 +1,7 @@
 #include "errors/errors.h"
 
+#include <utility>
+
 namespace vk0 {
 
 EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
@@ -7,6 +9,20 @@ ERangeError::ERangeError() : Exception("Range check error") {}
 EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
 EZDecompressionError::EZDecompressionError() : Exception("Data error") {}
 EWriteError::EWriteError() : Exception("Stream write error") {}
+
+namespace {
+
+std::string WithoutTrailingBlanksAndStops(std::string text) {
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
+                           text.back() == '\t' || text.back() == '.'))
+    text.pop_back();
+  return text;
+}
+
+} // namespace
+
+EFCreateError::EFCreateError(const std::string& fullPath, std::string systemText)
+    : Exception("Cannot create file \"" + fullPath + "\". " + WithoutTrailingBlanksAndStops(std::move(systemText))) {}
 
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), errorCode_(code) {}
 

@@ -53,10 +53,12 @@ private:
 // file", 101 "Disk full", 106 "Invalid numeric input", else "I/O error N".
 std::string InOutErrorMessage(int code);
 
-// An output file could not be created: "Cannot create file \"PATH\". REASON".
+// An output file could not be created: "Cannot create file \"FULL PATH\".
+// REASON", the reason being the system's text for the error without its
+// trailing blanks, line breaks and full stops.
 class EFCreateError : public Exception {
 public:
-  using Exception::Exception;
+  EFCreateError(const std::string& fullPath, std::string systemText);
 };
 
 // "Stream write error": writing an output file failed or stopped short.

@@ -6,6 +6,7 @@
 #include "text/line_list.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -25,31 +26,13 @@ char* PutText(char* out, std::string_view text) {
 
 char* PutFloat(char* out, float value) { return out + WriteFloatText(value, out); }
 
-// The two digits of every number from 0 to 99.
-constexpr char kDigitPairs[] =
-    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
-    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
-
 // " n/n" for a corner's number n, from 1 to 65536: at most 12 characters.
 char* PutCorner(char* out, std::uint32_t n) {
   *out++ = ' ';
-  const int length = n < 10 ? 1 : n < 100 ? 2 : n < 1000 ? 3 : n < 10000 ? 4 : 5;
-  char* digitsEnd = out + length;
-  char* p = digitsEnd;
-  while (n >= 100) {
-    const std::uint32_t pair = n % 100;
-    n /= 100;
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * pair, 2);
-  }
-  if (n >= 10) {
-    p -= 2;
-    std::memcpy(p, kDigitPairs + 2 * n, 2);
-  } else {
-    *--p = static_cast<char>('0' + n);
-  }
+  char* digitsEnd = std::to_chars(out, out + 5, n).ptr;
   *digitsEnd = '/';
-  std::memcpy(digitsEnd + 1, out, static_cast<std::size_t>(length));
+  const auto length = static_cast<std::size_t>(digitsEnd - out);
+  std::memcpy(digitsEnd + 1, out, length);
   return digitsEnd + 1 + length;
 }
 

@@ -58,18 +58,8 @@ int ReadErrorCode(int error) {
   return error == EISDIR ? kAccessDenied : error;
 }
 
-// The system's text for an error without trailing blanks, line breaks and
-// full stops, as it follows "Cannot create file" messages.
-std::string SystemErrorText(int error) {
-  std::string text = std::strerror(error);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == '\t' || text.back() == '.'))
-    text.pop_back();
-  return text;
-}
-
 [[noreturn]] void RaiseCreateError(const std::string& path, int error) {
-  throw EFCreateError("Cannot create file \"" + FullPath(path) + "\". " + SystemErrorText(error));
+  throw EFCreateError(FullPath(path), std::strerror(error));
 }
 
 } // namespace

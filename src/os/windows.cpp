@@ -44,23 +44,17 @@ std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>
 
 int LastErrorCode() { return static_cast<int>(::GetLastError()); }
 
-// The system's text for an error without trailing blanks, line breaks and
-// full stops, as it follows "Cannot create file" messages. Empty when the
-// system has no text for the code.
+// The system's text for an error; empty when the system has none.
 std::string SystemErrorText(DWORD error) {
   char buffer[1024];
   const DWORD length =
       ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
                        0, buffer, sizeof buffer, nullptr);
-  std::string text(buffer, length);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == '\t' || text.back() == '.'))
-    text.pop_back();
-  return text;
+  return std::string(buffer, length);
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& path, DWORD error) {
-  throw EFCreateError("Cannot create file \"" + FullPath(path) + "\". " + SystemErrorText(error));
+  throw EFCreateError(FullPath(path), SystemErrorText(error));
 }
 
 // Volume serial number and file index: what identifies a file on disk.
