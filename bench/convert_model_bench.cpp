@@ -4,6 +4,7 @@
 // bench/run-convert-bench.
 #include "big_model.h"
 #include "conversion/convert_model.h"
+#include "export/glb_file.h"
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
@@ -59,6 +60,15 @@ void BM_WriteMeshFile(benchmark::State& state) {
 }
 // 0: into /dev/null, the text alone; 1: into a file.
 BENCHMARK(BM_WriteMeshFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The whole GLB built in memory, beside the OBJ text above.
+void BM_BuildGlb(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
+  vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  for (auto _ : state) benchmark::DoNotOptimize(vk0::BuildGlb(model.Header, model.Mesh).data());
+}
+BENCHMARK(BM_BuildGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
