@@ -17,6 +17,8 @@ constexpr char ClassName[] = "TForm1";
 constexpr int FirstControlId = 100;
 // Room for the path a file-open dialog returns.
 constexpr DWORD DialogPathRoom = 32768;
+// A text position past the end of any edit control's text.
+constexpr WPARAM TextEnd = 0x7FFFFFFF;
 
 int ControlIdOf(TControlId id) { return FirstControlId + static_cast<int>(id); }
 
@@ -118,6 +120,12 @@ void FitLabelToText(HWND label, HFONT font, const TControlLayout& layout) {
     ::SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// An edit control's caret and scroll back to its first line.
+void ShowFirstLine(HWND edit) {
+  ::SendMessageA(edit, EM_SETSEL, 0, 0);
+  ::SendMessageA(edit, EM_LINESCROLL, 0, -::SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
 bool IsChildControl(HWND parent, HWND window) {
   return window != nullptr && ::GetParent(window) == parent;
 }
@@ -178,11 +186,16 @@ std::string TWin32MainWindow::ControlText(TControlId control) const {
 void TWin32MainWindow::SetControlText(TControlId control, const std::string& text) {
   HWND window = Control(control);
   ::SetWindowTextA(window, text.c_str());
-  if (control == TControlId::InfoList) {
-    // Shown from the first line after every replacement.
-    ::SendMessageA(window, EM_SETSEL, 0, 0);
-    ::SendMessageA(window, EM_LINESCROLL, 0, -::SendMessageA(window, EM_GETFIRSTVISIBLELINE, 0, 0));
-  }
+  if (control == TControlId::InfoList) ShowFirstLine(window);
+}
+
+void TWin32MainWindow::AppendControlText(TControlId control, const std::string& text) {
+  HWND window = Control(control);
+  // The caret to the end (positions past it stop there), then the text in
+  // place of the empty selection: the control lays out only what is added.
+  ::SendMessageA(window, EM_SETSEL, TextEnd, TextEnd);
+  ::SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  if (control == TControlId::InfoList) ShowFirstLine(window);
 }
 
 std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
