@@ -446,7 +446,11 @@ TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::mil
     while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) break; // a file system without locks: moved unlocked
-      if (std::chrono::steady_clock::now() >= deadline) throw EOutputBusyError(FullPath(*folder.givenPath));
+      if (std::chrono::steady_clock::now() >= deadline) {
+        const EOutputBusyError busy(FullPath(*folder.givenPath));
+        for (const TLockedFolder& opened : folders_) ::close(opened.fd); // no destructor after a throw
+        throw busy;
+      }
       std::this_thread::sleep_for(pause);
       pause = std::min(pause * 2, std::chrono::microseconds(20000));
     }
