@@ -20,8 +20,8 @@ public:
   // \"FULL PATH\". REASON", naming the target (never the temporary) where
   // the target could not be written: a missing or unwritable folder, a
   // folder or a read-only file at the path. Where the folder refuses a
-  // temporary but the file there is writable, and for a device, the file
-  // is written in place instead, emptied first.
+  // temporary but the file there is writable, that file is emptied and
+  // written in place instead; a device is written as it is.
   explicit TOutputFile(const std::string& targetPath);
   // An output that was never placed removes its temporary.
   ~TOutputFile();
@@ -55,7 +55,7 @@ private:
   std::string givenPath_;     // what messages name
   std::string targetPath_;    // the file replaced: the given path, links followed
   std::string temporaryPath_; // the named temporary; empty for the other kinds
-  unsigned long targetMode_ = 0; // what the placed file keeps of the old one's permissions
+  unsigned long targetMode_ = 0; // Windows: the attributes the placed file takes from the old one
 };
 
 // How long placing waits for another conversion that is placing files in
