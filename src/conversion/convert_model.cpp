@@ -5,6 +5,7 @@
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
+#include "os/output_file.h"
 #include "os/paths.h"
 #include "text/number_text.h"
 #include "text/replace_last_three.h"
@@ -72,12 +73,12 @@ void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model) {
   }
 }
 
-// A run never writes over the model file it reads, whichever name the
-// output paths give that file.
-void RefuseToOverwriteSource(const std::string& sourcePath, const std::string& targetPath,
-                             const std::string& libraryPath) {
-  if (SameFile(sourcePath, targetPath) || SameFile(sourcePath, libraryPath))
-    throw EArgumentError("Target file is the source model file");
+// A run never writes over the model file it reads, nor the mesh over the
+// library it has just saved, whichever names the paths give those files.
+void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::string& targetPath,
+                                     const std::string& libraryPath) {
+  if (SameFile(sourcePath, targetPath) || SameFile(sourcePath, libraryPath)) throw ETargetError::IsSource();
+  if (SamePath(targetPath, libraryPath)) throw ETargetError::IsMaterialLibrary();
 }
 
 } // namespace
@@ -93,11 +94,15 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
   LogLine(log, {"Loaded and uncompressed all data"});
 
   const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
-  RefuseToOverwriteSource(sourcePath, targetPath, libraryPath);
+  RefuseTargetsThatMeetOtherFiles(sourcePath, targetPath, libraryPath);
   DecimalPoint = '.';
   try {
-    WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
-    WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
+    // Both files reach their paths together at the end, library first, or
+    // neither does.
+    TOutputFile library = WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
+    TOutputFile mesh =
+        WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
+    PlaceOutputs({&library, &mesh});
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(); // the writers' buffers, as the reader's, fail with the converter's own error
   }

@@ -24,6 +24,12 @@ std::string WithoutTrailingBlanksAndStops(std::string text) {
 EFCreateError::EFCreateError(const std::string& fullPath, std::string systemText)
     : Exception("Cannot create file \"" + fullPath + "\". " + WithoutTrailingBlanksAndStops(std::move(systemText))) {}
 
+EOutputBusyError::EOutputBusyError(const std::string& fullPath)
+    : Exception("Cannot save file \"" + fullPath + "\". Another conversion is writing it") {}
+
+ETargetError ETargetError::IsSource() { return ETargetError("Target file is the source model file"); }
+ETargetError ETargetError::IsMaterialLibrary() { return ETargetError("Target file is the material library file"); }
+
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), errorCode_(code) {}
 
 std::string InOutErrorMessage(int code) {

@@ -67,10 +67,27 @@ public:
   EWriteError();
 };
 
+// Another conversion is putting its files in place at the path and did not
+// finish within the wait: "Cannot save file \"FULL PATH\". Another
+// conversion is writing it".
+class EOutputBusyError : public Exception {
+public:
+  explicit EOutputBusyError(const std::string& fullPath);
+};
+
 // An argument the operation cannot work with; the message says which.
 class EArgumentError : public Exception {
 public:
   using Exception::Exception;
+};
+
+// A run's output path names a file the run must not write: "Target file is
+// the source model file" or "Target file is the material library file".
+class ETargetError : public EArgumentError {
+public:
+  using EArgumentError::EArgumentError;
+  static ETargetError IsSource();
+  static ETargetError IsMaterialLibrary();
 };
 
 } // namespace vk0

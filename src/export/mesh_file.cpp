@@ -146,7 +146,7 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
 
 } // namespace
 
-void WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
                    const std::function<void()>& betweenVerticesAndFaces) {
   TLineList lines(path);
   lines.Add(kMeshFileTitle);
@@ -155,7 +155,7 @@ void WriteMeshFile(const std::string& path, const TModelHeader& header, const TV
   AddVertexLines(lines, model);
   if (betweenVerticesAndFaces) betweenVerticesAndFaces();
   AddFaceLines(lines, header, model);
-  lines.Save();
+  return lines.Save();
 }
 
 } // namespace vk0

@@ -216,7 +216,7 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
   }
 }
 
-TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
+TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Build());
   const std::string unwritableMesh = dir.File("ship.obj");
@@ -232,6 +232,9 @@ TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
   if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", dir.File("full.obj"));
   for (const auto& c : cases) {
     if (!fs::exists(c.target)) continue; // no /dev/full here
+    const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
+    WriteBytes(library, "an older library");
+    const auto before = FolderContents(dir.Path());
     TestLog log;
     const std::string message = FailingRun(source, c.target, log);
     if (c.message.empty())
@@ -240,8 +243,8 @@ TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
       EXPECT_EQ(message, c.message) << c.name;
     // The group report comes before the failed save, and nothing after it.
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12)) << c.name;
-    const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
-    EXPECT_EQ(ReadBytes(library), kGoodLibrary) << c.name;
+    EXPECT_EQ(ReadBytes(library), "an older library") << c.name;
+    EXPECT_EQ(FolderContents(dir.Path()), before) << c.name;
   }
 }
 
@@ -261,7 +264,7 @@ TEST_F(ConvertModelTest, RunsAppendAndOnlyTheFirstWrittenScaleUsesTheLocaleSymbo
   EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
 }
 
-TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceOrCannotBeNamed) {
+TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOrTheLibraryOrCannotBeNamed) {
   const struct {
     const char* name;
     std::string source; // under the test folder
@@ -272,6 +275,12 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceO
       {"target spelled otherwise", "ship.vk0", "./../{folder}/ship.vk0", "Target file is the source model file"},
       {"target is a hard link to the source", "ship.vk0", "link.obj", "Target file is the source model file"},
       {"library is the source", "ship.mtl", "ship.obj", "Target file is the source model file"},
+      {"target is the library", "ship.vk0", "ship.mtl", "Target file is the material library file"},
+      {"target ending in mtl", "ship.vk0", "shipmtl", "Target file is the material library file"},
+      {"library is a link to the target", "ship.vk0", "pair.obj", "Target file is the material library file"},
+#ifdef _WIN32
+      {"library differs from the target in case only", "ship.vk0", "ship.MTL", "Target file is the material library file"},
+#endif
       {"target of two characters", "ship.vk0", "ab", ""},
       {"empty target", "ship.vk0", "", ""},
   };
@@ -281,6 +290,10 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceO
     const std::string bytes = GoodModel().Build();
     WriteBytes(source, bytes);
     if (c.target == "link.obj") fs::create_hard_link(source, folder.File(c.target));
+    if (c.target == "pair.obj") {
+      WriteBytes(folder.File("pair.obj"), "an older mesh");
+      fs::create_hard_link(folder.File("pair.obj"), folder.File("pair.mtl"));
+    }
     std::string target = c.target.size() < 3 ? c.target : folder.File(c.target);
     if (const auto at = target.find("{folder}"); at != std::string::npos)
       target.replace(at, 8, fs::path(folder.Path()).filename().string());

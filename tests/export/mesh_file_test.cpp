@@ -31,7 +31,8 @@ struct MeshFixture {
 
 std::string WriteAndRead(const MeshFixture& mesh) {
   TempDir dir;
-  WriteMeshFile(dir.File("model.obj"), mesh.header, mesh.model, {});
+  TOutputFile file = WriteMeshFile(dir.File("model.obj"), mesh.header, mesh.model, {});
+  PlaceOutputs({&file});
   return ReadBytes(dir.File("model.obj"));
 }
 
