@@ -5,6 +5,8 @@
 namespace vk0 {
 
 EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
+EOverflow::EOverflow() : Exception("Floating point overflow") {}
+EZeroDivide::EZeroDivide() : Exception("Floating point division by zero") {}
 ERangeError::ERangeError() : Exception("Range check error") {}
 EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
 EZDecompressionError::EZDecompressionError() : Exception("Data error") {}

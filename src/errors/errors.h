@@ -19,6 +19,18 @@ public:
   EInvalidOp();
 };
 
+// "Floating point overflow": a result too large for the extended format.
+class EOverflow : public Exception {
+public:
+  EOverflow();
+};
+
+// "Floating point division by zero": a finite non-zero value over zero.
+class EZeroDivide : public Exception {
+public:
+  EZeroDivide();
+};
+
 // "Range check error": a count or an array size out of range.
 class ERangeError : public Exception {
 public:

@@ -2,7 +2,7 @@
 
 #include "errors/errors.h"
 #include "text/float_text_buffer.h"
-#include "text/hardware_float_text.h"
+#include "support/hardware_float_text.h"
 
 #include <gtest/gtest.h>
 

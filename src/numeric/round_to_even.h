@@ -1,0 +1,26 @@
+// Rounding to nearest with ties to even, the one rounding rule of every
+// step of the numeric core: widening, arithmetic, integers and floats.
+#pragma once
+
+#include <cstdint>
+
+namespace vk0 {
+
+// What to add to kept, 0 or 1, when the part dropped from it is rest, in
+// units where exactly one half is half. Bitwise rather than short-circuit
+// operators and no jump on the outcome: it is data, not something a branch
+// predictor can learn.
+template <class Kept, class Rest>
+constexpr Kept RoundingIncrement(Kept kept, Rest rest, Rest half) {
+  return static_cast<Kept>((rest > half) | ((rest == half) & ((kept & 1) != 0)));
+}
+
+// value / 2^shift rounded to an integer, for any shift from 0 up.
+constexpr std::uint64_t RoundShiftRight(std::uint64_t value, int shift) {
+  if (shift <= 0) return value;
+  if (shift > 64) return 0; // below a quarter
+  const std::uint64_t integer = shift == 64 ? 0 : value >> shift;
+  return integer + RoundingIncrement(integer, value << (64 - shift), std::uint64_t{1} << 63);
+}
+
+} // namespace vk0
