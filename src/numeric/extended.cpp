@@ -103,7 +103,8 @@ std::uint64_t TExtended::RoundToIntegerGeneral() const {
     if (IsNegative()) throw EInvalidOp();
     return x.Significand;
   }
-  const std::uint64_t integer = RoundShiftRight(x.Significand, 63 - exponent);
+  // Below 1/2 (a shift past 64) the value rounds to zero.
+  const std::uint64_t integer = exponent >= -1 ? RoundShiftRight(x.Significand, 63 - exponent) : 0;
   if (integer != 0 && IsNegative()) throw EInvalidOp();
   return integer;
 }

@@ -15,11 +15,9 @@ constexpr Kept RoundingIncrement(Kept kept, Rest rest, Rest half) {
   return static_cast<Kept>((rest > half) | ((rest == half) & ((kept & 1) != 0)));
 }
 
-// value / 2^shift rounded to an integer, for any shift from 0 up.
+// value / 2^shift rounded to an integer, for 1 <= shift <= 64.
 constexpr std::uint64_t RoundShiftRight(std::uint64_t value, int shift) {
-  if (shift <= 0) return value;
-  if (shift > 64) return 0; // below a quarter
-  const std::uint64_t integer = shift == 64 ? 0 : value >> shift;
+  const std::uint64_t integer = (value >> 1) >> (shift - 1);
   return integer + RoundingIncrement(integer, value << (64 - shift), std::uint64_t{1} << 63);
 }
 

@@ -17,7 +17,8 @@ inline float ToFloat(bool negative, std::uint64_t significand, int exponent) {
   const int floatExponent = exponent + 127; // biased, of the leading bit
   // Keep 24 bits for a normal result, fewer for a subnormal one.
   const int shift = 40 + (floatExponent < 1 ? 1 - floatExponent : 0);
-  const std::uint64_t mantissa = RoundShiftRight(significand, shift);
+  // Past 64 the value is below half the smallest subnormal.
+  const std::uint64_t mantissa = shift <= 64 ? RoundShiftRight(significand, shift) : 0;
   // A normal mantissa carries its leading 1 into the exponent field, so a
   // carry out of the mantissa moves the exponent up on its own.
   const std::uint64_t exponentField = floatExponent < 1 ? 0 : static_cast<std::uint64_t>(floatExponent - 1);

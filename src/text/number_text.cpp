@@ -2,6 +2,7 @@
 #include "text/float_text_buffer.h"
 
 #include "numeric/extended.h"
+#include "numeric/little_endian.h"
 #include "numeric/round_to_even.h"
 #include "numeric/uint128.h"
 #include "os/decimal_symbol.h"
@@ -46,7 +47,6 @@ void WriteEight(char* out, std::uint32_t value) {
 // The number of '0' characters that end 15 digits, the first of which is
 // not '0': eight characters at a time, as bytes of a little-endian word.
 int TrailingZeros(const char* digits) {
-  static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t Zeros = 0x3030303030303030;
   std::uint64_t last, first;
   std::memcpy(&last, digits + 7, 8);
