@@ -14,7 +14,7 @@ std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); 
 float FloatFromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 TEST(UnpackTest, UnpackVertexMapsCodesOntoTheRanges) {
-  TPackedVertex packed;
+  TPackedVertex packed{};
   packed.PX = 0;
   packed.PY = 65535;
   packed.PZ = 32768;
