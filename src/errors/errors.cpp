@@ -5,6 +5,8 @@
 namespace vk0 {
 
 EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
+EOverflow::EOverflow() : Exception("Floating point overflow") {}
+EZeroDivide::EZeroDivide() : Exception("Floating point division by zero") {}
 ERangeError::ERangeError() : Exception("Range check error") {}
 EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
 EZDecompressionError::EZDecompressionError() : Exception("Data error") {}
@@ -33,14 +35,15 @@ ETargetError ETargetError::IsMaterialLibrary() { return ETargetError("Target fil
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), errorCode_(code) {}
 
 std::string InOutErrorMessage(int code) {
+  using namespace io_code;
   switch (code) {
-  case 2: return "File not found";
-  case 3: return "Invalid filename";
-  case 4: return "Too many open files";
-  case 5: return "File access denied";
-  case 100: return "Read beyond end of file";
-  case 101: return "Disk full";
-  case 106: return "Invalid numeric input";
+  case kFileNotFound: return "File not found";
+  case kInvalidFilename: return "Invalid filename";
+  case kTooManyOpenFiles: return "Too many open files";
+  case kAccessDenied: return "File access denied";
+  case kReadBeyondEnd: return "Read beyond end of file";
+  case kDiskFull: return "Disk full";
+  case kInvalidNumericInput: return "Invalid numeric input";
   default: return "I/O error " + std::to_string(code);
   }
 }

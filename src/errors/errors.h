@@ -19,6 +19,18 @@ public:
   EInvalidOp();
 };
 
+// "Floating point overflow": a result too large for the extended format.
+class EOverflow : public Exception {
+public:
+  EOverflow();
+};
+
+// "Floating point division by zero": a finite non-zero value over zero.
+class EZeroDivide : public Exception {
+public:
+  EZeroDivide();
+};
+
 // "Range check error": a count or an array size out of range.
 class ERangeError : public Exception {
 public:
@@ -37,8 +49,20 @@ public:
   EZDecompressionError();
 };
 
+// The I/O error codes that have a text of their own (InOutErrorMessage).
+// The operating-system layers map the system's errors onto them.
+namespace io_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFilename = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadBeyondEnd = 100; // a read past the end of the file
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInvalidNumericInput = 106;
+} // namespace io_code
+
 // A file could not be opened or read. The code is the system's error code,
-// or 100 for a short read; the message follows InOutErrorMessage.
+// or io_code::kReadBeyondEnd for a short read; the message follows InOutErrorMessage.
 class EInOutError : public Exception {
 public:
   explicit EInOutError(int code);

@@ -14,7 +14,7 @@ using test::ReadBytes;
 using test::TempDir;
 
 TMaterialName Name(std::uint8_t lengthByte, std::string_view chars) {
-  TMaterialName name;
+  TMaterialName name{};
   name.Length = lengthByte;
   std::memcpy(name.Chars, chars.data(), chars.size());
   return name;

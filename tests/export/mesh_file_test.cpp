@@ -18,7 +18,7 @@ using test::TempDir;
 const std::string kHead = "# Varnok ojject, converted from vk0\r\n# " + std::string(kMakerWebAddress) + "\r\no Modell\r\n";
 
 TMaterialName Name(std::string_view text) {
-  TMaterialName name;
+  TMaterialName name{};
   name.Length = static_cast<std::uint8_t>(text.size());
   std::memcpy(name.Chars, text.data(), text.size());
   return name;
