@@ -56,7 +56,10 @@ void BM_WriteMeshFile(benchmark::State& state) {
   vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
   vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
   const std::string target = state.range(0) == 0 ? "/dev/null" : file.mesh;
-  for (auto _ : state) vk0::WriteMeshFile(target, model.Header, model.Mesh, {});
+  for (auto _ : state) {
+    vk0::TOutputFile mesh = vk0::WriteMeshFile(target, model.Header, model.Mesh, {});
+    vk0::PlaceOutputs({&mesh});
+  }
 }
 // 0: into /dev/null, the text alone; 1: into a file.
 BENCHMARK(BM_WriteMeshFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,7 +8,7 @@
 #include "errors/errors.h"
 #include "text/number_text.h"
 
-#include "../tests/text/hardware_float_text.h"
+#include "../tests/support/hardware_float_text.h"
 
 #include <algorithm>
 #include <atomic>

@@ -10,6 +10,11 @@
 //       prints each one's median and fastest wall time, its median CPU time
 //       (user and system), its peak memory, and how many times faster than
 //       assimp each program is.
+//   convert_model_process replace FOLDER RUNS PROGRAM...
+//       RUNS rounds; each runs every PROGRAM with "convert FOLDER/model.vk0
+//       FOLDER/out.obj", so that every run but the first replaces the pair
+//       an earlier one wrote; prints each one's median and fastest wall
+//       time and its median against the first PROGRAM's.
 #include "big_model.h"
 #include "conversion/convert_model.h"
 #include "errors/errors.h"
@@ -141,6 +146,28 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
   return 0;
 }
 
+int Replace(const std::string& folder, int runs, const std::vector<std::string>& programs) {
+  struct TEntry {
+    std::string name;
+    std::vector<std::string> command;
+    std::vector<double> times;
+  };
+  std::vector<TEntry> entries;
+  for (const auto& program : programs)
+    entries.push_back({program, {program, "convert", folder + "/model.vk0", folder + "/out.obj"}, {}});
+  for (auto& entry : entries) RunTimed(entry.command); // warm the page cache; the pair exists from here on
+  for (int round = 0; round < runs; ++round)
+    for (auto& entry : entries) entry.times.push_back(RunTimed(entry.command).milliseconds);
+  std::printf("converting over an existing pair (OBJ %.1f MB), %d rounds, programs alternating\n",
+              std::filesystem::file_size(folder + "/out.obj") / 1e6, runs);
+  std::printf("%-60s %10s %10s %10s\n", "program", "median ms", "min ms", "median/first");
+  for (const auto& entry : entries)
+    std::printf("%-60s %10.1f %10.1f %10.3f\n", entry.name.c_str(), Median(entry.times),
+                *std::min_element(entry.times.begin(), entry.times.end()),
+                Median(entry.times) / Median(entries.front().times));
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -149,6 +176,8 @@ int main(int argc, char** argv) {
   if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2]);
   if (args.size() >= 4 && args[0] == "compare")
     return Compare(args[1], std::stoi(args[2]), std::vector<std::string>(args.begin() + 3, args.end()));
-  std::fprintf(stderr, "usage: %s make FOLDER | convert SOURCE TARGET | compare FOLDER RUNS PROGRAM...\n", argv[0]);
+  if (args.size() >= 4 && args[0] == "replace")
+    return Replace(args[1], std::stoi(args[2]), std::vector<std::string>(args.begin() + 3, args.end()));
+  std::fprintf(stderr, "usage: %s make FOLDER | convert SOURCE TARGET | compare FOLDER RUNS PROGRAM... | replace FOLDER RUNS PROGRAM...\n", argv[0]);
   return 2;
 }

@@ -1,16 +1,20 @@
 #include "conversion/convert_model.h"
 
 #include "errors/errors.h"
+#include "export/glb_file.h"
 #include "export/material_library.h"
+#include "export/material_library_line.h"
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
+#include "os/output_file.h"
 #include "os/paths.h"
 #include "text/number_text.h"
 #include "text/replace_last_three.h"
 
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace vk0 {
@@ -72,17 +76,51 @@ void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model) {
   }
 }
 
-// A run never writes over the model file it reads, whichever name the
-// output paths give that file.
-void RefuseToOverwriteSource(const std::string& sourcePath, const std::string& targetPath,
-                             const std::string& libraryPath) {
-  if (SameFile(sourcePath, targetPath) || SameFile(sourcePath, libraryPath))
-    throw EArgumentError("Target file is the source model file");
+// A run never writes over the model file it reads, nor the mesh over the
+// library it has just saved, whichever names the paths give those files.
+void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::string& targetPath,
+                                     const std::string& libraryPath) {
+  if (SameFile(sourcePath, targetPath) || SameFile(sourcePath, libraryPath)) throw ETargetError::IsSource();
+  if (SamePath(targetPath, libraryPath)) throw ETargetError::IsMaterialLibrary();
+}
+
+// The MTL library and the OBJ mesh, placed together at the end, library
+// first, or neither.
+void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                    const TModelFile& model, const TConversionOptions& options) {
+  const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
+  RefuseTargetsThatMeetOtherFiles(sourcePath, targetPath, libraryPath);
+  std::optional<std::string> libraryLine;
+  if (options.NameLibraryInMesh) {
+    libraryLine = MaterialLibraryLine(libraryPath);
+    if (!libraryLine && options.Warn) options.Warn(BlankInLibraryNameWarning(LibraryFileName(libraryPath)));
+  }
+  DecimalPoint = '.';
+  TOutputFile library = WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
+  TOutputFile mesh = WriteMeshFile(
+      targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); }, libraryLine);
+  PlaceOutputs({&library, &mesh});
+}
+
+// The GLB, placed at the end. The groups are reported where the OBJ run
+// reports them: after the data is loaded, before the file is written.
+void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+              const TModelFile& model) {
+  if (SameFile(sourcePath, targetPath)) throw ETargetError::IsSource();
+  DecimalPoint = '.';
+  LogFaceGroups(log, model.Mesh);
+  TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh);
+  PlaceOutputs({&glb});
 }
 
 } // namespace
 
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log) {
+  ConvertModel(sourcePath, targetPath, log, {});
+}
+
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  const TConversionOptions& options) {
   log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
   LogSource(log, sourcePath);
 
@@ -92,12 +130,11 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
   decltype(model.PackedVertices)().swap(model.PackedVertices); // not needed while writing
   LogLine(log, {"Loaded and uncompressed all data"});
 
-  const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
-  RefuseToOverwriteSource(sourcePath, targetPath, libraryPath);
-  DecimalPoint = '.';
   try {
-    WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
-    WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
+    if (options.Format == TOutputFormat::Glb)
+      WriteGlb(sourcePath, targetPath, log, model);
+    else
+      WriteObjAndMtl(sourcePath, targetPath, log, model, options);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(); // the writers' buffers, as the reader's, fail with the converter's own error
   }

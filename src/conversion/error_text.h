@@ -1,6 +1,6 @@
 // The text an error that ended a conversion is shown with, in the window's
 // error box and on the command line: the message, closed with a full stop
-// unless it already ends in punctuation, a blank or a line break.
+// when its last character lies above '.' in the character set.
 #pragma once
 
 #include <string>
@@ -9,8 +9,11 @@
 namespace vk0 {
 
 // Appends "." when the message is not empty and its last character, taken
-// as an unsigned byte, is greater than '.' (0x2E): "File not found" becomes
-// "File not found.", while "Data error." and "x (y)" stay as they are.
+// as an unsigned byte, is greater than '.' (0x2E). That is not the same as
+// "unless it ends in punctuation": letters, digits, bytes above 127 and
+// "/:;<=>?@[\]^_`{|}~" get a full stop ("File not found." and "Why?."),
+// while blanks, line breaks, "." itself and "!\"#$%&'()*+,-" do not
+// ("Data error." and "x (y)" stay as they are).
 std::string ErrorBoxText(std::string_view message);
 
 } // namespace vk0

@@ -5,6 +5,8 @@
 namespace vk0 {
 
 EInvalidOp::EInvalidOp() : Exception("Invalid floating point operation") {}
+EOverflow::EOverflow() : Exception("Floating point overflow") {}
+EZeroDivide::EZeroDivide() : Exception("Floating point division by zero") {}
 ERangeError::ERangeError() : Exception("Range check error") {}
 EOutOfMemory::EOutOfMemory() : Exception("Out of memory") {}
 EZDecompressionError::EZDecompressionError() : Exception("Data error") {}
@@ -24,17 +26,24 @@ std::string WithoutTrailingBlanksAndStops(std::string text) {
 EFCreateError::EFCreateError(const std::string& fullPath, std::string systemText)
     : Exception("Cannot create file \"" + fullPath + "\". " + WithoutTrailingBlanksAndStops(std::move(systemText))) {}
 
+EOutputBusyError::EOutputBusyError(const std::string& fullPath)
+    : Exception("Cannot save file \"" + fullPath + "\". Another conversion is writing it") {}
+
+ETargetError ETargetError::IsSource() { return ETargetError("Target file is the source model file"); }
+ETargetError ETargetError::IsMaterialLibrary() { return ETargetError("Target file is the material library file"); }
+
 EInOutError::EInOutError(int code) : Exception(InOutErrorMessage(code)), errorCode_(code) {}
 
 std::string InOutErrorMessage(int code) {
+  using namespace io_code;
   switch (code) {
-  case 2: return "File not found";
-  case 3: return "Invalid filename";
-  case 4: return "Too many open files";
-  case 5: return "File access denied";
-  case 100: return "Read beyond end of file";
-  case 101: return "Disk full";
-  case 106: return "Invalid numeric input";
+  case kFileNotFound: return "File not found";
+  case kInvalidFilename: return "Invalid filename";
+  case kTooManyOpenFiles: return "Too many open files";
+  case kAccessDenied: return "File access denied";
+  case kReadBeyondEnd: return "Read beyond end of file";
+  case kDiskFull: return "Disk full";
+  case kInvalidNumericInput: return "Invalid numeric input";
   default: return "I/O error " + std::to_string(code);
   }
 }

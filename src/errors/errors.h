@@ -21,6 +21,18 @@ public:
   EInvalidOp();
 };
 
+// "Floating point overflow": a result too large for the extended format.
+class EOverflow : public Exception {
+public:
+  EOverflow();
+};
+
+// "Floating point division by zero": a finite non-zero value over zero.
+class EZeroDivide : public Exception {
+public:
+  EZeroDivide();
+};
+
 // "Range check error": a count or an array size out of range.
 class ERangeError : public Exception {
 public:
@@ -39,8 +51,20 @@ public:
   EZDecompressionError();
 };
 
+// The I/O error codes that have a text of their own (InOutErrorMessage).
+// The operating-system layers map the system's errors onto them.
+namespace io_code {
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kInvalidFilename = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kReadBeyondEnd = 100; // a read past the end of the file
+inline constexpr int kDiskFull = 101;
+inline constexpr int kInvalidNumericInput = 106;
+} // namespace io_code
+
 // A file could not be opened or read. The code is the system's error code,
-// or 100 for a short read; the message follows InOutErrorMessage.
+// or io_code::kReadBeyondEnd for a short read; the message follows InOutErrorMessage.
 class EInOutError : public Exception {
 public:
   explicit EInOutError(int code);
@@ -69,10 +93,27 @@ public:
   EWriteError();
 };
 
+// Another conversion is putting its files in place at the path and did not
+// finish within the wait: "Cannot save file \"FULL PATH\". Another
+// conversion is writing it".
+class EOutputBusyError : public Exception {
+public:
+  explicit EOutputBusyError(const std::string& fullPath);
+};
+
 // An argument the operation cannot work with; the message says which.
 class EArgumentError : public Exception {
 public:
   using Exception::Exception;
+};
+
+// A run's output path names a file the run must not write: "Target file is
+// the source model file" or "Target file is the material library file".
+class ETargetError : public EArgumentError {
+public:
+  using EArgumentError::EArgumentError;
+  static ETargetError IsSource();
+  static ETargetError IsMaterialLibrary();
 };
 
 // A GLB cannot hold the model: "Cannot write GLB: triangle T uses vertex

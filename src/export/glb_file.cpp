@@ -2,6 +2,7 @@
 
 #include "errors/errors.h"
 #include "export/material_switches.h"
+#include "numeric/little_endian.h" // the GLB's numbers are copied as they lie in memory
 #include "text/percent_encoding.h"
 #include "text/windows_1252.h"
 
@@ -9,7 +10,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -18,8 +18,6 @@
 
 namespace vk0 {
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "the GLB's numbers are copied as they lie in memory");
 
 using TJson = nlohmann::ordered_json;
 
@@ -228,6 +226,15 @@ std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh
     out = Put(Put(out, static_cast<std::uint32_t>(binChunkSize)), kBinChunkType);
     PutBinary(out, model, *layout, triangles); // the padding stays zero
   }
+  return file;
+}
+
+
+TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
+  const std::vector<std::uint8_t> bytes = BuildGlb(header, model);
+  TOutputFile file(path);
+  file.Write(bytes.data(), bytes.size());
+  file.Close();
   return file;
 }
 

@@ -4,8 +4,10 @@
 #pragma once
 
 #include "model/model.h"
+#include "os/output_file.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace vk0 {
@@ -25,6 +27,12 @@ namespace vk0 {
 // Raises EVertexIndexOutOfRange, ENonFinitePosition or EGlbTooLarge for a
 // model that a GLB cannot hold.
 std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model);
+
+// Builds the GLB, saves it for the path and returns the completed file,
+// which replaces any file at the path once placed (PlaceOutputs). A model
+// that BuildGlb refuses leaves no file behind; otherwise raises the
+// output file's errors.
+[[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model);
 
 // Where the binary chunk keeps each array: positions, then texture
 // coordinates, then the indices of every triangle in order, 2 or 4 bytes

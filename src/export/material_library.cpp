@@ -6,7 +6,7 @@
 
 namespace vk0 {
 
-void WriteMaterialLibrary(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
+TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
   TLineList lines(path);
   lines.Add(kMaterialLibraryTitle);
   lines.Add({"# Material count: ", IntegerText(header.TextureCount)});
@@ -17,7 +17,7 @@ void WriteMaterialLibrary(const std::string& path, const TModelHeader& header, c
     lines.Add({"map_Kd ", name});
     lines.Add("");
   }
-  lines.Save();
+  return lines.Save();
 }
 
 } // namespace vk0

@@ -4,19 +4,25 @@
 #pragma once
 
 #include "model/model.h"
+#include "os/output_file.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vk0 {
 
-// Saves the mesh to the path, replacing any file there. Positions are
+// Saves the mesh for the path and returns the completed file, which
+// replaces any file at the path once placed (PlaceOutputs). Positions are
 // written with X negated, texture coordinates with V negated, and each
 // triangle's corners in reverse order. betweenVerticesAndFaces runs once,
 // after the vertex lines are built and before the first face line, so the
 // caller can report the face groups in order with the file's lines.
+// A library line, when given ("mtllib NAME.mtl", see
+// material_library_line.h), stands after the two comment lines.
 // Raises the line list's saving errors, after betweenVerticesAndFaces.
-void WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
-                   const std::function<void()>& betweenVerticesAndFaces);
+[[nodiscard]] TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                                        const std::function<void()>& betweenVerticesAndFaces,
+                                        const std::optional<std::string>& libraryLine = std::nullopt);
 
 } // namespace vk0

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <new>
 #include <vector>
 #include <zlib.h>
 
@@ -44,13 +43,7 @@ struct TPackInflater::State {
       }
       return true;
     }
-    if (scratch.empty()) {
-      try {
-        scratch.resize(kScratchSize);
-      } catch (const std::bad_alloc&) {
-        throw EOutOfMemory();
-      }
-    }
+    if (scratch.empty()) scratch.resize(kScratchSize);
     stream.next_out = reinterpret_cast<Bytef*>(scratch.data());
     stream.avail_out = static_cast<uInt>(scratch.size());
     return false;
@@ -74,12 +67,7 @@ struct TPackInflater::State {
   }
 };
 
-TPackInflater::TPackInflater(std::span<std::byte> target) {
-  try {
-    state_ = std::make_unique<State>();
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+TPackInflater::TPackInflater(std::span<std::byte> target) : state_(std::make_unique<State>()) {
   state_->target = target;
   const int result = inflateInit(&state_->stream);
   if (result == Z_MEM_ERROR) throw EOutOfMemory();

@@ -17,7 +17,9 @@ namespace vk0 {
 // end is ignored.
 class TPackInflater {
 public:
-  // Raises EOutOfMemory when zlib cannot get its working memory.
+  // Raises EOutOfMemory when zlib cannot get its working memory. Here and
+  // in Feed, the inflater's own allocations fail with std::bad_alloc, which
+  // ReadModelFile reports as EOutOfMemory.
   explicit TPackInflater(std::span<std::byte> target);
   ~TPackInflater();
   TPackInflater(const TPackInflater&) = delete;

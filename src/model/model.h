@@ -25,10 +25,16 @@ struct TModelHeader {
   TScale Scale;
 };
 
+// The records below live in TZeroedArray, which leaves new elements as the
+// zero bytes its storage comes with instead of constructing them. So they
+// have no default member initialisers (a field defaulting to 1 would read
+// 0 there): TZeroedArray accepts only trivially constructible types. A
+// single record is value-initialised, T{} or T record{}, to start at zero.
+
 // 51 bytes on disk: a length byte and room for 50 characters.
 struct TMaterialName {
-  std::uint8_t Length = 0;
-  char Chars[50] = {};
+  std::uint8_t Length;
+  char Chars[50];
 
   // The name: the first Length characters, never more than the record's 50.
   std::string_view Text() const { return {Chars, Length <= 50 ? Length : std::size_t{50}}; }
@@ -36,25 +42,25 @@ struct TMaterialName {
 
 // 20 bytes on disk: five unsigned 32-bit values.
 struct TFaceGroup {
-  std::uint32_t Value0 = 0;
-  std::uint32_t FirstFace = 0; // first triangle of the group, from 0
-  std::uint32_t FaceCount = 0; // only reported in the log
-  std::uint32_t Value3 = 0;
-  std::uint32_t Value4 = 0;
+  std::uint32_t Value0;
+  std::uint32_t FirstFace; // first triangle of the group, from 0
+  std::uint32_t FaceCount; // only reported in the log
+  std::uint32_t Value3;
+  std::uint32_t Value4;
 };
 
 // 12 bytes on disk: five 16-bit codes and two bytes. The vertex pack is
 // inflated straight into an array of these, so the layout must match.
 struct TPackedVertex {
-  std::uint16_t PX = 0, PY = 0, PZ = 0, PU = 0, PV = 0;
-  std::uint8_t Aux0 = 0, Aux1 = 0;
+  std::uint16_t PX, PY, PZ, PU, PV;
+  std::uint8_t Aux0, Aux1;
 };
 static_assert(sizeof(TPackedVertex) == 12 && offsetof(TPackedVertex, PV) == 8 && offsetof(TPackedVertex, Aux0) == 10 &&
               offsetof(TPackedVertex, Aux1) == 11);
 
 // One unpacked vertex: seven 32-bit floats.
 struct TMeshVertex {
-  float X = 0, Y = 0, Z = 0, U = 0, V = 0, Aux0 = 0, Aux1 = 0;
+  float X, Y, Z, U, V, Aux0, Aux1;
 };
 
 // The growable arrays live on zero-filled storage (TZeroedArray is a

@@ -2,6 +2,7 @@
 
 #include "errors/errors.h"
 #include "model/inflate_pack.h"
+#include "numeric/little_endian.h"
 #include "os/input_file.h"
 
 #include <bit>
@@ -69,11 +70,7 @@ void ReadHeader(TInputFile& file, TModelHeader& header, const THeaderObserver& o
 template <class T>
 void SizeArray(TZeroedArray<T>& array, std::int32_t count) {
   if (count < 0 || static_cast<std::uint64_t>(count) * sizeof(T) >= kArrayByteLimit) throw ERangeError();
-  try {
-    array = TZeroedArray<T>(static_cast<std::size_t>(count));
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  array = TZeroedArray<T>(static_cast<std::size_t>(count));
 }
 
 void SizeArrays(const TModelHeader& header, TModelFile& model) {
@@ -87,7 +84,7 @@ void SizeArrays(const TModelHeader& header, TModelFile& model) {
 // Fails the way a read of that many bytes would when the file is shorter,
 // before anything is read or allocated for them.
 void RequireRemaining(const TInputFile& file, std::uint64_t bytes) {
-  if (file.Remaining() < bytes) throw EInOutError(100);
+  if (file.Remaining() < bytes) throw EInOutError(io_code::kReadBeyondEnd);
 }
 
 // Reads records of recordSize bytes, a piece at a time, handing each to decode.
@@ -129,27 +126,7 @@ void ReadPack(TInputFile& file, std::int32_t size, TPackInflater& inflater, TByt
   }
 }
 
-// The packs hold little-endian values; on a big-endian host, turn them round.
-void ToHostOrder(TModelFile& model) {
-  if constexpr (std::endian::native == std::endian::big) {
-    const auto swap = [](std::uint16_t& value) { value = static_cast<std::uint16_t>(value << 8 | value >> 8); };
-    for (auto& index : model.Mesh.Indices) swap(index);
-    for (auto& vertex : model.PackedVertices)
-      for (auto* code : {&vertex.PX, &vertex.PY, &vertex.PZ, &vertex.PU, &vertex.PV}) swap(*code);
-  }
-}
-
-TBytes MakePieceBuffer() {
-  try {
-    return TBytes(kPieceSize);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
-}
-
-} // namespace
-
-TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer) {
+TModelFile ReadWholeFile(const std::string& path, const THeaderObserver& observer) {
   TModelFile model;
   // The packs are inflated as they are read, straight into their arrays;
   // a fault in either is raised only once the whole file has been read.
@@ -158,7 +135,7 @@ TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observe
     TInputFile file(path);
     ReadHeader(file, model.Header, observer);
     SizeArrays(model.Header, model);
-    TBytes piece = MakePieceBuffer();
+    TBytes piece(kPieceSize);
     ReadMaterials(file, model.Mesh.Materials, piece);
     ReadGroups(file, model.Mesh.Groups, piece);
     indexPack.emplace(std::as_writable_bytes(std::span(model.Mesh.Indices)));
@@ -168,8 +145,19 @@ TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observe
   }
   indexPack->Finish();
   vertexPack->Finish();
-  ToHostOrder(model);
   return model;
+}
+
+} // namespace
+
+TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer) {
+  // Every allocation on the way (the arrays, the piece buffer, the
+  // inflaters) fails with std::bad_alloc; it is reported here, once.
+  try {
+    return ReadWholeFile(path, observer);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
 }
 
 } // namespace vk0

@@ -1,13 +1,14 @@
 #include "model/unpack.h"
 
-#include <algorithm>
+#include "numeric/round_to_even.h"
+#include "numeric/to_float.h"
+#include "numeric/uint128.h"
+
 #include <bit>
 
 namespace vk0 {
 
 namespace {
-
-using u128 = unsigned __int128;
 
 // A non-zero value as sign x significand x 2^(exponent - 63), bit 63 of the
 // significand set: a normal extended value taken apart.
@@ -44,11 +45,10 @@ inline TParts PositionParts(std::uint16_t code) {
   // 1 - q2 = (2^(63 + z) - s) x 2^(-63 - z) lies between 1/2 and 1: keep 64
   // bits, dropping z - 1 of them with rounding to nearest even.
   const int dropped = leadingZeros - 1;
-  const u128 difference = (static_cast<u128>(1) << (63 + leadingZeros)) - significand;
+  const TUInt128 difference = (static_cast<TUInt128>(1) << (63 + leadingZeros)) - significand;
   auto kept = static_cast<std::uint64_t>(difference >> dropped);
   const auto rest = static_cast<std::uint64_t>(difference) & ((std::uint64_t{1} << dropped) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
-  kept += (rest > half) | ((rest == half) & ((kept & 1) != 0));
+  kept += RoundingIncrement(kept, rest, std::uint64_t{1} << (dropped - 1));
   return {true, kept, -1};
 }
 
@@ -74,35 +74,21 @@ TRangeFactor Decompose(float range) {
 // exact because the whole product of a 64-bit and a 24-bit significand fits
 // in 88 bits, so each rounding sees every bit. The result's exponent stays
 // far inside the extended range, so the first rounding never meets a
-// denormal or an overflow; with a normal range it is at least 2^-142 (the
-// smallest position is just above 2^-16), so a float subnormal drops at most
-// 56 of the 64 bits and no shift below reaches 64.
+// denormal or an overflow.
 inline float Multiply(const TParts& position, const TRangeFactor& range) {
-  u128 product = static_cast<u128>(position.Significand) * range.Significand; // 2^86 <= product < 2^88
+  TUInt128 product = static_cast<TUInt128>(position.Significand) * range.Significand; // 2^86 <= product < 2^88
   const auto top = static_cast<int>(product >> 87);
   product <<= 1 - top;
   int exponent = position.Exponent + range.Exponent + top; // of bit 87
   // To the extended format: keep 64 bits, drop 24.
   auto extended = static_cast<std::uint64_t>(product >> 24);
   const auto dropped = static_cast<std::uint32_t>(product) & 0xFFFFFF;
-  extended += (dropped > 0x800000) | ((dropped == 0x800000) & ((extended & 1) != 0));
+  extended += RoundingIncrement(extended, dropped, std::uint32_t{0x800000});
   if (extended == 0) { // all ones rounded up: the next power of two
     extended = std::uint64_t{1} << 63;
     ++exponent;
   }
-  // To a float: 24 bits for a normal result, fewer for a subnormal one.
-  const int floatExponent = exponent + 127;
-  const int shift = 40 + (floatExponent < 1 ? 1 - floatExponent : 0);
-  std::uint64_t mantissa = extended >> shift;
-  const std::uint64_t rest = extended << (64 - shift);
-  constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  mantissa += (rest > half) | ((rest == half) & ((mantissa & 1) != 0));
-  // A normal mantissa carries its leading 1 into the exponent field, so a
-  // carry out of the mantissa moves the exponent up on its own.
-  const std::uint64_t exponentField = floatExponent < 1 ? 0 : static_cast<std::uint64_t>(floatExponent - 1);
-  const std::uint64_t magnitude = std::min<std::uint64_t>((exponentField << 23) + mantissa, 0x7F800000u);
-  const std::uint32_t sign = position.Negative != range.Negative ? 0x80000000u : 0;
-  return std::bit_cast<float>(sign | static_cast<std::uint32_t>(magnitude));
+  return ToFloat(position.Negative != range.Negative, extended, exponent);
 }
 
 inline float Dequantize(std::uint16_t code, const TRangeFactor& range) {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "model/model.h"
-#include "text/extended.h"
+#include "numeric/extended.h"
 
 #include <cstdint>
 #include <span>

@@ -1,6 +1,6 @@
 // The allocator of the model's arrays. Storage comes zero-filled from
-// AllocateZeroed, and a value-initialised element of a trivially copyable
-// type is not written again, so a large array costs nothing until it fills.
+// AllocateZeroed, and a value-initialised element is not written again, so
+// a large array costs nothing until it fills.
 #pragma once
 
 #include "os/memory.h"
@@ -15,11 +15,16 @@
 namespace vk0 {
 
 // Value-initialising (resize, the sized constructor) relies on fresh storage
-// being zero, which holds for the element types here (all-zero bytes are
-// their default). Slots freed by shrinking keep their bytes until reused:
-// to shrink and grow again, assign a new array rather than resize twice.
+// being zero. That is what value-initialising a trivially constructible
+// type gives, and only such types are accepted: one with a constructor or a
+// default member initialiser could expect other bytes. Slots freed by
+// shrinking keep their bytes until reused: to shrink and grow again, assign
+// a new array rather than resize twice.
 template <class T>
 class ZeroedAllocator {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>,
+                "a TZeroedArray element must start as all zero bytes");
+
 public:
   using value_type = T;
 
@@ -34,9 +39,7 @@ public:
   void deallocate(T* block, std::size_t count) noexcept { ReleaseZeroed(block, count * sizeof(T)); }
 
   template <class U>
-  void construct(U* place) {
-    if constexpr (!std::is_trivially_copyable_v<U>) ::new (static_cast<void*>(place)) U();
-  }
+  void construct(U*) {} // already zero
   template <class U, class... Args>
   void construct(U* place, Args&&... args) {
     ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);

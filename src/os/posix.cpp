@@ -7,7 +7,9 @@
 #include "os/paths.h"
 #include "os/terminal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,11 @@
 #include <limits>
 #include <locale.h>
 #include <new>
+#include <random>
+#include <thread>
+#include <tuple>
+#include <utility>
+#include <vector>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -194,46 +201,184 @@ void PrepareForWriting(void* start, std::size_t bytes) noexcept {
 
 // ---- TOutputFile ----------------------------------------------------------
 
-TOutputFile::TOutputFile(const std::string& path) {
-  // The file is written over from its start and cut to the written length
-  // on closing, rather than emptied first: rewriting pages the system
-  // already holds costs far less than freeing them and taking new ones,
-  // and a file cut to nothing would make some file systems push the new
-  // text to the disk at once on closing. The lock is taken first, so a
-  // file that another writer holds is refused untouched.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseCreateError(path, errno);
+namespace {
+
+constexpr int kMaxLinkDepth = 40;   // as the system's own limit on links in a row
+constexpr int kNameAttempts = 100;  // unique names tried before giving up
+constexpr std::size_t kMaxNameLength = 255;
+constexpr std::size_t kSuffixLength = 6;
+
+// The path with the symbolic links at its end followed, so that a file is
+// replaced where it really lies and a link to it stays a link. A loop of
+// links is left to the system to report.
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+    if (error) return path;
+    path = link.is_absolute() ? link.string() : (std::filesystem::path(path).parent_path() / link).string();
+  }
+  return path;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// A name for a temporary beside the file, hidden and unlikely to be taken:
+// ".NAME.XXXXXX", NAME shortened where the whole would be too long.
+std::string HiddenNameBeside(const std::string& path) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::random_device random;
+  std::string suffix(kSuffixLength, ' ');
+  for (char& letter : suffix) letter = kLetters[random() % (sizeof kLetters - 1)];
+  std::string name = std::filesystem::path(path).filename().string();
+  name.resize(std::min(name.size(), kMaxNameLength - kSuffixLength - 2));
+  return (std::filesystem::path(FolderOf(path)) / ("." + name + "." + suffix)).string();
+}
+
+// Unnamed files can be given a name later only through /proc.
+bool UnnamedFilesCanBeLinked() { return ::access("/proc/self/fd", X_OK) == 0; }
+
+// Raises the creation error when the existing file could not be opened for
+// writing, as it would have been when written in place.
+void CheckWritable(const std::string& givenPath, const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) RaiseCreateError(givenPath, errno);
+  ::close(fd);
+}
+
+// The new file takes the permission bits and the owner of the file it
+// replaces. A new owner is only a wish: the system may refuse it.
+void TakeOverAttributes(int fd, const struct stat& replaced) {
+  ::fchmod(fd, replaced.st_mode & 07777);
+  if (replaced.st_uid != ::geteuid() || replaced.st_gid != ::getegid())
+    (void)!::fchown(fd, replaced.st_uid, replaced.st_gid);
+}
+
+// Every conversion takes this lock on a target's folder while it moves its
+// files into it. The lock goes with the folder's handle.
+class TFolderLocks {
+public:
+  struct TFolder {
+    std::string path;
+    const std::string* givenPath; // the first output placed there, for the message
+  };
+  TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait);
+  ~TFolderLocks() {
+    for (const TLockedFolder& folder : folders_) ::close(folder.fd);
+  }
+  TFolderLocks(const TFolderLocks&) = delete;
+  TFolderLocks& operator=(const TFolderLocks&) = delete;
+
+private:
+  struct TLockedFolder {
+    dev_t device;
+    ino_t inode;
+    int fd;
+    const std::string* givenPath; // the first output placed there, for the message
+  };
+  std::vector<TLockedFolder> folders_;
+};
+
+} // namespace
+
+TOutputFile::TOutputFile(const std::string& targetPath)
+    : handle_(-1), givenPath_(targetPath), targetPath_(FollowLinks(targetPath)) {
+  struct stat target {};
+  const bool exists = ::stat(targetPath_.c_str(), &target) == 0;
+  if (!exists && errno != ENOENT) RaiseCreateError(givenPath_, errno);
+  if (exists && !S_ISREG(target.st_mode)) {
+    // A device or a pipe is written as it is; a folder is refused here.
+    const int fd = ::open(targetPath_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) RaiseCreateError(givenPath_, errno);
+    handle_ = fd;
+    return;
+  }
+  if (exists) CheckWritable(givenPath_, targetPath_);
+
+  const int error = CreateTemporary();
+  if (error == 0) {
+    if (exists) TakeOverAttributes(static_cast<int>(handle_), target);
+    return;
+  }
+  if (!exists || (error != EACCES && error != EPERM && error != EROFS)) RaiseCreateError(givenPath_, error);
+  // No temporary can be made in the folder, but the file there can be
+  // written: it is emptied and written in place, held against other
+  // conversions doing the same.
+  const int fd = ::open(targetPath_.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) RaiseCreateError(givenPath_, errno);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    const int error = errno;
     ::close(fd);
-    RaiseCreateError(path, error);
+    throw EOutputBusyError(FullPath(givenPath_));
+  }
+  if (::ftruncate(fd, 0) != 0) {
+    const int truncateError = errno;
+    ::close(fd);
+    RaiseCreateError(givenPath_, truncateError);
   }
   handle_ = fd;
 }
 
-namespace {
-
-// Cuts a regular file at the current position: what was written stays,
-// and nothing of an older, longer content follows it. A device such as a
-// terminal has no length to cut.
-bool CutAtPosition(int fd) {
-  struct stat info {};
-  if (::fstat(fd, &info) != 0) return false;
-  if (!S_ISREG(info.st_mode)) return true;
-  const off_t position = ::lseek(fd, 0, SEEK_CUR);
-  return position >= 0 && (position == info.st_size || ::ftruncate(fd, position) == 0);
+// Returns 0, or the system's error code when no temporary could be made.
+int TOutputFile::CreateTemporary() {
+  if (UnnamedFilesCanBeLinked()) {
+    const int fd = ::open(FolderOf(targetPath_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      handle_ = fd;
+      kind_ = TKind::Unnamed;
+      return 0;
+    }
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno; // EISDIR: a kernel without it
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string name = HiddenNameBeside(targetPath_);
+    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      handle_ = fd;
+      kind_ = TKind::Named;
+      temporaryPath_ = std::move(name);
+      return 0;
+    }
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
 }
 
-} // namespace
+TOutputFile::TOutputFile(TOutputFile&& other) noexcept
+    : handle_(std::exchange(other.handle_, -1)), kind_(other.kind_),
+      state_(std::exchange(other.state_, TState::Placed)), givenPath_(std::move(other.givenPath_)),
+      targetPath_(std::move(other.targetPath_)), temporaryPath_(std::move(other.temporaryPath_)),
+      targetMode_(other.targetMode_) {}
 
-TOutputFile::~TOutputFile() {
-  if (handle_ < 0) return;
-  CutAtPosition(static_cast<int>(handle_));
-  ::close(static_cast<int>(handle_));
+TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
+  if (this != &other) {
+    Discard();
+    handle_ = std::exchange(other.handle_, -1);
+    kind_ = other.kind_;
+    state_ = std::exchange(other.state_, TState::Placed);
+    givenPath_ = std::move(other.givenPath_);
+    targetPath_ = std::move(other.targetPath_);
+    temporaryPath_ = std::move(other.temporaryPath_);
+    targetMode_ = other.targetMode_;
+  }
+  return *this;
+}
+
+TOutputFile::~TOutputFile() { Discard(); }
+
+void TOutputFile::Discard() noexcept {
+  if (handle_ >= 0) ::close(static_cast<int>(handle_));
+  handle_ = -1;
+  if (state_ != TState::Placed && kind_ == TKind::Named) ::unlink(temporaryPath_.c_str());
+  state_ = TState::Placed;
 }
 
 void TOutputFile::Write(const void* data, std::size_t count) {
-  if (handle_ < 0) throw EWriteError();
+  if (state_ != TState::Open) throw EWriteError();
   const auto* source = static_cast<const unsigned char*>(data);
   while (count > 0) {
     const ssize_t written = ::write(static_cast<int>(handle_), source, count);
@@ -245,11 +390,83 @@ void TOutputFile::Write(const void* data, std::size_t count) {
 }
 
 void TOutputFile::Close() {
-  const int fd = static_cast<int>(handle_);
-  handle_ = -1;
-  if (fd < 0) return;
-  const bool cut = CutAtPosition(fd);
-  if (::close(fd) != 0 || !cut) throw EWriteError();
+  if (state_ != TState::Open) return;
+  state_ = TState::Complete;
+  if (kind_ == TKind::Unnamed) return; // its handle is how it gets its name when placed
+  const int fd = static_cast<int>(std::exchange(handle_, -1));
+  if (::close(fd) != 0) throw EWriteError();
+}
+
+void TOutputFile::Place() {
+  if (state_ == TState::Placed) return;
+  if (kind_ == TKind::Unnamed) {
+    // Named only now, hidden, and at once moved over the target.
+    const std::string handlePath = "/proc/self/fd/" + std::to_string(handle_);
+    for (int attempt = 0; kind_ == TKind::Unnamed; ++attempt) {
+      std::string name = HiddenNameBeside(targetPath_);
+      if (::linkat(AT_FDCWD, handlePath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        kind_ = TKind::Named;
+        temporaryPath_ = std::move(name);
+      } else if (errno != EEXIST || attempt + 1 == kNameAttempts) {
+        RaiseCreateError(givenPath_, errno);
+      }
+    }
+  }
+  if (kind_ == TKind::Named && ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
+    RaiseCreateError(givenPath_, errno); // the temporary goes with the output
+  state_ = TState::Placed;
+  if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, -1)));
+}
+
+namespace {
+
+TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait) {
+  for (const TFolder& wanted : folders) {
+    const int fd = ::open(wanted.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat info {};
+    if (fd < 0) continue; // the move reports what is wrong with the folder
+    ::fstat(fd, &info);
+    const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const TLockedFolder& folder) {
+      return folder.device == info.st_dev && folder.inode == info.st_ino;
+    });
+    if (known) {
+      ::close(fd);
+      continue;
+    }
+    folders_.push_back({info.st_dev, info.st_ino, fd, wanted.givenPath});
+  }
+  // Always in the same order, so two runs that need the same two folders
+  // never each hold one and wait for the other.
+  std::sort(folders_.begin(), folders_.end(), [](const TLockedFolder& a, const TLockedFolder& b) {
+    return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+  });
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (const TLockedFolder& folder : folders_) {
+    auto pause = std::chrono::microseconds(200);
+    while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
+      if (errno == EINTR) continue;
+      if (errno != EWOULDBLOCK) break; // a file system without locks: moved unlocked
+      if (std::chrono::steady_clock::now() >= deadline) {
+        const EOutputBusyError busy(FullPath(*folder.givenPath));
+        for (const TLockedFolder& opened : folders_) ::close(opened.fd); // no destructor after a throw
+        throw busy;
+      }
+      std::this_thread::sleep_for(pause);
+      pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    }
+  }
+}
+
+} // namespace
+
+void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::milliseconds wait) {
+  std::vector<TFolderLocks::TFolder> folders;
+  for (TOutputFile* output : outputs) {
+    output->Close();
+    if (output->kind_ != TOutputFile::TKind::InPlace) folders.push_back({FolderOf(output->targetPath_), &output->givenPath_});
+  }
+  const TFolderLocks locks(folders, wait);
+  for (TOutputFile* output : outputs) output->Place();
 }
 
 // ---- Paths ----------------------------------------------------------------
@@ -270,6 +487,10 @@ bool SameFile(const std::string& first, const std::string& second) {
   struct stat a {}, b {};
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool SamePath(const std::string& first, const std::string& second) {
+  return SameFile(first, second) || FullPath(FollowLinks(first)) == FullPath(FollowLinks(second));
 }
 
 std::string ProgramPath() {

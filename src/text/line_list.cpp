@@ -3,6 +3,7 @@
 #include "errors/errors.h"
 
 #include <cstring>
+#include <utility>
 
 namespace vk0 {
 namespace {
@@ -65,13 +66,16 @@ void TLineList::WriteToFile(const char* data, std::size_t count) {
   }
 }
 
-void TLineList::Save() {
+TOutputFile TLineList::Save() {
   Flush();
   if (failure_) {
     file_.reset();
     std::rethrow_exception(failure_);
   }
   file_->Close();
+  TOutputFile saved = std::move(*file_);
+  file_.reset();
+  return saved;
 }
 
 } // namespace vk0

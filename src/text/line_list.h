@@ -17,9 +17,10 @@ namespace vk0 {
 
 class TLineList {
 public:
-  // Creates the file, or truncates the one that exists, and holds it until
-  // Save. A failure to create it is kept and raised by Save; the lines
-  // added meanwhile are dropped.
+  // Starts the output for the path (see TOutputFile); the file at the path
+  // stays as it is until the saved output is placed. A failure to create
+  // the output is kept and raised by Save; the lines added meanwhile are
+  // dropped.
   explicit TLineList(const std::string& path);
   TLineList(const TLineList&) = delete;
   TLineList& operator=(const TLineList&) = delete;
@@ -42,10 +43,11 @@ public:
     next_ = lineEnd + 2;
   }
 
-  // Writes what is still buffered and closes the file. Raises the creation
-  // error ("Cannot create file ...") or "Stream write error" when creating
-  // or any write failed; what was written before a failed write stays.
-  void Save();
+  // Writes what is still buffered and completes the file, which it hands
+  // back to be placed (PlaceOutputs). Raises the creation error ("Cannot
+  // create file ...") or "Stream write error" when creating or any write
+  // failed; the output is dropped then, and the file at the path stays.
+  [[nodiscard]] TOutputFile Save();
 
 private:
   void MakeRoom(std::size_t count);

@@ -1,8 +1,11 @@
 #include "text/number_text.h"
 #include "text/float_text_buffer.h"
 
+#include "numeric/extended.h"
+#include "numeric/little_endian.h"
+#include "numeric/round_to_even.h"
+#include "numeric/uint128.h"
 #include "os/decimal_symbol.h"
-#include "text/extended.h"
 
 #include <array>
 #include <bit>
@@ -44,7 +47,6 @@ void WriteEight(char* out, std::uint32_t value) {
 // The number of '0' characters that end 15 digits, the first of which is
 // not '0': eight characters at a time, as bytes of a little-endian word.
 int TrailingZeros(const char* digits) {
-  static_assert(std::endian::native == std::endian::little);
   constexpr std::uint64_t Zeros = 0x3030303030303030;
   std::uint64_t last, first;
   std::memcpy(&last, digits + 7, 8);
@@ -70,13 +72,11 @@ std::uint64_t RoundedTenth(std::uint64_t n) {
   const int fraction = std::countl_zero(whole);
   const std::uint64_t scaledRest = (n % 10) << fraction;
   // The quotient in units of 2^-fraction, rounded; at most 2^64, hence 128 bits.
-  unsigned __int128 units = (static_cast<unsigned __int128>(whole) << fraction) + scaledRest / 10;
-  const std::uint64_t remainder = scaledRest % 10;
-  units += (remainder > 5) | ((remainder == 5) & ((units & 1) != 0));
+  TUInt128 units = (static_cast<TUInt128>(whole) << fraction) + scaledRest / 10;
+  units += RoundingIncrement(units, scaledRest % 10, std::uint64_t{5});
   const std::uint64_t integer = static_cast<std::uint64_t>(units >> fraction);
   const std::uint64_t rest = static_cast<std::uint64_t>(units) & ((std::uint64_t{1} << fraction) - 1);
-  const std::uint64_t half = std::uint64_t{1} << (fraction - 1);
-  return integer + ((rest > half) | ((rest == half) & ((integer & 1) != 0)));
+  return integer + RoundingIncrement(integer, rest, std::uint64_t{1} << (fraction - 1));
 }
 
 // The 18 significant digits of a (finite, non-zero), with the power of ten

@@ -51,6 +51,7 @@ public:
 class TMemo : public TTextControl {
 public:
   using TTextControl::TTextControl;
+  void Append(const std::string& text) { operations_.AppendControlText(Id(), text); }
 };
 
 // The file-open dialog: its settings live here between showings, so the

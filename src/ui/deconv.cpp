@@ -54,6 +54,6 @@ void TForm1::Click(TControlId button) noexcept {
   }
 }
 
-void TForm1::AppendLog(const std::string& text) { InfoList.SetText(InfoList.Text() + text); }
+void TForm1::AppendLog(const std::string& text) { InfoList.Append(text); }
 
 } // namespace vk0::ui

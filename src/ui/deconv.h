@@ -46,7 +46,7 @@ public:
   // no exception ever reaches the toolkit's event loop.
   void Click(TControlId button) noexcept;
 
-  // The conversion log is the memo's text; an append replaces it whole.
+  // The conversion log is the memo's text; an append adds to its end.
   void AppendLog(const std::string& text) override;
 
 private:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ui/form_operations.h"
+#include "ui/screen_place.h"
 
 #include <array>
 #include <string_view>
@@ -41,6 +42,9 @@ inline constexpr std::array<TControlLayout, 7> Form1Controls{{
     {TControlId::Edit2, TControlKind::Edit, 64, 40, 249, 21, "", 3},
     {TControlId::InfoList, TControlKind::Memo, 8, 160, 313, 209, "InfoList", 4},
 }};
+
+// The window's designed outer rectangle on the screen.
+inline constexpr TScreenRect Form1Rect{Form1Layout.Left, Form1Layout.Top, Form1Layout.Width, Form1Layout.Height};
 
 // The layout row of a control.
 constexpr const TControlLayout& LayoutOf(TControlId id) {

@@ -45,6 +45,11 @@ public:
   virtual std::string ControlText(TControlId control) const = 0;
   // Replaces the whole text; the memo then shows it from its first line.
   virtual void SetControlText(TControlId control, const std::string& text) = 0;
+  // Adds text at the end; the memo then shows its text from its first line.
+  // A toolkit that can append in place costs only what is appended.
+  virtual void AppendControlText(TControlId control, const std::string& text) {
+    SetControlText(control, ControlText(control) + text);
+  }
 
   // Shows a file-open dialog modally over the window. Returns the confirmed
   // file's full path, or nothing when the user cancels or it cannot be shown.

@@ -2,6 +2,9 @@
 
 #include "errors/errors.h"
 #include "export/file_comments.h"
+#include "export/glb_file.h"
+#include "model/reader.h"
+#include "model/unpack.h"
 #include "support/create_error.h"
 #include "support/model_builder.h"
 #include "text/number_text.h"
@@ -216,7 +219,7 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
   }
 }
 
-TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
+TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Build());
   const std::string unwritableMesh = dir.File("ship.obj");
@@ -232,6 +235,9 @@ TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
   if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", dir.File("full.obj"));
   for (const auto& c : cases) {
     if (!fs::exists(c.target)) continue; // no /dev/full here
+    const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
+    WriteBytes(library, "an older library");
+    const auto before = FolderContents(dir.Path());
     TestLog log;
     const std::string message = FailingRun(source, c.target, log);
     if (c.message.empty())
@@ -240,8 +246,8 @@ TEST_F(ConvertModelTest, LibraryStaysWhenTheMeshCannotBeSaved) {
       EXPECT_EQ(message, c.message) << c.name;
     // The group report comes before the failed save, and nothing after it.
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12)) << c.name;
-    const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
-    EXPECT_EQ(ReadBytes(library), kGoodLibrary) << c.name;
+    EXPECT_EQ(ReadBytes(library), "an older library") << c.name;
+    EXPECT_EQ(FolderContents(dir.Path()), before) << c.name;
   }
 }
 
@@ -261,7 +267,7 @@ TEST_F(ConvertModelTest, RunsAppendAndOnlyTheFirstWrittenScaleUsesTheLocaleSymbo
   EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
 }
 
-TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceOrCannotBeNamed) {
+TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOrTheLibraryOrCannotBeNamed) {
   const struct {
     const char* name;
     std::string source; // under the test folder
@@ -272,6 +278,12 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceO
       {"target spelled otherwise", "ship.vk0", "./../{folder}/ship.vk0", "Target file is the source model file"},
       {"target is a hard link to the source", "ship.vk0", "link.obj", "Target file is the source model file"},
       {"library is the source", "ship.mtl", "ship.obj", "Target file is the source model file"},
+      {"target is the library", "ship.vk0", "ship.mtl", "Target file is the material library file"},
+      {"target ending in mtl", "ship.vk0", "shipmtl", "Target file is the material library file"},
+      {"library is a link to the target", "ship.vk0", "pair.obj", "Target file is the material library file"},
+#ifdef _WIN32
+      {"library differs from the target in case only", "ship.vk0", "ship.MTL", "Target file is the material library file"},
+#endif
       {"target of two characters", "ship.vk0", "ab", ""},
       {"empty target", "ship.vk0", "", ""},
   };
@@ -281,6 +293,10 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceO
     const std::string bytes = GoodModel().Build();
     WriteBytes(source, bytes);
     if (c.target == "link.obj") fs::create_hard_link(source, folder.File(c.target));
+    if (c.target == "pair.obj") {
+      WriteBytes(folder.File("pair.obj"), "an older mesh");
+      fs::create_hard_link(folder.File("pair.obj"), folder.File("pair.mtl"));
+    }
     std::string target = c.target.size() < 3 ? c.target : folder.File(c.target);
     if (const auto at = target.find("{folder}"); at != std::string::npos)
       target.replace(at, 8, fs::path(folder.Path()).filename().string());
@@ -297,6 +313,73 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenTheOutputWouldReplaceTheSourceO
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 10)) << c.name;
     EXPECT_EQ(FolderContents(folder.Path()), before) << c.name;
     EXPECT_EQ(ReadBytes(source), bytes) << c.name;
+  }
+}
+
+TEST_F(ConvertModelTest, GlbRunLogsAsTheObjRunAndWritesOneFile) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  TestLog log;
+  ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
+  EXPECT_EQ(log.calls, GoodRunLog(source));
+  EXPECT_EQ(FolderContents(dir.Path()), (std::set<std::string>{"ship.vk0", "ship.glb"}));
+  TModelFile model = ReadModelFile(source, [](THeaderField, const TModelHeader&) {});
+  UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  const std::vector<std::uint8_t> glb = BuildGlb(model.Header, model.Mesh);
+  EXPECT_EQ(ReadBytes(dir.File("ship.glb")), std::string(glb.begin(), glb.end()));
+
+  // Nor does a GLB run write over the model it reads.
+  try {
+    ConvertModel(source, source, log, {TOutputFormat::Glb, false, {}});
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const ETargetError& error) {
+    EXPECT_STREQ(error.what(), "Target file is the source model file");
+  }
+  EXPECT_EQ(ReadBytes(source), GoodModel().Build());
+}
+
+TEST_F(ConvertModelTest, ModelAGlbCannotHoldLeavesTheOlderFileAndTheObjRunStillWrites) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Indices({0, 1, 2, 2, 1, 3}).Build());
+  WriteBytes(dir.File("ship.glb"), "an older glb");
+  const auto before = FolderContents(dir.Path());
+  TestLog log;
+  try {
+    ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const Exception& error) {
+    EXPECT_STREQ(error.what(), "Cannot write GLB: triangle 2 uses vertex 4, but the model has 3 vertices");
+  }
+  // The group report comes before the refusal, and nothing after it.
+  EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12));
+  EXPECT_EQ(ReadBytes(dir.File("ship.glb")), "an older glb");
+  EXPECT_EQ(FolderContents(dir.Path()), before);
+  ConvertModel(source, dir.File("ship.obj"), log);
+  EXPECT_TRUE(fs::exists(dir.File("ship.obj")));
+}
+
+TEST_F(ConvertModelTest, MtllibNamesTheLibraryUnlessItsNameHoldsABlank) {
+  const struct {
+    std::string name;
+    std::string meshStart;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"ship", "# Varnok ojject, converted from vk0\r\n" + kComment + "mtllib ship.mtl\r\no Modell\r\n", {}},
+      {"my ship", "# Varnok ojject, converted from vk0\r\n" + kComment + "o Modell\r\n",
+       {"Warning: the OBJ names no material library, because \"my ship.mtl\" holds a blank"}},
+  };
+  const std::string source = dir.File("model.vk0");
+  WriteBytes(source, GoodModel().Build());
+  const std::string afterHead = kGoodMesh.substr(kGoodMesh.find("v "));
+  for (const auto& c : cases) {
+    std::vector<std::string> warnings;
+    TestLog log;
+    ConvertModel(source, dir.File(c.name + ".obj"), log,
+                 {TOutputFormat::Obj, true, [&](const std::string& warning) { warnings.push_back(warning); }});
+    EXPECT_EQ(log.calls, GoodRunLog(source)) << c.name;
+    EXPECT_EQ(ReadBytes(dir.File(c.name + ".obj")), c.meshStart + afterHead) << c.name;
+    EXPECT_EQ(ReadBytes(dir.File(c.name + ".mtl")), kGoodLibrary) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
   }
 }
 

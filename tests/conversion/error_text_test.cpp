@@ -16,6 +16,8 @@ TEST(ErrorBoxText, ClosesWithAFullStopOnlyAfterCharactersAboveTheFullStop) {
       {"I/O error 1", "I/O error 1."},          // digit
       {"path/", "path/."},                      // '/' is 0x2F, just above '.'
       {"drive:", "drive:."},
+      {"why?", "why?."},                        // punctuation above '.' too
+      {"list;", "list;."},
       {"Data error.", "Data error."},           // '.' itself
       {"list,", "list,"},
       {"done!", "done!"},

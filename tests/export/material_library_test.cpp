@@ -14,7 +14,7 @@ using test::ReadBytes;
 using test::TempDir;
 
 TMaterialName Name(std::uint8_t lengthByte, std::string_view chars) {
-  TMaterialName name;
+  TMaterialName name{};
   name.Length = lengthByte;
   std::memcpy(name.Chars, chars.data(), chars.size());
   return name;
@@ -49,7 +49,8 @@ TEST(MaterialLibraryTest, WritesOneEntryPerMaterialByteForByte) {
     TVarnokmesh model;
     model.Materials.assign(c.materials.begin(), c.materials.end());
     model.Groups.resize(c.materials.size());
-    WriteMaterialLibrary(dir.File("model.mtl"), header, model);
+    TOutputFile library = WriteMaterialLibrary(dir.File("model.mtl"), header, model);
+    PlaceOutputs({&library});
     EXPECT_EQ(ReadBytes(dir.File("model.mtl")), Header(header.TextureCount) + c.entries);
   }
 }

@@ -18,7 +18,7 @@ using test::TempDir;
 const std::string kHead = "# Varnok ojject, converted from vk0\r\n# " + std::string(kMakerWebAddress) + "\r\no Modell\r\n";
 
 TMaterialName Name(std::string_view text) {
-  TMaterialName name;
+  TMaterialName name{};
   name.Length = static_cast<std::uint8_t>(text.size());
   std::memcpy(name.Chars, text.data(), text.size());
   return name;
@@ -31,7 +31,8 @@ struct MeshFixture {
 
 std::string WriteAndRead(const MeshFixture& mesh) {
   TempDir dir;
-  WriteMeshFile(dir.File("model.obj"), mesh.header, mesh.model, {});
+  TOutputFile file = WriteMeshFile(dir.File("model.obj"), mesh.header, mesh.model, {});
+  PlaceOutputs({&file});
   return ReadBytes(dir.File("model.obj"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "errors/errors.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
-#endif
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VK0_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VK0_ADDRESS_SANITIZER 1
-#endif
 #endif
 
 namespace vk0 {
@@ -326,7 +319,7 @@ TEST(ReadModelFile, HugeCountsInATinyFileOccupyNoMemory) {
   EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
 }
 
-#ifndef VK0_ADDRESS_SANITIZER // the sanitizer's shadow memory needs more address space than the limit
+#if !VK0_ADDRESS_SANITIZER // the sanitizer's shadow memory needs more address space than the limit
 // With the address space limited, the arrays a header asks for cannot be
 // had: the error says so instead of the program failing.
 void ReadWithAddressSpaceLimitedAndExit(const std::string& file) {

@@ -1,12 +1,11 @@
 #include "model/unpack.h"
 
 #include "errors/errors.h"
-#include "text/hardware_float_text.h"
+#include "support/hardware_float_text.h"
 
 #include <gtest/gtest.h>
 
 #include <bit>
-#include <cmath>
 
 namespace vk0 {
 namespace {
@@ -15,7 +14,7 @@ std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); 
 float FloatFromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
 TEST(UnpackTest, UnpackVertexMapsCodesOntoTheRanges) {
-  TPackedVertex packed;
+  TPackedVertex packed{};
   packed.PX = 0;
   packed.PY = 65535;
   packed.PZ = 32768;
@@ -83,25 +82,33 @@ TEST(UnpackTest, UnpackVerticesKeepsOrderAndLength) {
   EXPECT_TRUE(vertices.empty());
 }
 
-TEST(UnpackTest, CodePositionEqualsTheStepByStepArithmetic) {
-  const TExtended divisor = TExtended::FromUInt64(65535), two = TExtended::FromUInt64(2), one = TExtended::FromUInt64(1);
+#ifdef VK0_HAVE_X87_LONG_DOUBLE
+
+// The reference is the x87 unit itself, computing each step in its 80-bit
+// format as the formula is written: code / 65535 x 2 - 1, times the range,
+// then rounded to a float.
+
+using hardware::FromLongDouble;
+
+TEST(UnpackTest, CodePositionMatchesTheHardwareForEveryCode) {
   for (std::uint32_t code = 0; code <= 65535; ++code) {
-    const TExtended stepByStep = TExtended::FromUInt64(code) / divisor * two - one;
-    ASSERT_EQ(CodePosition(static_cast<std::uint16_t>(code)), stepByStep) << code;
+    const long double stepByStep = static_cast<long double>(code) / 65535.0L * 2.0L - 1.0L;
+    ASSERT_EQ(CodePosition(static_cast<std::uint16_t>(code)), FromLongDouble(stepByStep)) << code;
   }
 }
 
-// Dequantize works in integers on a normal range; TExtended's step by step
-// arithmetic is the reference, for every code, over ranges whose results
-// round across the float subnormal boundary, reach the largest floats, or
-// take the other paths (zero, denormal, infinite and NaN ranges).
-TEST(UnpackTest, DequantizeEqualsTheExtendedArithmeticForEveryCode) {
+// Every code over ranges whose results round across the float subnormal
+// boundary or reach the largest floats, and over the ranges that take the
+// other paths (zero, denormal, infinite and NaN ranges).
+TEST(UnpackTest, DequantizeMatchesTheHardwareForEveryCode) {
   const std::uint32_t rangeBits[] = {
       0x3F800000, 0x43000000, 0xC06CCCCD, 0x3DCCCCCD, // 1, 128, -3.7, 0.1
+      0x4640E6B6, 0x41000000, 0xC0000000,             // 12345.678, 8, -2
       0x3FFFFFFF, 0x3F7FFFFF, 0xBFAAAAAB, 0x4B7FFFFF, // significands full of ones or alternating
-      0x7F7FFFFF, 0xFF7FFFFF, 0x7F000001,             // near the largest float
+      0x7F7FFFFF, 0xFF7FFFFF, 0x7F000001, 0x7F7FC99E, // near the largest float; 3.4e38
       0x00800000, 0x80800001, 0x00FFFFFF, 0x01000000, // smallest normals: subnormal results
-      0x00000001, 0x807FFFFF, 0x00000007,             // denormal
+      0x006CE3EE, 0x006CE314, 0x00000001, 0x807FFFFF, // denormal: 1e-38 and others
+      0x00000007,                                     // 1e-44
       0x00000000, 0x80000000, 0x7F800000, 0xFF800000, // zeros and infinities
       0x7FC12345, 0xFFC00001,                         // quiet NaNs
   };
@@ -109,21 +116,8 @@ TEST(UnpackTest, DequantizeEqualsTheExtendedArithmeticForEveryCode) {
     const float range = FloatFromBits(bits);
     for (std::uint32_t code = 0; code <= 65535; ++code) {
       const auto code16 = static_cast<std::uint16_t>(code);
-      const float reference = (CodePosition(code16) * TExtended::FromFloat(range)).ToFloat();
-      ASSERT_EQ(BitsOf(Dequantize(code16, range)), BitsOf(reference)) << "code " << code << " range " << std::hex << bits;
-    }
-  }
-}
-
-#ifdef VK0_HAVE_X87_LONG_DOUBLE
-
-TEST(UnpackTest, DequantizeMatchesTheHardwareForEveryCode) {
-  const float ranges[] = {1.0f, 128.0f, -3.7f, 0.1f, 12345.678f, 3.4e38f, 1e-38f, 1e-44f};
-  for (float range : ranges) {
-    for (std::uint32_t code = 0; code <= 65535; ++code) {
-      const auto code16 = static_cast<std::uint16_t>(code);
       ASSERT_EQ(BitsOf(Dequantize(code16, range)), BitsOf(hardware::Dequantize(code16, range)))
-          << "code " << code << " range " << range;
+          << "code " << code << " range " << std::hex << bits;
     }
   }
 }

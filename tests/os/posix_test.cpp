@@ -2,12 +2,17 @@
 #include "errors/errors.h"
 #include "os/input_file.h"
 #include "os/memory.h"
+#include "os/output_file.h"
 #include "support/model_builder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <filesystem>
 #include <string>
+#include <sys/file.h>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -115,6 +120,29 @@ TEST(InputFile, PipeWithoutWriterIsEmpty) {
   TInputFile file(dir.File("pipe"));
   char byte;
   EXPECT_EQ(ErrorOf([&] { file.Read(&byte, 1); }), "100 Read beyond end of file");
+}
+
+// Conversions agree on a lock on the target's folder while they move their
+// files in; one that cannot have it in time gives way and places nothing.
+TEST(OutputFile, PlacingGivesWayWhileAnotherConversionHoldsTheFolder) {
+  test::TempDir dir;
+  const std::string target = dir.File("ship.obj");
+  test::WriteBytes(target, "old");
+  const int folder = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  {
+    TOutputFile mesh(target);
+    mesh.Write("new", 3);
+    try {
+      PlaceOutputs({&mesh}, std::chrono::milliseconds(50));
+      ADD_FAILURE() << "placed";
+    } catch (const EOutputBusyError& error) {
+      EXPECT_EQ(error.what(), "Cannot save file \"" + target + "\". Another conversion is writing it");
+    }
+  }
+  ::close(folder);
+  EXPECT_EQ(test::ReadBytes(target), "old");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(ZeroedMemory, BlocksOfEverySizeStartZeroStayZeroWhenPreparedAndAreWritable) {

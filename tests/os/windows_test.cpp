@@ -1,6 +1,6 @@
 // What only the Windows OS layer does: the system's own error codes and
-// texts, sharing between open handles, drive-letter paths and the thread's
-// locale.
+// texts, sharing between open handles, replacing files whole, drive-letter
+// paths and the thread's locale.
 #ifdef _WIN32
 
 #include "errors/errors.h"
@@ -17,8 +17,11 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vk0 {
@@ -49,8 +52,30 @@ protected:
     const std::string path = PathOf(name);
     TOutputFile file(path);
     file.Write(content.data(), content.size());
-    file.Close();
+    PlaceOutputs({&file});
     return path;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    TInputFile file(path);
+    std::string bytes(static_cast<std::size_t>(file.Remaining()), '\0');
+    file.Read(bytes.data(), bytes.size());
+    return bytes;
+  }
+
+  // The folder's files, each with "(hidden)" after its name when it is.
+  std::set<std::string> Listing() const {
+    std::set<std::string> names;
+    WIN32_FIND_DATAA found;
+    const HANDLE search = ::FindFirstFileA((folder_ + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+      const std::string name = found.cFileName;
+      if (name == "." || name == "..") continue;
+      names.insert(name + ((found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) ? " (hidden)" : ""));
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return names;
   }
 
   // Another program's handle on the file, with the given sharing.
@@ -156,16 +181,60 @@ TEST_F(WindowsFiles, ShortAndNegativeReads) {
   }
 }
 
-TEST_F(WindowsFiles, SavingHoldsTheFileExclusively) {
-  const std::string path = WriteFile("out.obj", "old text that is longer");
+TEST_F(WindowsFiles, APairIsWrittenBesideTheOlderOneAndReplacesItWholeWhenPlaced) {
+  const std::string library = WriteFile("out.mtl", "old library");
+  const std::string mesh = WriteFile("out.obj", "old mesh that is longer");
+  TOutputFile newLibrary(library), newMesh(mesh);
+  newLibrary.Write("new library", 11);
+  newMesh.Write("new mesh", 8);
+  // Until placed, the older pair is there as it was, free for others to
+  // read, and the new texts lie in hidden temporaries beside it.
+  EXPECT_EQ(ReadFile(mesh), "old mesh that is longer");
+  const auto writing = Listing();
+  EXPECT_EQ(writing.size(), 4u);
+  for (const std::string temporary : {".out.mtl.", ".out.obj."})
+    EXPECT_EQ(std::count_if(writing.begin(), writing.end(), [&](const std::string& name) {
+                return name.starts_with(temporary) && name.ends_with(" (hidden)");
+              }),
+              1)
+        << temporary;
+
+  PlaceOutputs({&newLibrary, &newMesh});
+  EXPECT_EQ(ReadFile(library), "new library");
+  EXPECT_EQ(ReadFile(mesh), "new mesh");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"out.mtl", "out.obj"}));
+}
+
+TEST_F(WindowsFiles, AnOutputNeverPlacedLeavesTheOlderFileAndNoTemporary) {
+  const std::string library = WriteFile("out.mtl", "old library");
+  const std::string mesh = WriteFile("out.obj", "old mesh");
   {
-    TOutputFile file(path);
-    EXPECT_EQ(OpenErrorCode(path), 32);
-    file.Write("new", 3);
-    file.Close();
+    TOutputFile newLibrary(library);
+    newLibrary.Write("new library", 11);
+    newLibrary.Close();
+    TOutputFile newMesh(mesh);
+    newMesh.Write("new", 3);
+  } // as when writing the mesh fails
+  EXPECT_EQ(ReadFile(library), "old library");
+  EXPECT_EQ(ReadFile(mesh), "old mesh");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"out.mtl", "out.obj"}));
+}
+
+TEST_F(WindowsFiles, PairsPlacedAtOnceFromTwoThreadsAreNeverMixed) {
+  const std::string library = PathOf("race.mtl"), mesh = PathOf("race.obj");
+  const auto writePair = [&](const std::string& text) {
+    TOutputFile newLibrary(library), newMesh(mesh);
+    newLibrary.Write(text.data(), text.size());
+    newMesh.Write(text.data(), text.size());
+    PlaceOutputs({&newLibrary, &newMesh});
+  };
+  for (int round = 0; round < 50; ++round) {
+    std::thread first(writePair, "first"), second(writePair, "second");
+    first.join();
+    second.join();
+    EXPECT_EQ(ReadFile(library), ReadFile(mesh)) << "round " << round;
   }
-  TInputFile file(path);
-  EXPECT_EQ(file.Remaining(), 3u); // truncated, then written
+  EXPECT_EQ(Listing(), (std::set<std::string>{"race.mtl", "race.obj"}));
 }
 
 TEST_F(WindowsFiles, CannotCreateGivesTheFullPathAndTheSystemsText) {

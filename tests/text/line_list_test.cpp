@@ -21,7 +21,8 @@ using test::WriteBytes;
 std::string SaveLines(const std::string& path, const std::vector<std::string>& lines) {
   TLineList list(path);
   for (const auto& line : lines) list.Add(line);
-  list.Save();
+  TOutputFile saved = list.Save();
+  PlaceOutputs({&saved});
   return ReadBytes(path);
 }
 
@@ -66,7 +67,8 @@ TEST(LineListTest, TextLargerThanItsBufferArrivesWholeAndInOrder) {
     list.Add(huge);
     list.Add("after");
     expected += huge + "\r\nafter\r\n";
-    list.Save();
+    TOutputFile saved = list.Save();
+    PlaceOutputs({&saved});
   }
   EXPECT_EQ(ReadBytes(path), expected);
 }
@@ -86,7 +88,7 @@ TEST(LineListTest, CreationFailureIsRaisedAtSaveWithTheFullPath) {
     TLineList list(c.path); // does not raise yet
     list.Add("dropped");
     try {
-      list.Save();
+      (void)list.Save();
       ADD_FAILURE() << c.path << ": Save succeeded";
     } catch (const EFCreateError& error) {
       EXPECT_TRUE(test::IsCreateError(error.what(), c.fullPath, c.posixError)) << c.path;
@@ -94,15 +96,18 @@ TEST(LineListTest, CreationFailureIsRaisedAtSaveWithTheFullPath) {
   }
 }
 
-TEST(LineListTest, FileIsHeldExclusivelyUntilSaved) {
+TEST(LineListTest, TwoWritersOfOnePathEachReplaceItWholeWhenPlaced) {
   TempDir dir;
   const std::string path = dir.File("held.txt");
-  TLineList first(path);
+  WriteBytes(path, "old");
+  TLineList first(path), second(path);
   first.Add("first");
-  TLineList second(path);
   second.Add("second");
-  EXPECT_THROW(second.Save(), EFCreateError);
-  first.Save();
+  TOutputFile firstSaved = first.Save(), secondSaved = second.Save();
+  EXPECT_EQ(ReadBytes(path), "old");
+  PlaceOutputs({&secondSaved});
+  EXPECT_EQ(ReadBytes(path), "second\r\n");
+  PlaceOutputs({&firstSaved});
   EXPECT_EQ(ReadBytes(path), "first\r\n");
 }
 
@@ -111,7 +116,7 @@ TEST(LineListTest, FailedWriteIsStreamWriteError) {
   TLineList list("/dev/full");
   for (int i = 0; i < 100000; ++i) list.Add("a line that will never reach the disk");
   try {
-    list.Save();
+    (void)list.Save();
     FAIL() << "Save succeeded";
   } catch (const EWriteError& error) {
     EXPECT_STREQ(error.what(), "Stream write error");

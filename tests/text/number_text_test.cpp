@@ -2,7 +2,8 @@
 
 #include "errors/errors.h"
 #include "text/float_text_buffer.h"
-#include "text/hardware_float_text.h"
+#include "support/hardware_float_text.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -12,15 +13,6 @@
 #include <random>
 #include <string>
 #include <string_view>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VK0_HAS_ADDRESS_SANITIZER 1
-#endif
-#endif
-#ifndef VK0_HAS_ADDRESS_SANITIZER
-#define VK0_HAS_ADDRESS_SANITIZER 0
-#endif
 
 namespace vk0 {
 namespace {
@@ -45,14 +37,10 @@ void ExpectFloatText(const TFloatRow& row) {
       << std::hex << row.bits;
 }
 
-// Sets the decimal symbol for one test and restores the previous one.
+// Each test starts with '.' and leaves the symbol it found.
 class NumberTextTest : public ::testing::Test {
-protected:
-  void SetUp() override { DecimalPoint = '.'; }
-  void TearDown() override { DecimalPoint = saved_; }
-
 private:
-  char saved_ = DecimalPoint;
+  test::ScopedDecimalPoint decimalPoint_{'.'};
 };
 
 TEST_F(NumberTextTest, FloatTextWritesFifteenDigitsFixedOrScientific) {
@@ -134,7 +122,7 @@ TEST(IntegerTextTest, WritesPlainDecimal) {
 // The software arithmetic against the x87 unit on random bit patterns; the
 // whole range is covered by tools/float_text_exhaustive.
 TEST_F(NumberTextTest, FloatTextMatchesTheHardwareOnRandomFloats) {
-#if defined(__SANITIZE_ADDRESS__) || VK0_HAS_ADDRESS_SANITIZER
+#if VK0_ADDRESS_SANITIZER
   constexpr int Count = 200'000;
 #else
   constexpr int Count = 2'000'000;

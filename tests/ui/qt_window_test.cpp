@@ -5,10 +5,14 @@
 
 #include "support/model_builder.h"
 #include "ui/form_layout.h"
+#include "ui/screen_place.h"
 #include "ui/qt/error_box.h"
 #include "ui/qt/open_dialog.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,13 +26,18 @@
 namespace vk0::ui {
 namespace {
 
-// The window with its error box recorded instead of shown.
+// The window with its error box and file-open dialog recorded instead of shown.
 class TRecordingWindow : public TQtMainWindow {
 public:
   void ShowErrorBox(const std::string& text, const std::string& caption) override {
     errorBoxes.emplace_back(text, caption);
   }
+  std::optional<std::string> ExecuteOpenDialog(const TOpenDialogSettings&) override {
+    ++dialogsShown;
+    return std::nullopt;
+  }
   std::vector<std::pair<std::string, std::string>> errorBoxes;
+  int dialogsShown = 0;
 };
 
 template <typename Widget>
@@ -42,8 +51,42 @@ TEST(QtWindow, HasTheTitleSizePositionAndFontOfItsLayout) {
   TQtMainWindow window;
   EXPECT_EQ(window.windowTitle(), "Vk0 to obj converter");
   EXPECT_EQ(window.size(), QSize(328, 376));
-  EXPECT_EQ(window.pos(), QPoint(782, 56));
   EXPECT_EQ(window.font().pixelSize(), 11);
+  // The designed place where it fits the screen (x11_smoke.sh checks that on
+  // a 1280x1024 screen), else moved just enough; the offscreen screen is
+  // 800x600.
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const TScreenRect place = FitToWorkArea(Form1Rect, {area.x(), area.y(), area.width(), area.height()});
+  EXPECT_EQ(window.pos(), QPoint(place.Left, place.Top));
+  if (area.width() < 782 + 344) {
+    EXPECT_EQ(window.pos(), QPoint(area.right() + 1 - 344, 56));
+  }
+}
+
+TEST(QtWindow, EnterPressesTheFocusedButtonOnlyAsSpaceDoes) {
+  struct Case {
+    TControlId focused;
+    Qt::Key key;
+    int conversions, dialogs;
+  };
+  const Case cases[] = {
+      {TControlId::Button1, Qt::Key_Return, 1, 0}, {TControlId::Button1, Qt::Key_Enter, 1, 0},
+      {TControlId::Button1, Qt::Key_Space, 1, 0},  {TControlId::Button2, Qt::Key_Return, 0, 1},
+      {TControlId::Button2, Qt::Key_Enter, 0, 1},  {TControlId::Edit1, Qt::Key_Return, 0, 0},
+      {TControlId::Edit2, Qt::Key_Enter, 0, 0},    {TControlId::InfoList, Qt::Key_Return, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << static_cast<int>(c.focused) << " key " << c.key);
+    TRecordingWindow window;
+    window.show();
+    window.activateWindow();
+    QWidget* control = window.Control(c.focused);
+    control->setFocus();
+    QTest::keyClick(control, c.key);
+    EXPECT_EQ(window.errorBoxes.size(), static_cast<std::size_t>(c.conversions)); // a Convert of nothing fails
+    EXPECT_EQ(window.dialogsShown, c.dialogs);
+    EXPECT_FALSE(window.Form().InfoList.Text().empty());
+  }
 }
 
 TEST(QtWindow, PlacesEveryControlWithItsTextAsTheLayoutSays) {
@@ -177,6 +220,24 @@ TEST(QtWindow, BrowseTakesTheFileConfirmedInTheRealDialog) {
   QTest::mouseClick(window.Control(TControlId::Button2), Qt::LeftButton);
   EXPECT_EQ(window.Form().Edit1.Text(), source);
   EXPECT_EQ(window.Form().Edit2.Text(), folder.File("ship.obj"));
+}
+
+TEST(QtWindow, ShowsTheErrorBoxOverItself) {
+  TQtMainWindow window;
+  window.show();
+  QWidget* parent = nullptr;
+  QPoint boxCentre, windowCentre;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    parent = box->parentWidget();
+    boxCentre = box->frameGeometry().center();
+    windowCentre = window.frameGeometry().center();
+    box->accept();
+  });
+  QTest::mouseClick(window.Control(TControlId::Button1), Qt::LeftButton);
+  EXPECT_EQ(parent, &window);
+  EXPECT_LE((boxCentre - windowCentre).manhattanLength(), 2);
 }
 
 TEST(QtErrorBox, IsCriticalWithOneOkButtonModalForTheProgram) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the converter under an X server, finds its window by its exact
-# title, checks the title, the window class and the icon, closes the window as a
+# title, checks the title, the window class, the place and the icon, closes the window as a
 # window manager would and expects the program to end cleanly.
 # Usage (inside xvfb-run): x11_smoke.sh PROGRAM CLOSE-WINDOW-TOOL
 set -euo pipefail
@@ -35,6 +35,12 @@ xprop -id "$window" _NET_WM_NAME | grep -qxF '_NET_WM_NAME(UTF8_STRING) = "Vk0 t
 }
 xprop -id "$window" WM_CLASS | grep -qF '"VK0 to OBJ converter"' || {
   echo "window class: $(xprop -id "$window" WM_CLASS)" >&2
+  exit 1
+}
+# With no window manager there is no frame: the window is at its designed
+# place, which the 1280x1024 screen holds.
+xdotool getwindowgeometry "$window" | grep -qF 'Position: 782,56 ' || {
+  echo "place: $(xdotool getwindowgeometry "$window")" >&2
   exit 1
 }
 xprop -id "$window" _NET_WM_ICON | grep -qF 'Icon (32 x 32)' || { echo "the window has no 32 x 32 icon" >&2; exit 1; }

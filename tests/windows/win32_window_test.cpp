@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,10 +90,20 @@ protected:
 };
 
 TEST_F(Win32Window, FrameCaptionAndOwner) {
+  // At its designed place where that lies wholly on the screen, else moved
+  // just enough (scripts/test-windows runs both screens).
+  const struct {
+    int screenWidth, screenHeight, left, top;
+  } places[] = {{1280, 1024, 782, 56}, {1024, 768, 680, 56}};
+  const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
+  const auto place = std::find_if(std::begin(places), std::end(places), [&](const auto& p) {
+    return p.screenWidth == screenWidth && p.screenHeight == screenHeight;
+  });
+  ASSERT_NE(place, std::end(places)) << "no expected place on a " << screenWidth << "x" << screenHeight << " screen";
   RECT frame{};
   ::GetWindowRect(Main(), &frame);
-  EXPECT_EQ(frame.left, 782);
-  EXPECT_EQ(frame.top, 56);
+  EXPECT_EQ(frame.left, place->left);
+  EXPECT_EQ(frame.top, place->top);
   EXPECT_EQ(frame.right - frame.left, 344);
   EXPECT_EQ(frame.bottom - frame.top, 415);
   EXPECT_EQ(TextOf(Main()), "Vk0 to obj converter");
@@ -185,6 +198,108 @@ TEST_F(Win32Window, TextsKeepTheirBytesAndTheMemoShowsItsFirstLine) {
   EXPECT_EQ(window_.ControlText(TControlId::InfoList), log + "one more\r\n");
 }
 
+TEST_F(Win32Window, AppendsShowTheWholeLogFromItsFirstLine) {
+  // Appends of a line, of part of one and of several, with bytes of the
+  // user's code page, as the log grows past what the memo shows.
+  std::string log = "Program started\r\n";
+  for (int run = 0; run < 40; ++run) {
+    ::SendMessageA(Memo(), EM_LINESCROLL, 0, 5); // the user scrolls down between runs
+    for (const std::string text : {"\r\nConversion started\r\n", "Vk0 file: C:\\m\\n\xE9ve.vk0", "\r\n",
+                                   "hull.dds faces- start:0, count: 20\r\nConversion ended\r\n\r\n"}) {
+      window_.AppendControlText(TControlId::InfoList, text);
+      log += text;
+    }
+  }
+  EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
+  EXPECT_EQ(::SendMessageA(Memo(), EM_GETLINECOUNT, 0, 0), 1 + 40 * 6 + 1);
+  EXPECT_EQ(::SendMessageA(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  DWORD start = 1, end = 1;
+  ::SendMessageA(Memo(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 0u);
+}
+
+// Handles the thread's messages as the input loop does until the condition
+// holds or two seconds have passed; says whether it held.
+bool HandleInputUntil(HWND mainWindow, const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    MSG message;
+    while (::PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      if (HandleDialogKeys(mainWindow, message)) continue;
+      ::TranslateMessage(&message);
+      ::DispatchMessageA(&message);
+    }
+  }
+  return true;
+}
+
+// Presses and releases a key, with Shift or Ctrl held when asked, as the
+// keyboard would.
+void PressKey(WORD key, WORD modifier = 0) {
+  std::vector<INPUT> inputs;
+  const auto add = [&](WORD virtualKey, DWORD flags) {
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.dwFlags = flags;
+    inputs.push_back(input);
+  };
+  if (modifier != 0) add(modifier, 0);
+  add(key, 0);
+  add(key, KEYEVENTF_KEYUP);
+  if (modifier != 0) add(modifier, KEYEVENTF_KEYUP);
+  ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+TEST_F(Win32Window, TabAndShiftTabGoRoundTheTabOrderThroughTheMemo) {
+  application_.Show();
+  window_.Show();
+  ::SetForegroundWindow(Main());
+  const std::vector<HWND> stops = TabStops(); // Edit1, Button1, Button2, Edit2, InfoList
+  ASSERT_EQ(stops.size(), 5u);
+  ::SetFocus(stops[0]);
+  ASSERT_TRUE(HandleInputUntil(Main(), [&] { return ::GetFocus() == stops[0]; }));
+  const struct {
+    WORD modifier;
+    std::size_t focused;
+  } steps[] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 0}, {VK_SHIFT, 4}, {VK_SHIFT, 3}, {0, 4}, {0, 0}};
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    PressKey(VK_TAB, steps[i].modifier);
+    EXPECT_TRUE(HandleInputUntil(Main(), [&] { return ::GetFocus() == stops[steps[i].focused]; }))
+        << "the focus is on " << ClassOf(::GetFocus()) << " \"" << TextOf(::GetFocus()) << "\"";
+  }
+
+  // In the memo, Ctrl+A still selects the whole log and Ctrl+C copies it.
+  ::SetFocus(Memo());
+  const std::string log = window_.ControlText(TControlId::InfoList);
+  PressKey('A', VK_CONTROL);
+  ASSERT_TRUE(HandleInputUntil(Main(), [&] {
+    DWORD start = 1, end = 0;
+    ::SendMessageA(Memo(), EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return start == 0 && end == log.size();
+  }));
+  ASSERT_TRUE(::OpenClipboard(Main()));
+  ::EmptyClipboard();
+  ::CloseClipboard();
+  PressKey('C', VK_CONTROL);
+  std::string copied;
+  EXPECT_TRUE(HandleInputUntil(Main(), [&] {
+    if (!::OpenClipboard(Main())) return false;
+    if (const HANDLE data = ::GetClipboardData(CF_TEXT)) {
+      copied = static_cast<const char*>(::GlobalLock(data));
+      ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return !copied.empty();
+  }));
+  EXPECT_EQ(copied, log);
+  EXPECT_EQ(::GetFocus(), Memo());
+}
+
 TEST_F(Win32Window, TheInputLoopKeepsTheWindowOpenOnEscInTheMemo) {
   // Under the dialog keys a multiline edit box answers Esc by asking its
   // window to close.
@@ -200,6 +315,7 @@ TEST_F(Win32Window, TheInputLoopKeepsTheWindowOpenOnEscInTheMemo) {
 struct TSeenBox {
   std::string caption, text;
   HWND owner = nullptr;
+  RECT place{};
   bool ownerEnabled = true;
   bool seen = false;
 };
@@ -214,6 +330,7 @@ BOOL CALLBACK CloseErrorBox(HWND window, LPARAM) {
   ::GetDlgItemTextA(window, 0xFFFF, text, sizeof text); // the box's message
   SeenBox.text = text;
   SeenBox.owner = ::GetWindow(window, GW_OWNER);
+  ::GetWindowRect(window, &SeenBox.place);
   SeenBox.ownerEnabled = ::IsWindowEnabled(BoxOwner) != 0;
   ::PostMessageA(window, WM_COMMAND, IDOK, 0);
   return FALSE;
@@ -244,6 +361,11 @@ TEST_F(Win32Window, AFailedConversionShowsTheErrorBoxOverTheWindow) {
   EXPECT_EQ(SeenBox.text, "File not found.");
   EXPECT_EQ(SeenBox.owner, Main());
   EXPECT_FALSE(SeenBox.ownerEnabled); // modal while open
+  // Centred over the window, which lies well inside the screen.
+  RECT main{};
+  ::GetWindowRect(Main(), &main);
+  EXPECT_EQ(SeenBox.place.left, main.left + (main.right - main.left - (SeenBox.place.right - SeenBox.place.left)) / 2);
+  EXPECT_EQ(SeenBox.place.top, main.top + (main.bottom - main.top - (SeenBox.place.bottom - SeenBox.place.top)) / 2);
   EXPECT_TRUE(::IsWindowEnabled(Main()));
   // The window keeps what the run logged before it failed.
   EXPECT_EQ(window_.ControlText(TControlId::InfoList),

@@ -2,11 +2,15 @@
 
 #include "os/paths.h"
 #include "ui/form_layout.h"
+#include "ui/screen_place.h"
 #include "ui/qt/error_box.h"
 #include "ui/qt/local_text.h"
 #include "ui/qt/open_dialog.h"
 
 #include <QFont>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -30,13 +34,42 @@ QFont WindowFont() {
   return font;
 }
 
+// A push button that Enter presses as Space does, as on Windows. It is
+// never a default button: Enter elsewhere in the window does nothing.
+class TPushButton : public QPushButton {
+public:
+  using QPushButton::QPushButton;
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && !event->isAutoRepeat()) {
+      click();
+      return;
+    }
+    QPushButton::keyPressEvent(event);
+  }
+};
+
+// Where the window opens: the designed place, moved just enough to lie
+// wholly in the work area of the screen there.
+QPoint OpeningPlace() {
+  const QPoint designed(Form1Rect.Left, Form1Rect.Top);
+  QScreen* screen = QGuiApplication::screenAt(designed);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return designed;
+  const QRect area = screen->availableGeometry();
+  const TScreenRect place = FitToWorkArea(Form1Rect, {area.x(), area.y(), area.width(), area.height()});
+  return {place.Left, place.Top};
+}
+
 QWidget* MakeControl(const TControlLayout& layout, QWidget* parent) {
   const QString text = LayoutText(layout.Text);
   switch (layout.Kind) {
   case TControlKind::Label: return new QLabel(text, parent);
   case TControlKind::Edit: return new QLineEdit(text, parent);
   case TControlKind::Button: {
-    auto* button = new QPushButton(text, parent);
+    auto* button = new TPushButton(text, parent);
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -62,7 +95,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
   setWindowTitle(LayoutText(Form1Layout.Caption));
   setFont(WindowFont());
   resize(Form1Layout.ClientWidth, Form1Layout.ClientHeight);
-  move(Form1Layout.Left, Form1Layout.Top);
+  move(OpeningPlace());
   BuildControls();
   ChainTabOrder();
   form_.FormCreate();

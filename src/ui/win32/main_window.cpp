@@ -2,10 +2,12 @@
 
 #include "os/paths.h"
 #include "ui/form_layout.h"
+#include "ui/screen_place.h"
 
 #include <commdlg.h>
 
 #include <algorithm>
+#include <string_view>
 #include <vector>
 
 namespace vk0::ui {
@@ -17,6 +19,8 @@ constexpr char ClassName[] = "TForm1";
 constexpr int FirstControlId = 100;
 // Room for the path a file-open dialog returns.
 constexpr DWORD DialogPathRoom = 32768;
+// A text position past the end of any edit control's text.
+constexpr WPARAM TextEnd = 0x7FFFFFFF;
 
 int ControlIdOf(TControlId id) { return FirstControlId + static_cast<int>(id); }
 
@@ -118,6 +122,67 @@ void FitLabelToText(HWND label, HFONT font, const TControlLayout& layout) {
     ::SetWindowPos(label, nullptr, 0, 0, width, height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// An edit control's caret and scroll back to its first line.
+void ShowFirstLine(HWND edit) {
+  ::SendMessageA(edit, EM_SETSEL, 0, 0);
+  ::SendMessageA(edit, EM_LINESCROLL, 0, -::SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+TScreenRect ScreenRectOf(const RECT& rect) {
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+// The work area of the screen that holds most of the rectangle, or the
+// nearest one.
+TScreenRect WorkAreaAround(const TScreenRect& rect) {
+  const RECT area{rect.Left, rect.Top, rect.Left + rect.Width, rect.Top + rect.Height};
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!::GetMonitorInfoA(::MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &monitor)) return rect;
+  return ScreenRectOf(monitor.rcWork);
+}
+
+// The memo is a standard memo that does not take Tab: a multiline edit asks
+// for every key, so the Tab keys are turned back to the dialog keys, which
+// move the focus on. Everything else, Ctrl+C and Ctrl+A among it, stays.
+LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam) {
+  const auto edit = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(memo, GWLP_USERDATA));
+  const LRESULT result = ::CallWindowProcA(edit, memo, message, wParam, lParam);
+  const auto* key = reinterpret_cast<const MSG*>(lParam);
+  if (message == WM_GETDLGCODE && key != nullptr && key->wParam == VK_TAB &&
+      (key->message == WM_KEYDOWN || key->message == WM_CHAR))
+    return result & ~(DLGC_WANTTAB | DLGC_WANTALLKEYS);
+  return result;
+}
+
+void LetTabLeave(HWND memo) {
+  ::SetWindowLongPtrA(memo, GWLP_USERDATA, ::GetWindowLongPtrA(memo, GWLP_WNDPROC));
+  ::SetWindowLongPtrA(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProcedure));
+}
+
+// Marks a message box once placed, so that activating it again leaves it
+// where the user may have moved it.
+constexpr char PlacedProperty[] = "Vk0Placed";
+
+// Places a message box over its owner as it is first activated, as Windows
+// does with an owned box; Wine centres it on the screen.
+LRESULT CALLBACK PlaceMessageBox(int code, WPARAM wParam, LPARAM lParam) {
+  const auto box = reinterpret_cast<HWND>(wParam);
+  const HWND owner = code == HCBT_ACTIVATE ? ::GetWindow(box, GW_OWNER) : nullptr;
+  char className[16] = {};
+  if (owner != nullptr && ::GetClassNameA(box, className, sizeof className) &&
+      std::string_view(className) == "#32770" && ::GetPropA(box, PlacedProperty) == nullptr) {
+    ::SetPropA(box, PlacedProperty, box);
+    RECT boxRect{}, ownerRect{};
+    ::GetWindowRect(box, &boxRect);
+    ::GetWindowRect(owner, &ownerRect);
+    const TScreenRect place =
+        CenterOver(ScreenRectOf(boxRect), ScreenRectOf(ownerRect), WorkAreaAround(ScreenRectOf(ownerRect)));
+    ::SetWindowPos(box, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 bool IsChildControl(HWND parent, HWND window) {
   return window != nullptr && ::GetParent(window) == parent;
 }
@@ -128,13 +193,14 @@ TWin32MainWindow::TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationW
     : application_(application), form_(*this) {
   RegisterClassOnce(instance, icon, &WindowProcedure);
   font_ = CreateWindowFont();
-  // The outer size and place as laid out; the client area is what the
-  // frame leaves of it. Owned by the application window, so the taskbar
-  // entry is the application's, not this window's.
+  // The outer size and place as laid out, moved where needed to lie wholly
+  // on the screen; the client area is what the frame leaves of it. Owned by
+  // the application window, so the taskbar entry is the application's, not
+  // this window's.
+  const TScreenRect place = FitToWorkArea(Form1Rect, WorkAreaAround(Form1Rect));
   handle_ = ::CreateWindowExA(0, ClassName, std::string(Form1Layout.Caption).c_str(),
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, Form1Layout.Left,
-                              Form1Layout.Top, Form1Layout.Width, Form1Layout.Height,
-                              application.Handle(), nullptr, instance, this);
+                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.Left, place.Top, place.Width,
+                              place.Height, application.Handle(), nullptr, instance, this);
   CreateControls(instance);
   application_.SetMainWindow(handle_);
   form_.FormCreate();
@@ -158,6 +224,7 @@ void TWin32MainWindow::CreateControls(HINSTANCE instance) {
     // No limit on the text of the boxes and the memo beyond the system's.
     if (layout.Kind == TControlKind::Edit || layout.Kind == TControlKind::Memo)
       ::SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+    if (layout.Kind == TControlKind::Memo) LetTabLeave(control);
     controls_[static_cast<std::size_t>(layout.Id)] = control;
   }
   lastFocus_ = Control(TControlId::Edit1);
@@ -178,11 +245,16 @@ std::string TWin32MainWindow::ControlText(TControlId control) const {
 void TWin32MainWindow::SetControlText(TControlId control, const std::string& text) {
   HWND window = Control(control);
   ::SetWindowTextA(window, text.c_str());
-  if (control == TControlId::InfoList) {
-    // Shown from the first line after every replacement.
-    ::SendMessageA(window, EM_SETSEL, 0, 0);
-    ::SendMessageA(window, EM_LINESCROLL, 0, -::SendMessageA(window, EM_GETFIRSTVISIBLELINE, 0, 0));
-  }
+  if (control == TControlId::InfoList) ShowFirstLine(window);
+}
+
+void TWin32MainWindow::AppendControlText(TControlId control, const std::string& text) {
+  HWND window = Control(control);
+  // The caret to the end (positions past it stop there), then the text in
+  // place of the empty selection: the control lays out only what is added.
+  ::SendMessageA(window, EM_SETSEL, TextEnd, TextEnd);
+  ::SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  if (control == TControlId::InfoList) ShowFirstLine(window);
 }
 
 std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
@@ -205,9 +277,14 @@ std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialog
 }
 
 void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& caption) {
-  // Owned by the main window, which stays disabled while the box is open;
-  // closing the box makes the main window active again.
-  ::MessageBoxA(handle_, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
+  // Owned by the active window (the main window, or whatever of ours is
+  // over it), which stays disabled while the box is open and is shown
+  // over; closing the box makes that window active again.
+  HWND active = ::GetActiveWindow();
+  if (active == nullptr || active == application_.Handle()) active = handle_;
+  const HHOOK placing = ::SetWindowsHookExA(WH_CBT, &PlaceMessageBox, nullptr, ::GetCurrentThreadId());
+  ::MessageBoxA(active, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
+  if (placing != nullptr) ::UnhookWindowsHookEx(placing);
 }
 
 LRESULT CALLBACK TWin32MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,

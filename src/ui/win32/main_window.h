@@ -32,6 +32,7 @@ public:
   std::string ProgramPath() const override;
   std::string ControlText(TControlId control) const override;
   void SetControlText(TControlId control, const std::string& text) override;
+  void AppendControlText(TControlId control, const std::string& text) override;
   std::optional<std::string> ExecuteOpenDialog(const TOpenDialogSettings& settings) override;
   void ShowErrorBox(const std::string& text, const std::string& caption) override;
 

@@ -12,11 +12,14 @@ bool IsEscapeForWindow(const MSG& message, HWND mainWindow) {
 
 } // namespace
 
+bool HandleDialogKeys(HWND mainWindow, MSG& message) {
+  return IsEscapeForWindow(message, mainWindow) || ::IsDialogMessageA(mainWindow, &message);
+}
+
 int RunMessageLoop(HWND mainWindow) {
   MSG message;
   while (::GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (IsEscapeForWindow(message, mainWindow)) continue;
-    if (::IsDialogMessageA(mainWindow, &message)) continue;
+    if (HandleDialogKeys(mainWindow, message)) continue;
     ::TranslateMessage(&message);
     ::DispatchMessageA(&message);
   }

@@ -10,9 +10,13 @@
 
 namespace vk0::ui {
 
-// Runs until the quit message; returns its exit code. Esc is dropped on its
-// way to the main window: the window has no cancel button, and a multiline
-// edit box under the dialog keys would answer Esc by closing the window.
+// Runs until the quit message; returns its exit code.
 int RunMessageLoop(HWND mainWindow);
+
+// What the loop does with each message before dispatching it: true when it
+// was a dialog key for the main window, now handled, or an Esc on its way
+// there, dropped (the window has no cancel button, and a multiline edit box
+// under the dialog keys would answer Esc by closing the window).
+bool HandleDialogKeys(HWND mainWindow, MSG& message);
 
 } // namespace vk0::ui

@@ -3,6 +3,9 @@
 // platform gets the same bits. Rounding is to nearest, ties to even.
 #pragma once
 
+#include "numeric/round_to_even.h"
+#include "numeric/uint128.h"
+
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -42,12 +45,11 @@ public:
   std::uint64_t RoundToInteger() const;
 
   // Multiplication and division raise EInvalidOp for 0 x infinity, 0 / 0,
-  // infinity / infinity and a signalling NaN operand; a finite value over
-  // zero and a result too large for the format raise an error too.
+  // infinity / infinity and a signalling NaN operand, EZeroDivide for a
+  // finite value over zero and EOverflow for a result too large for the
+  // format.
   friend TExtended operator*(const TExtended& a, const TExtended& b);
   friend TExtended operator/(const TExtended& a, const TExtended& b);
-  friend TExtended operator+(const TExtended& a, const TExtended& b);
-  friend TExtended operator-(const TExtended& a, const TExtended& b);
   constexpr TExtended operator-() const { return FromBits(signExponent_ ^ 0x8000u, significand_); }
 
   constexpr bool IsNegative() const { return (signExponent_ & 0x8000u) != 0; }
@@ -81,18 +83,14 @@ private:
 
 namespace extended_detail {
 
-using u128 = unsigned __int128;
-
 // Rounds a 128-bit significand whose bit 127 is set to 64 bits, nearest
 // even. exponent is the biased exponent of bit 127 and leaves room for a
 // carry: 1 <= exponent < MaxExponent - 1.
-inline TExtended RoundNormal(bool negative, int exponent, u128 significand) {
+inline TExtended RoundNormal(bool negative, int exponent, TUInt128 significand) {
   auto high = static_cast<std::uint64_t>(significand >> 64);
   const auto low = static_cast<std::uint64_t>(significand);
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  // Bitwise rather than short-circuit operators and no jump on the outcome:
-  // it is data, not something a branch predictor can learn.
-  high += (low > half) | ((low == half) & ((high & 1) != 0));
+  high += RoundingIncrement(high, low, half);
   if (high == 0) { // all ones rounded up: the next power of two
     high = half;
     ++exponent;
@@ -110,7 +108,7 @@ inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint
   __asm__("divq %[divisor]" : "=a"(quotient), "=d"(remainder) : [divisor] "rm"(divisor), "a"(low), "d"(high));
   return quotient;
 #else
-  const u128 dividend = (static_cast<u128>(high) << 64) | low;
+  const TUInt128 dividend = (static_cast<TUInt128>(high) << 64) | low;
   remainder = static_cast<std::uint64_t>(dividend % divisor);
   return static_cast<std::uint64_t>(dividend / divisor);
 #endif
@@ -129,16 +127,12 @@ inline TExtended TExtended::FromFloat(float value) {
 inline std::uint64_t TExtended::RoundToInteger() const {
   const int exponent = BiasedExponent() - Bias;
   if (IsNegative() || !IsNormal() || exponent < 0 || exponent > 62) return RoundToIntegerGeneral();
-  const int shift = 63 - exponent;
-  const std::uint64_t integer = significand_ >> shift;
-  const std::uint64_t rest = significand_ << (64 - shift);
-  constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  return integer + ((rest > half) | ((rest == half) & ((integer & 1) != 0)));
+  return RoundShiftRight(significand_, 63 - exponent);
 }
 
 inline TExtended operator*(const TExtended& a, const TExtended& b) {
   if (a.IsNormal() && b.IsNormal()) {
-    extended_detail::u128 product = static_cast<extended_detail::u128>(a.significand_) * b.significand_;
+    TUInt128 product = static_cast<TUInt128>(a.significand_) * b.significand_;
     const auto unnormalized = static_cast<int>(1 - (product >> 127)); // the product of two significands
     product <<= unnormalized;                                           // has 127 or 128 bits
     const int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::Bias + 1 - unnormalized;
@@ -164,7 +158,7 @@ inline TExtended operator/(const TExtended& a, const TExtended& b) {
     const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::Bias - static_cast<int>(smaller);
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent,
-                                          (static_cast<extended_detail::u128>(quotient) << 64) | tail);
+                                          (static_cast<TUInt128>(quotient) << 64) | tail);
   }
   return TExtended::DivideGeneral(a, b);
 }
@@ -172,21 +166,20 @@ inline TExtended operator/(const TExtended& a, const TExtended& b) {
 // 10^n rounded to the nearest extended value (ties to even) from its exact
 // integer: the powers up to 10^27 fit in 64 bits exactly, the larger ones not.
 constexpr TExtended RoundedPowerOfTen(int n) {
-  unsigned __int128 exact = 1;
+  TUInt128 exact = 1;
   for (int i = 0; i < n; ++i) exact *= 10;
   const auto high = static_cast<std::uint64_t>(exact >> 64);
   const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(exact));
   if (bits <= 64) return TExtended::FromUInt64(static_cast<std::uint64_t>(exact));
   const int dropped = bits - 64;
   auto significand = static_cast<std::uint64_t>(exact >> dropped);
-  const unsigned __int128 rest = exact & ((static_cast<unsigned __int128>(1) << dropped) - 1);
-  const unsigned __int128 half = static_cast<unsigned __int128>(1) << (dropped - 1);
+  const TUInt128 rest = exact & ((static_cast<TUInt128>(1) << dropped) - 1);
+  const TUInt128 half = static_cast<TUInt128>(1) << (dropped - 1);
   int exponent = bits - 1;
-  if (rest > half || (rest == half && (significand & 1) != 0)) {
-    if (++significand == 0) {
-      significand = std::uint64_t{1} << 63;
-      ++exponent;
-    }
+  significand += RoundingIncrement(significand, rest, half);
+  if (significand == 0) { // all ones rounded up: the next power of two
+    significand = std::uint64_t{1} << 63;
+    ++exponent;
   }
   return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::Bias + exponent), significand);
 }

@@ -1,7 +1,8 @@
-#include "text/extended.h"
+#include "numeric/extended.h"
 
 #include "errors/errors.h"
-#include "text/hardware_float_text.h"
+#include "support/extended_sum.h"
+#include "support/hardware_float_text.h"
 
 #include <gtest/gtest.h>
 
@@ -145,34 +146,16 @@ TEST(ExtendedTest, SpecialOperands) {
   EXPECT_THROW(infinity * zero, EInvalidOp);
   EXPECT_THROW(infinity - infinity, EInvalidOp);
   EXPECT_THROW(zero / zero, EInvalidOp);
-  try {
-    one / zero;
-    FAIL() << "no error";
-  } catch (const Exception& error) {
-    EXPECT_STREQ(error.what(), "Floating point division by zero");
-  }
+  EXPECT_THROW(one / zero, EZeroDivide);
+  const TExtended largest = TExtended::FromBits(0x7FFE, ~0ull);
+  EXPECT_THROW(largest * TExtended::FromUInt64(2), EOverflow);
+  EXPECT_THROW(largest / TExtended::FromBits(0x3FFE, 1ull << 63), EOverflow); // over 1/2
 }
 
 #ifdef VK0_HAVE_X87_LONG_DOUBLE
 
-TExtended FromLongDouble(long double value) {
-  unsigned char bytes[16] = {};
-  std::memcpy(bytes, &value, 10);
-  std::uint64_t significand;
-  std::uint16_t signExponent;
-  std::memcpy(&significand, bytes, 8);
-  std::memcpy(&signExponent, bytes + 8, 2);
-  return TExtended::FromBits(signExponent, significand);
-}
-
-long double ToLongDouble(const TExtended& x) {
-  long double value = 0;
-  const std::uint64_t significand = x.Significand();
-  const std::uint16_t signExponent = x.SignExponent();
-  std::memcpy(&value, &significand, 8);
-  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signExponent, 2);
-  return value;
-}
+using hardware::FromLongDouble;
+using hardware::ToLongDouble;
 
 TEST(ExtendedTest, PowersOfTenMatchTheHardware) {
   for (int n = 0; n <= 32; ++n) EXPECT_EQ(PowersOfTen[n], FromLongDouble(hardware::PowersOfTen[n])) << n;

@@ -1,6 +1,7 @@
-// A second, independent implementation of the float text, run in the x87
-// unit's own 80-bit arithmetic (long double on x86-64 Linux), written plainly
-// step by step. Tests and tools compare the software arithmetic against it.
+// A second, independent implementation of the float text and of vertex
+// unpacking, run in the x87 unit's own 80-bit arithmetic (long double on
+// x86-64), written plainly step by step. Tests and tools compare the
+// software arithmetic against it.
 #pragma once
 
 #include <cfloat>
@@ -8,12 +9,32 @@
 #if defined(__x86_64__) && LDBL_MANT_DIG == 64
 #define VK0_HAVE_X87_LONG_DOUBLE 1
 
+#include "numeric/extended.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 namespace vk0::hardware {
+
+// The same 80 bits seen as a TExtended and as a long double.
+inline TExtended FromLongDouble(long double value) {
+  std::uint64_t significand;
+  std::uint16_t signExponent;
+  std::memcpy(&significand, &value, 8);
+  std::memcpy(&signExponent, reinterpret_cast<const unsigned char*>(&value) + 8, 2);
+  return TExtended::FromBits(signExponent, significand);
+}
+
+inline long double ToLongDouble(const TExtended& x) {
+  long double value = 0;
+  const std::uint64_t significand = x.Significand();
+  const std::uint16_t signExponent = x.SignExponent();
+  std::memcpy(&value, &significand, 8);
+  std::memcpy(reinterpret_cast<unsigned char*>(&value) + 8, &signExponent, 2);
+  return value;
+}
 
 inline const long double PowersOfTen[33] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,

@@ -1,0 +1,264 @@
+// What the real vk0obj leaves at its output paths when it succeeds, fails,
+// is killed or races another run: the pair replaced whole, or left as it
+// was, and nothing else in the folder.
+#ifndef _WIN32
+#include "cli_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vk0::cli::test {
+namespace {
+
+namespace fs = std::filesystem;
+using vk0::test::ModelFileBuilder;
+using vk0::test::ReadBytes;
+using vk0::test::TempDir;
+using vk0::test::WriteBytes;
+
+// Permission bits do not stop root: as root, the children run as nobody,
+// and the files they need are given to nobody.
+constexpr uid_t kNobody = 65534;
+
+void GiveToChildUser(const std::string& path) {
+  if (::geteuid() != 0) return;
+  (void)!::lchown(path.c_str(), kNobody, kNobody);
+  if (fs::is_directory(fs::symlink_status(path)))
+    for (const auto& entry : fs::recursive_directory_iterator(path))
+      (void)!::lchown(entry.path().c_str(), kNobody, kNobody);
+}
+
+struct TChildLimits {
+  rlim_t fileSize = RLIM_INFINITY; // a write past it fails, with SIGXFSZ ignored
+};
+
+// Starts vk0obj with the arguments; stdout is dropped and stderr goes to
+// the file.
+pid_t StartProgram(const std::vector<std::string>& args, const std::string& errFile, TChildLimits limits = {}) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  const int out = ::open("/dev/null", O_WRONLY), err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  ::dup2(out, STDOUT_FILENO);
+  ::dup2(err, STDERR_FILENO);
+  ::umask(022);
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit fileSize{limits.fileSize, limits.fileSize};
+  ::setrlimit(RLIMIT_FSIZE, &fileSize);
+  if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
+  std::vector<char*> argv{const_cast<char*>(VK0OBJ_PATH)};
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  ::execv(VK0OBJ_PATH, argv.data());
+  ::_exit(126);
+}
+
+int ExitStatus(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// Every entry under the folder: a file as its permission bits and bytes,
+// a link as "-> " and where it points.
+std::map<std::string, std::string> Snapshot(const std::string& folder) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string name = entry.path().lexically_relative(folder).string();
+    if (entry.is_symlink()) {
+      entries[name] = "-> " + fs::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      struct stat info {};
+      ::stat(entry.path().c_str(), &info);
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o ", static_cast<unsigned>(info.st_mode & 07777));
+      entries[name] = mode + ReadBytes(entry.path().string());
+    } else {
+      entries[name] = "folder";
+    }
+  }
+  return entries;
+}
+
+// A model whose OBJ is the given number of face lines long, its only
+// material named as given.
+std::string ModelOfTriangles(const std::string& material, std::size_t triangles) {
+  std::vector<std::uint16_t> indices(3 * triangles);
+  for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 3);
+  return ModelFileBuilder().Material(material, {0, 0, 1, 0, 0}).Indices(indices).Vertices(std::vector<TPackedVertex>(3)).Build();
+}
+
+// The pair a successful run of the model writes, made by a run of its own.
+struct TPair {
+  std::string library, mesh;
+};
+
+TPair PairOf(const std::string& model) {
+  TempDir dir;
+  WriteBytes(dir.File("m.vk0"), model);
+  GiveToChildUser(dir.Path());
+  EXPECT_EQ(ExitStatus(StartProgram({"-q", dir.File("m.vk0")}, "/dev/null")), 0);
+  return {ReadBytes(dir.File("m.mtl")), ReadBytes(dir.File("m.obj"))};
+}
+
+TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
+  constexpr rlim_t kFileSizeLimit = 4096; // the library fits, the mesh does not
+  const std::string model = ModelOfTriangles("hull", 300);
+  const TPair fresh = PairOf(model);
+  ASSERT_LT(fresh.library.size(), kFileSizeLimit);
+  ASSERT_GT(fresh.mesh.size(), kFileSizeLimit);
+
+  enum TStart { NoFile, OlderPair, Link, ReadOnlyFolder, ReadOnlyFolderWithPair, MissingFolder };
+  enum TEnding { Success, WriteFails, CreationRefused };
+  const std::string newLibrary = "0644 " + fresh.library, newMesh = "0644 " + fresh.mesh;
+  const std::string oldLibrary = "0640 old library\r\n", oldMesh = "0604 old mesh\r\n", lockedMesh = "0444 old mesh\r\n";
+  const std::string link = "-> ../store/real.obj";
+  const std::string unwritableMesh = "Cannot create file \"{out}/ship.obj\". Permission denied.\n";
+  const struct {
+    const char* name;
+    TStart start;
+    TEnding ending;
+    std::string err; // after "vk0obj: SOURCE: "; {out} is the output folder
+    std::map<std::string, std::string> files; // under the test folder, beside the model's own folder
+  } cases[] = {
+      {"no file, success", NoFile, Success, "", {{"out", "folder"}, {"out/ship.mtl", newLibrary}, {"out/ship.obj", newMesh}}},
+      {"no file, write fails", NoFile, WriteFails, "Stream write error.\n", {{"out", "folder"}}},
+      {"read-only folder, creation refused", ReadOnlyFolder, CreationRefused,
+       "Cannot create file \"{out}/ship.mtl\". Permission denied.\n", {{"out", "folder"}}},
+      // An older pair keeps its permission bits when replaced.
+      {"older pair, success", OlderPair, Success, "",
+       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", "0604 " + fresh.mesh}}},
+      {"older pair, write fails", OlderPair, WriteFails, "Stream write error.\n",
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", oldMesh}}},
+      {"older pair, creation refused", OlderPair, CreationRefused, unwritableMesh,
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", lockedMesh}}},
+      // The file a link points to is replaced beside itself; the link stays.
+      {"link, success", Link, Success, "",
+       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", link}, {"store", "folder"},
+        {"store/real.obj", "0604 " + fresh.mesh}}},
+      {"link, write fails", Link, WriteFails, "Stream write error.\n",
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", link}, {"store", "folder"},
+        {"store/real.obj", oldMesh}}},
+      {"link, creation refused", Link, CreationRefused, unwritableMesh,
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", link}, {"store", "folder"},
+        {"store/real.obj", lockedMesh}}},
+      // Where no temporary can be made, writable files are written in
+      // place, emptied first: what a failure leaves is not the older pair.
+      {"read-only folder holding a pair, success", ReadOnlyFolderWithPair, Success, "",
+       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", "0604 " + fresh.mesh}}},
+      {"read-only folder holding a pair, write fails", ReadOnlyFolderWithPair, WriteFails, "Stream write error.\n",
+       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library},
+        {"out/ship.obj", "0604 " + fresh.mesh.substr(0, kFileSizeLimit)}}},
+      {"read-only folder holding a pair, creation refused", ReadOnlyFolderWithPair, CreationRefused, unwritableMesh,
+       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", lockedMesh}}},
+      {"missing folder", MissingFolder, CreationRefused,
+       "Cannot create file \"{out}/missing/ship.mtl\". No such file or directory.\n", {{"out", "folder"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir, models;
+    const std::string out = dir.File("out"), source = models.File("ship.vk0");
+    WriteBytes(source, model);
+    fs::create_directory(out);
+    const std::string mesh = c.start == Link ? dir.File("store/real.obj") : out + "/ship.obj";
+    if (c.start == Link) {
+      fs::create_directory(dir.File("store"));
+      fs::create_symlink("../store/real.obj", out + "/ship.obj");
+    }
+    if (c.start == OlderPair || c.start == Link || c.start == ReadOnlyFolderWithPair) {
+      WriteBytes(out + "/ship.mtl", "old library\r\n");
+      WriteBytes(mesh, "old mesh\r\n");
+      fs::permissions(out + "/ship.mtl", static_cast<fs::perms>(0640));
+      fs::permissions(mesh, static_cast<fs::perms>(c.ending == CreationRefused ? 0444 : 0604));
+    }
+    GiveToChildUser(dir.Path());
+    GiveToChildUser(models.Path());
+    if (c.start == ReadOnlyFolder || c.start == ReadOnlyFolderWithPair) fs::permissions(out, static_cast<fs::perms>(0555));
+    const std::string target = c.start == MissingFolder ? out + "/missing/ship.obj" : out + "/ship.obj";
+
+    const int status = ExitStatus(StartProgram({"-q", "-o", target, source}, models.File("stderr.txt"),
+                                               {c.ending == WriteFails ? kFileSizeLimit : RLIM_INFINITY}));
+
+    fs::permissions(out, static_cast<fs::perms>(0755));
+    std::string err = c.err.empty() ? "" : "vk0obj: " + source + ": " + c.err;
+    if (const auto at = err.find("{out}"); at != std::string::npos) err.replace(at, 5, out);
+    EXPECT_EQ(status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(ReadBytes(models.File("stderr.txt")), err);
+    EXPECT_EQ(Snapshot(dir.Path()), c.files);
+  }
+}
+
+// How much the process has written so far, as the system counts it.
+std::uint64_t BytesWrittenBy(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "wchar:") return value;
+  return 0;
+}
+
+TEST(Saving, ARunKilledWhileWritingLeavesTheOlderPairAndNothingElse) {
+  TempDir dir, models;
+  WriteBytes(models.File("big.vk0"), ModelOfTriangles("hull", 6'000'000)); // about 90 MB of OBJ
+  WriteBytes(dir.File("ship.mtl"), "old library\r\n");
+  WriteBytes(dir.File("ship.obj"), "old mesh\r\n");
+  GiveToChildUser(dir.Path());
+  GiveToChildUser(models.Path());
+  const auto before = Snapshot(dir.Path());
+
+  const pid_t pid = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("big.vk0")}, "/dev/null");
+  constexpr std::uint64_t kWellIntoTheMesh = 20'000'000;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (BytesWrittenBy(pid) < kWellIntoTheMesh && std::chrono::steady_clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ::kill(pid, SIGKILL);
+
+  ASSERT_EQ(ExitStatus(pid), -SIGKILL) << "the run ended before it was killed";
+  EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+TEST(Saving, TwoRunsRacingOnOnePairLeaveOneModelsPair) {
+  const std::string alpha = ModelOfTriangles("alpha", 20000), beta = ModelOfTriangles("beta", 20000);
+  const TPair alphaPair = PairOf(alpha), betaPair = PairOf(beta);
+  TempDir dir, models;
+  WriteBytes(models.File("alpha.vk0"), alpha);
+  WriteBytes(models.File("beta.vk0"), beta);
+  GiveToChildUser(dir.Path());
+  GiveToChildUser(models.Path());
+  const std::string target = dir.File("ship.obj");
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const pid_t first = StartProgram({"-q", "-o", target, models.File("alpha.vk0")}, "/dev/null");
+    const pid_t second = StartProgram({"-q", "-o", target, models.File("beta.vk0")}, "/dev/null");
+    const int firstStatus = ExitStatus(first), secondStatus = ExitStatus(second);
+    EXPECT_TRUE(firstStatus == 0 || secondStatus == 0);
+    const TPair onDisk{ReadBytes(dir.File("ship.mtl")), ReadBytes(target)};
+    const bool isAlphas = onDisk.library == alphaPair.library && onDisk.mesh == alphaPair.mesh;
+    const bool isBetas = onDisk.library == betaPair.library && onDisk.mesh == betaPair.mesh;
+    EXPECT_TRUE(isAlphas || isBetas);
+    // A run that gave way left the other's pair.
+    if (firstStatus != 0) {
+      EXPECT_TRUE(isBetas);
+    }
+    if (secondStatus != 0) {
+      EXPECT_TRUE(isAlphas);
+    }
+    EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"ship.mtl", "ship.obj"}));
+  }
+}
+
+} // namespace
+} // namespace vk0::cli::test
+#endif

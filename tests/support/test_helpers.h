@@ -1,0 +1,46 @@
+// What tests of several folders share besides the model builder: whether
+// they run under AddressSanitizer, the decimal symbol set for one test and
+// restored after it, and the names of a folder's files.
+#pragma once
+
+#include "text/number_text.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+// 1 under AddressSanitizer (GCC's and Clang's ways of saying so), else 0.
+#if defined(__SANITIZE_ADDRESS__)
+#define VK0_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VK0_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef VK0_ADDRESS_SANITIZER
+#define VK0_ADDRESS_SANITIZER 0
+#endif
+
+namespace vk0::test {
+
+// Sets DecimalPoint for as long as it lives, then puts the previous one back,
+// so that no test leaves its symbol to the tests after it.
+class ScopedDecimalPoint {
+public:
+  explicit ScopedDecimalPoint(char symbol) : saved_(DecimalPoint) { DecimalPoint = symbol; }
+  ~ScopedDecimalPoint() { DecimalPoint = saved_; }
+  ScopedDecimalPoint(const ScopedDecimalPoint&) = delete;
+  ScopedDecimalPoint& operator=(const ScopedDecimalPoint&) = delete;
+
+private:
+  char saved_;
+};
+
+// The names of the files and folders in a folder, without the folder.
+inline std::set<std::string> FileNamesIn(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+} // namespace vk0::test
