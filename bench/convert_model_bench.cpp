@@ -8,6 +8,7 @@
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
+#include "os/output_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,6 +42,13 @@ void BM_ConvertModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ConvertModelToGlb(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  TSilentLog log;
+  for (auto _ : state) vk0::ConvertModel(file.model, file.dir.File("model.glb"), log, {vk0::TOutputFormat::Glb, false, {}});
+}
+BENCHMARK(BM_ConvertModelToGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReadAndUnpack(benchmark::State& state) {
   const auto& file = BigModelFile();
   for (auto _ : state) {
@@ -64,14 +72,18 @@ void BM_WriteMeshFile(benchmark::State& state) {
 // 0: into /dev/null, the text alone; 1: into a file.
 BENCHMARK(BM_WriteMeshFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The whole GLB built in memory, beside the OBJ text above.
-void BM_BuildGlb(benchmark::State& state) {
+// The GLB beside the OBJ above: 0 into /dev/null, 1 into a file.
+void BM_WriteGlbFile(benchmark::State& state) {
   const auto& file = BigModelFile();
   vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
   vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
-  for (auto _ : state) benchmark::DoNotOptimize(vk0::BuildGlb(model.Header, model.Mesh).data());
+  const std::string target = state.range(0) == 0 ? "/dev/null" : file.dir.File("model.glb");
+  for (auto _ : state) {
+    vk0::TOutputFile glb = vk0::WriteGlbFile(target, model.Header, model.Mesh);
+    vk0::PlaceOutputs({&glb});
+  }
 }
-BENCHMARK(BM_BuildGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteGlbFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

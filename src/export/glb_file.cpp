@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -157,27 +158,71 @@ template <typename T> std::uint8_t* Put(std::uint8_t* out, T value) {
   return out + sizeof value;
 }
 
-template <typename TIndex>
-void PutIndices(std::uint8_t* out, const TVarnokmesh& model, std::size_t triangles) {
-  const std::uint16_t* corners = model.Indices.data();
-  for (std::size_t l = 0; l < triangles; ++l, corners += 3) {
+// Bytes gathered in one small reused buffer and handed to the sink each
+// time it fills, so a file of any size never sits whole in memory.
+class TChunkedBytes {
+public:
+  explicit TChunkedBytes(const TGlbByteSink& sink)
+      : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+
+  void PutBytes(const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+      if (used_ == kBufferSize) Flush();
+      const std::size_t piece = std::min(count, kBufferSize - used_);
+      std::memcpy(buffer_.get() + used_, bytes, piece);
+      used_ += piece, bytes += piece, count -= piece;
+    }
+  }
+
+  // Writes count records of recordSize bytes, putRecord(out, i) writing
+  // record i at out, as many at a time as the buffer holds.
+  template <typename TPutRecord> void PutRecords(std::size_t count, std::size_t recordSize, TPutRecord putRecord) {
+    for (std::size_t i = 0; i < count;) {
+      const std::size_t fitting = std::min(count - i, (kBufferSize - used_) / recordSize);
+      if (fitting == 0) {
+        Flush();
+        continue;
+      }
+      std::uint8_t* out = buffer_.get() + used_;
+      for (const std::size_t end = i + fitting; i < end; ++i, out += recordSize) putRecord(out, i);
+      used_ += fitting * recordSize;
+    }
+  }
+
+  void Flush() {
+    if (used_ > 0) sink_(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  const TGlbByteSink& sink_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+template <typename TIndex> void PutIndices(TChunkedBytes& bytes, const TVarnokmesh& model, std::size_t triangles) {
+  const std::uint16_t* indices = model.Indices.data();
+  bytes.PutRecords(triangles, 3 * sizeof(TIndex), [indices](std::uint8_t* out, std::size_t l) {
+    const std::uint16_t* corners = indices + 3 * l;
     const TIndex reversed[3] = {corners[2], corners[1], corners[0]};
     std::memcpy(out, reversed, sizeof reversed);
-    out += sizeof reversed;
-  }
+  });
 }
 
-void PutBinary(std::uint8_t* out, const TVarnokmesh& model, const TGlbBinaryLayout& layout, std::size_t triangles) {
-  std::uint8_t* positions = out;
-  std::uint8_t* texCoords = out + layout.TexCoordsOffset;
-  for (const TMeshVertex& vertex : model.Vertices) {
-    positions = Put(Put(Put(positions, -vertex.X), vertex.Y), vertex.Z);
-    texCoords = Put(Put(texCoords, vertex.U), 1.0f + vertex.V);
-  }
+void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TGlbBinaryLayout& layout, std::size_t triangles) {
+  const TMeshVertex* vertices = model.Vertices.data();
+  bytes.PutRecords(model.Vertices.size(), 12, [vertices](std::uint8_t* out, std::size_t i) {
+    Put(Put(Put(out, -vertices[i].X), vertices[i].Y), vertices[i].Z);
+  });
+  bytes.PutRecords(model.Vertices.size(), 8, [vertices](std::uint8_t* out, std::size_t i) {
+    Put(Put(out, vertices[i].U), 1.0f + vertices[i].V);
+  });
   if (layout.IndexSize == 2)
-    PutIndices<std::uint16_t>(out + layout.IndicesOffset, model, triangles);
+    PutIndices<std::uint16_t>(bytes, model, triangles);
   else
-    PutIndices<std::uint32_t>(out + layout.IndicesOffset, model, triangles);
+    PutIndices<std::uint32_t>(bytes, model, triangles);
 }
 
 } // namespace
@@ -196,44 +241,58 @@ TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triang
   return layout;
 }
 
-std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model) {
-  const std::size_t triangles = TriangleCount(header, model);
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model) {
+  TGlbPlan plan;
+  plan.Triangles = TriangleCount(header, model);
   TJson json = {{"asset", {{"generator", "vk0-to-obj"}, {"version", "2.0"}}}, {"scene", 0}};
-  std::optional<TGlbBinaryLayout> layout;
-  if (triangles > 0) {
-    const bool wideIndices = NeedsWideIndices(model, triangles);
-    layout = GlbBinaryLayout(model.Vertices.size(), triangles, wideIndices);
-    AddMesh(json, TriangleRuns(header, model), model.Vertices.size(), *layout, PositionBounds(model));
+  if (plan.Triangles > 0) {
+    const bool wideIndices = NeedsWideIndices(model, plan.Triangles);
+    plan.Binary = GlbBinaryLayout(model.Vertices.size(), plan.Triangles, wideIndices);
+    AddMesh(json, TriangleRuns(header, model), model.Vertices.size(), *plan.Binary, PositionBounds(model));
   } else {
     json["scenes"] = TJson::array({TJson::object()});
   }
   AddMaterials(json, model);
+  plan.Json = json.dump();
+  plan.Json.resize(PaddedTo4(plan.Json.size()), ' ');
+  plan.FileSize = kFileHeaderSize + kChunkHeaderSize + plan.Json.size() +
+                  (plan.Binary ? kChunkHeaderSize + PaddedTo4(plan.Binary->ByteLength) : 0);
+  if (plan.FileSize > kMaxFileSize) throw EGlbTooLarge(plan.FileSize);
+  return plan;
+}
 
-  const std::string text = json.dump();
-  const std::uint64_t jsonChunkSize = PaddedTo4(text.size());
-  const std::uint64_t binChunkSize = layout ? PaddedTo4(layout->ByteLength) : 0;
-  const std::uint64_t fileSize =
-      kFileHeaderSize + kChunkHeaderSize + jsonChunkSize + (layout ? kChunkHeaderSize + binChunkSize : 0);
-  if (fileSize > kMaxFileSize) throw EGlbTooLarge(fileSize);
-
-  std::vector<std::uint8_t> file(static_cast<std::size_t>(fileSize));
-  std::uint8_t* out = Put(Put(Put(file.data(), kGlbMagic), std::uint32_t{2}), static_cast<std::uint32_t>(fileSize));
-  out = Put(Put(out, static_cast<std::uint32_t>(jsonChunkSize)), kJsonChunkType);
-  std::memcpy(out, text.data(), text.size());
-  std::fill(out + text.size(), out + jsonChunkSize, std::uint8_t{' '});
-  out += jsonChunkSize;
-  if (layout) {
-    out = Put(Put(out, static_cast<std::uint32_t>(binChunkSize)), kBinChunkType);
-    PutBinary(out, model, *layout, triangles); // the padding stays zero
+void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& sink) {
+  TChunkedBytes bytes(sink);
+  std::uint8_t header[kFileHeaderSize + kChunkHeaderSize];
+  Put(Put(Put(Put(Put(header, kGlbMagic), std::uint32_t{2}), static_cast<std::uint32_t>(plan.FileSize)),
+          static_cast<std::uint32_t>(plan.Json.size())),
+      kJsonChunkType);
+  bytes.PutBytes(header, sizeof header);
+  bytes.PutBytes(plan.Json.data(), plan.Json.size());
+  if (plan.Binary) {
+    const std::uint64_t chunkSize = PaddedTo4(plan.Binary->ByteLength);
+    std::uint8_t chunkHeader[kChunkHeaderSize];
+    Put(Put(chunkHeader, static_cast<std::uint32_t>(chunkSize)), kBinChunkType);
+    bytes.PutBytes(chunkHeader, sizeof chunkHeader);
+    PutBinary(bytes, model, *plan.Binary, plan.Triangles);
+    const std::uint8_t zeros[3] = {};
+    bytes.PutBytes(zeros, chunkSize - plan.Binary->ByteLength);
   }
+  bytes.Flush();
+}
+
+std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model) {
+  const TGlbPlan plan = PlanGlb(header, model);
+  std::vector<std::uint8_t> file;
+  file.reserve(plan.FileSize);
+  PutGlb(plan, model, [&file](const std::uint8_t* bytes, std::size_t count) { file.insert(file.end(), bytes, bytes + count); });
   return file;
 }
 
-
 TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
-  const std::vector<std::uint8_t> bytes = BuildGlb(header, model);
+  const TGlbPlan plan = PlanGlb(header, model);
   TOutputFile file(path);
-  file.Write(bytes.data(), bytes.size());
+  PutGlb(plan, model, [&file](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
   file.Close();
   return file;
 }

@@ -6,7 +6,10 @@
 #include "model/model.h"
 #include "os/output_file.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,9 @@ namespace vk0 {
 // model that a GLB cannot hold.
 std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model);
 
-// Builds the GLB, saves it for the path and returns the completed file,
-// which replaces any file at the path once placed (PlaceOutputs). A model
-// that BuildGlb refuses leaves no file behind; otherwise raises the
+// The same file saved for the path, returned completed; it replaces any
+// file at the path once placed (PlaceOutputs). A model that BuildGlb
+// refuses is refused before the file is created; otherwise raises the
 // output file's errors.
 [[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model);
 
@@ -48,5 +51,20 @@ struct TGlbBinaryLayout {
 // larger than the 4294967295 bytes its header can count. The counts are
 // those of arrays in memory, far below 2^58, so the sizes fit in 64 bits.
 TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices);
+
+// The file planned: everything that can refuse the model is checked here,
+// before a byte is written.
+struct TGlbPlan {
+  std::string Json;                       // padded with blanks to a multiple of 4
+  std::optional<TGlbBinaryLayout> Binary; // none without triangles
+  std::size_t Triangles = 0;
+  std::uint64_t FileSize = 0;
+};
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model);
+
+// Hands the planned file's bytes to the sink in order, in pieces of at most
+// 256 KiB, so the file never sits whole in memory.
+using TGlbByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& sink);
 
 } // namespace vk0

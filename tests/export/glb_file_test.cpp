@@ -129,6 +129,10 @@ TEST(GlbFileTest, IndicesAreSixteenBitUnlessTheLargestIs65535) {
     const Glb glb(BuildGlb(mesh.header, mesh.model));
     EXPECT_EQ(glb.Json["accessors"][2]["componentType"], componentType) << largest;
     EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 65536 * 20 + 3 * indexSize) << largest;
+    // The arrays span several of the pieces the file is put together from.
+    std::vector<float> positions(3 * 65536, 0.0f);
+    for (std::size_t i = 0; i < 65536; ++i) positions[3 * i] = -static_cast<float>(i);
+    EXPECT_EQ(glb.Values<float>(0), positions) << largest;
     if (indexSize == 4)
       EXPECT_EQ(glb.Values<std::uint32_t>(2), (std::vector<std::uint32_t>{2, 1, 65535}));
     else
