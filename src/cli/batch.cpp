@@ -13,6 +13,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 namespace vk0::cli {
@@ -95,8 +96,12 @@ void RunBatch(const std::vector<TModelEntry>& models, const TCommandLineOptions&
   TRunQueue queue(models.size(), DecimalPoint);
   const std::size_t helpers = std::min<std::size_t>(jobs, models.size()) - (models.empty() ? 0 : 1);
   std::vector<std::thread> threads;
-  for (std::size_t i = 0; i < helpers; ++i)
-    threads.emplace_back([&] { RunUntilDone(queue, models, options, output); });
+  try {
+    for (std::size_t i = 0; i < helpers; ++i)
+      threads.emplace_back([&] { RunUntilDone(queue, models, options, output); });
+  } catch (const std::system_error&) {
+    // The system gives no more threads: the ones there are do all the runs.
+  }
   RunUntilDone(queue, models, options, output);
   for (auto& thread : threads) thread.join();
   DecimalPoint = queue.SymbolAfterAll();

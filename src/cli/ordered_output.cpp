@@ -61,7 +61,10 @@ void TOrderedOutput::PrintFailure(std::size_t run, const std::string& message) {
   out_.flush(); // the log before the failure, also when both go to one terminal
   std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + ErrorBoxText(message);
   if (settings_.escapeErr) text = EscapeControlBytes(text);
-  err_ << text << kPrintedLineEnd << std::flush;
+  // One write for the whole line, so that the lines of several programs
+  // sharing one error stream (xargs -P, GNU parallel) never mix.
+  text += kPrintedLineEnd;
+  err_ << text << std::flush;
 }
 
 void TOrderedOutput::MoveOn() {
