@@ -37,7 +37,10 @@ std::string ShellCommand(const std::vector<std::string>& args) {
 // What vk0obj writes to standard output, read through a pipe.
 std::string StdoutThroughPipe(const std::vector<std::string>& args) {
 #ifdef _WIN32
-  std::FILE* pipe = ::_popen(("\"" + ShellCommand(args) + " 2>NUL\"").c_str(), "rb");
+  std::string command = "\""; // cmd /c drops the outer pair of quotes
+  command += ShellCommand(args);
+  command += " 2>NUL\"";
+  std::FILE* pipe = ::_popen(command.c_str(), "rb");
 #else
   std::FILE* pipe = ::popen((ShellCommand(args) + " 2>/dev/null").c_str(), "r");
 #endif
