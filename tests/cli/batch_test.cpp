@@ -106,7 +106,7 @@ TEST(Batch, AStdoutThatCannotBeWrittenFailsTheCall) {
   std::ostringstream err;
 
   EXPECT_EQ(RunCommandLine({dir.File("ship.vk0")}, brokenOut, err, false), kExitSomeFailed);
-  EXPECT_EQ(err.str(), "vk0obj: cannot write the conversion log to standard output\n");
+  EXPECT_EQ(LinesEndingInLf(err.str()), "vk0obj: cannot write the conversion log to standard output\n");
 }
 
 TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOutput) {
