@@ -1,5 +1,6 @@
 #include "cli/batch.h"
 
+#include "cli/output_collisions.h"
 #include "cli/printed_log.h"
 #include "cli/target_path.h"
 #include "conversion/convert_model.h"
@@ -23,8 +24,9 @@ namespace {
 // starts with.
 class TRunQueue {
 public:
-  TRunQueue(std::size_t count, char localeSymbol)
-      : ended_(count, false), localeSymbol_(localeSymbol), dotIsSet_(localeSymbol == '.') {}
+  TRunQueue(const std::vector<std::size_t>& earlierRun, char localeSymbol)
+      : earlierRun_(earlierRun), ended_(earlierRun.size(), false), localeSymbol_(localeSymbol),
+        dotIsSet_(localeSymbol == '.') {}
 
   struct TStart {
     std::size_t run;
@@ -32,10 +34,11 @@ public:
   };
 
   // The next run, or nothing when all have been handed out. Waits while
-  // the next run's symbol cannot be known yet.
+  // the next run's symbol cannot be known yet, and while an earlier run of
+  // the same model is still writing its files.
   std::optional<TStart> Next() {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return next_ >= ended_.size() || dotIsSet_ || firstRunning_ == next_; });
+    changed_.wait(lock, [&] { return next_ >= ended_.size() || MayStart(next_); });
     if (next_ >= ended_.size()) return std::nullopt;
     return TStart{next_++, dotIsSet_ ? '.' : localeSymbol_};
   }
@@ -51,6 +54,12 @@ public:
   char SymbolAfterAll() const { return dotIsSet_ ? '.' : localeSymbol_; }
 
 private:
+  bool MayStart(std::size_t run) const {
+    const bool symbolKnown = dotIsSet_ || firstRunning_ == run;
+    return symbolKnown && (earlierRun_[run] == kNoEarlierRun || ended_[earlierRun_[run]]);
+  }
+
+  const std::vector<std::size_t>& earlierRun_;
   std::vector<bool> ended_;
   const char localeSymbol_;
   bool dotIsSet_;
@@ -91,9 +100,9 @@ void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, cons
 
 } // namespace
 
-void RunBatch(const std::vector<TModelEntry>& models, const TCommandLineOptions& options, unsigned jobs,
-              TOrderedOutput& output) {
-  TRunQueue queue(models.size(), DecimalPoint);
+void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
+              const TCommandLineOptions& options, unsigned jobs, TOrderedOutput& output) {
+  TRunQueue queue(earlierRun, DecimalPoint);
   const std::size_t helpers = std::min<std::size_t>(jobs, models.size()) - (models.empty() ? 0 : 1);
   std::vector<std::thread> threads;
   try {

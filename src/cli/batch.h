@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "cli/ordered_output.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace vk0::cli {
@@ -25,7 +26,11 @@ namespace vk0::cli {
 // so runs start one at a time until then (usually only the first run); a
 // run started with the locale's symbol has set "." exactly when it ends
 // with ".". From then on every run starts with "." and they overlap.
-void RunBatch(const std::vector<TModelEntry>& models, const TCommandLineOptions& options, unsigned jobs,
-              TOrderedOutput& output);
+//
+// A model named more than once writes the same files each time: such a run
+// starts only after the one before it has ended (earlierRun, as
+// EarlierRunsOfTheSameModel gives it).
+void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
+              const TCommandLineOptions& options, unsigned jobs, TOrderedOutput& output);
 
 } // namespace vk0::cli

@@ -111,9 +111,12 @@ void PrintSummary(std::ostream& err, std::size_t runs, std::size_t failed, std::
 int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   const auto started = std::chrono::steady_clock::now();
   std::vector<TModelEntry> models;
+  std::vector<std::size_t> earlierRun;
   try {
     models = ModelsOf(options, console.in);
-    RefuseCollidingOutputs(PlannedOutputs(models, options));
+    const auto planned = PlannedOutputs(models, options);
+    RefuseCollidingOutputs(planned);
+    earlierRun = EarlierRunsOfTheSameModel(planned);
   } catch (const EBatchRefused& refusal) {
     std::string text = std::string(kProgramName) + ": " + refusal.what() + "; " + NothingConvertedText();
     if (console.errIsTerminal) text = EscapeControlBytes(text);
@@ -126,7 +129,7 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   const bool many = models.size() > 1;
   TOrderedOutput output(console.out, console.err, paths,
                         {console.outIsTerminal, console.errIsTerminal, console.errIsTerminal && many});
-  RunBatch(models, options, options.Jobs.value_or(UsableProcessorCount()), output);
+  RunBatch(models, earlierRun, options, options.Jobs.value_or(UsableProcessorCount()), output);
   output.Close();
 
   const std::size_t failed = output.FailedCount();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <unordered_map>
+#include <utility>
 
 namespace vk0::cli {
 namespace {
@@ -44,6 +45,16 @@ void RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch) {
                                QuotedIfMultiline(output));
     }
   }
+}
+
+std::vector<std::size_t> EarlierRunsOfTheSameModel(const std::vector<TPlannedOutputs>& batch) {
+  std::vector<std::size_t> earlier(batch.size(), kNoEarlierRun);
+  std::unordered_map<std::string, std::size_t> lastByKey;
+  for (std::size_t index = 0; index < batch.size(); ++index) {
+    const auto [last, isNew] = lastByKey.try_emplace(PathKey(batch[index].Model), index);
+    if (!isNew) earlier[index] = std::exchange(last->second, index);
+  }
+  return earlier;
 }
 
 } // namespace vk0::cli

@@ -3,6 +3,7 @@
 // batch, or one run would destroy what another wrote or reads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,11 @@ struct TPlannedOutputs {
 // resolved, case-blind on Windows); a model named twice is one model. The
 // names in the messages are shown with QuotedIfMultiline.
 void RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
+
+// For each model, the index of the last earlier entry of the batch that
+// names the same model (and so writes the same files), or kNoEarlierRun.
+// Such a run must not start before that one has ended.
+inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
+std::vector<std::size_t> EarlierRunsOfTheSameModel(const std::vector<TPlannedOutputs>& batch);
 
 } // namespace vk0::cli

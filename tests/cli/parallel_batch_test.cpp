@@ -61,6 +61,17 @@ TEST(ParallelBatch, ASlowFileFirstStillPrintsEveryLogAndFailureInInputOrder) {
   EXPECT_EQ(parallel.status, kExitSomeFailed);
 }
 
+TEST(ParallelBatch, AFileNamedTwiceIsConvertedTwiceOneRunAfterTheOther) {
+  TempDir dir;
+  const std::string model = dir.File("slow.vk0");
+  WriteBytes(model, SlowModel());
+  // Two runs writing one pair at once would make one of them give way.
+  const auto serial = RunInProcess({"-j1", model, model, model});
+  const auto parallel = RunInProcess({"-j3", model, model, model});
+  EXPECT_EQ(parallel.status, kExitConverted) << parallel.err;
+  EXPECT_EQ(parallel.out, serial.out);
+}
+
 TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWaits) {
   std::ostringstream out, err;
   const std::vector<std::string> models = {"first.vk0", "second.vk0", "third.vk0"};
