@@ -141,7 +141,7 @@ TEST(ProgramStreams, ANameWithALineBreakIsQuotedInDiagnosticsButNotInTheLog) {
 TEST(ProgramStreams, ASummaryClosesABatchOnATerminal) {
   TempDir dir;
   WriteBytes(dir.File("a.vk0"), GoodModel());
-  const std::string shown = OutputOnTerminal({"-q", dir.File("a.vk0"), dir.File("none.vk0"), dir.File("a.vk0")});
+  const std::string shown = OutputOnTerminal({"-q", "-j1", dir.File("a.vk0"), dir.File("none.vk0"), dir.File("a.vk0")});
   std::string lines = shown.substr(shown.rfind('\r') + 1); // after the progress line's last wipe
   EXPECT_EQ(WithoutSummary(lines, "2 converted, 1 failed"), "") << shown;
   EXPECT_NE(shown.find("vk0obj: " + dir.File("none.vk0") + ": File not found.\n"), std::string::npos) << shown;
