@@ -53,13 +53,13 @@ int main(int argc, char** argv) {
     last = std::strtoull(argv[2], nullptr, 16);
   }
   const int threadCount = argc >= 4 ? std::max(1, std::atoi(argv[3])) : 2;
-  vk0::DecimalPoint = '.';
 
   std::atomic<std::uint64_t> nextChunk{first};
   std::atomic<std::uint64_t> differences{0}, checked{0};
   std::mutex printing;
   const auto start = std::chrono::steady_clock::now();
   const auto work = [&] {
+    vk0::DecimalPoint = '.'; // each thread has its own
     for (;;) {
       const std::uint64_t begin = nextChunk.fetch_add(ChunkSize);
       if (begin > last) return;

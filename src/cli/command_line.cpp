@@ -1,16 +1,20 @@
 #include "cli/command_line.h"
 
+#include "cli/batch.h"
+#include "cli/model_list.h"
 #include "cli/options.h"
-#include "cli/printed_log.h"
-#include "cli/progress_line.h"
+#include "cli/ordered_output.h"
+#include "cli/output_collisions.h"
+#include "cli/shown_text.h"
 #include "cli/target_path.h"
-#include "conversion/convert_model.h"
-#include "conversion/error_text.h"
-#include "errors/errors.h"
+#include "errors/batch_errors.h"
+#include "os/processor_count.h"
+#include "text/replace_last_three.h"
 
-#include <exception>
-#include <new>
-#include <optional>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 
 namespace vk0::cli {
 namespace {
@@ -23,83 +27,148 @@ constexpr const char* kHelpText =
     "material library beside it. The OBJ path is FILE with its last three\n"
     "characters replaced by \"obj\"; the library's has \"mtl\" in their place.\n"
     "\n"
-    "  -o, --output TARGET  write the OBJ mesh to TARGET (only with one FILE)\n"
-    "  -d, --out-dir DIR    write into the existing folder DIR, each OBJ named\n"
-    "                       after its FILE's name\n"
-    "  -q, --quiet          print no conversion log\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
-    "  --                   end of options: every later argument is a FILE\n"
+    "  -o, --output TARGET    write the OBJ mesh to TARGET (only with one FILE)\n"
+    "  -d, --out-dir DIR      write into the existing folder DIR, each OBJ named\n"
+    "                         after its FILE's name\n"
+    "  -r, --recursive        a FILE that is a folder stands for every .vk0 file\n"
+    "                         beneath it (any case, sorted, links to folders not\n"
+    "                         followed); with -d, its subfolders are mirrored in DIR\n"
+    "  -j, --jobs N           convert up to N files at once (default: one per\n"
+    "                         processor this process may use)\n"
+    "      --files-from LIST  also convert the FILEs named in LIST, one per line;\n"
+    "                         LIST \"-\" is standard input\n"
+    "  -0, --null             the names in LIST end with a NUL byte, not a line end\n"
+    "  -q, --quiet            print no conversion log\n"
+    "  -h, --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "  --                     end of options: every later argument is a FILE\n"
     "\n"
-    "Each FILE's conversion log is printed on standard output. A conversion\n"
-    "that fails is reported on standard error and the next FILE follows.\n"
+    "Each FILE's conversion log is printed whole on standard output, in the\n"
+    "order of the FILEs, however many run at once. A conversion that fails is\n"
+    "reported on standard error, in the same order, and the others go on.\n"
+    "Nothing is converted when two FILEs would write the same output file, or\n"
+    "an output file is another FILE.\n"
     "\n"
     "Exit status: 0 when every FILE was converted, 1 when any conversion\n"
     "failed, 2 when the command line was wrong.\n";
 
-// One conversion run; the message of the error that ended it, if any.
-std::optional<std::string> ConvertOne(const std::string& modelPath, const TCommandLineOptions& options,
-                                      TConversionLog& log) {
-  try {
-    ConvertModel(modelPath, TargetPathFor(modelPath, options), log);
-    return std::nullopt;
-  } catch (const std::bad_alloc&) {
-    return EOutOfMemory().what();
-  } catch (const std::exception& error) {
-    return error.what();
+// The help text with the printed line end in place of each "\n".
+std::string PrintedText(std::string_view text) {
+  std::string printed;
+  for (const char c : text) {
+    if (c == '\n') printed += kPrintedLineEnd;
+    else printed += c;
   }
+  return printed;
 }
 
-int ConvertAll(const TCommandLineOptions& options, std::ostream& out, std::ostream& err, bool errIsTerminal) {
-  const auto& files = options.Files;
-  TProgressLine progress(err, errIsTerminal && files.size() > 1, files.size());
-  bool allConverted = true;
-  for (std::size_t index = 0; index < files.size(); ++index) {
-    progress.Show(index + 1, files[index]);
-    TPrintedLog log;
-    const auto failure = ConvertOne(files[index], options, log);
-    log.Finish();
-    const bool printsLog = !options.Quiet && !log.Text().empty();
-    if (printsLog || failure) progress.Clear();
-    if (printsLog) out << log.Text();
-    if (failure) {
-      allConverted = false;
-      out.flush(); // the log before the failure, also when both go to one terminal
-      err << kProgramName << ": " << files[index] << ": " << ErrorBoxText(*failure) << '\n';
-    }
+std::vector<std::string> ReadList(const std::string& list, bool nulSeparated, std::istream& in) {
+  if (list == "-") {
+    auto names = ReadNameList(in, nulSeparated);
+    if (in.bad()) throw EListUnreadable("-");
+    return names;
   }
-  progress.Clear();
-  out.flush();
-  if (!out) {
-    err << kProgramName << ": cannot write the conversion log to standard output\n";
+  std::ifstream file(list, std::ios::binary);
+  if (!file) throw EListUnreadable(QuotedIfMultiline(list));
+  auto names = ReadNameList(file, nulSeparated);
+  if (file.bad()) throw EListUnreadable(QuotedIfMultiline(list));
+  return names;
+}
+
+std::vector<TModelEntry> ModelsOf(const TCommandLineOptions& options, std::istream& in) {
+  std::vector<std::string> names = options.Files;
+  if (options.FilesFrom) {
+    auto listed = ReadList(*options.FilesFrom, options.NulSeparated, in);
+    names.insert(names.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
+  }
+  return ExpandModelNames(names, options.Recursive);
+}
+
+// Every model's OBJ and MTL path, for the check before any run. A model
+// whose paths cannot be made fails in its own run, as it would alone.
+std::vector<TPlannedOutputs> PlannedOutputs(const std::vector<TModelEntry>& models,
+                                            const TCommandLineOptions& options) {
+  std::vector<TPlannedOutputs> batch;
+  for (const auto& model : models) {
+    TPlannedOutputs planned{model.Path, {}};
+    try {
+      const std::string target = TargetPathFor(model.Path, options, model.Subfolder);
+      planned.Outputs = {target, ReplaceLastThree(target, "mtl")};
+    } catch (const EArgumentError&) {
+    }
+    batch.push_back(std::move(planned));
+  }
+  return batch;
+}
+
+void PrintSummary(std::ostream& err, std::size_t runs, std::size_t failed, std::chrono::steady_clock::duration time) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%.1f", std::chrono::duration<double>(time).count());
+  err << kProgramName << ": " << (runs - failed) << " converted, " << failed << " failed in " << seconds << " s"
+      << kPrintedLineEnd << std::flush;
+}
+
+int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<TModelEntry> models;
+  std::vector<std::size_t> earlierRun;
+  try {
+    models = ModelsOf(options, console.in);
+    const auto planned = PlannedOutputs(models, options);
+    RefuseCollidingOutputs(planned);
+    earlierRun = EarlierRunsOfTheSameModel(planned);
+  } catch (const EBatchRefused& refusal) {
+    std::string text = std::string(kProgramName) + ": " + refusal.what() + "; " + NothingConvertedText();
+    if (console.errIsTerminal) text = EscapeControlBytes(text);
+    console.err << text << kPrintedLineEnd << std::flush;
+    return kExitUsage;
+  }
+
+  std::vector<std::string> paths;
+  for (const auto& model : models) paths.push_back(model.Path);
+  const bool many = models.size() > 1;
+  TOrderedOutput output(console.out, console.err, paths,
+                        {console.outIsTerminal, console.errIsTerminal, console.errIsTerminal && many});
+  RunBatch(models, earlierRun, options, options.Jobs.value_or(UsableProcessorCount()), output);
+  output.Close();
+
+  const std::size_t failed = output.FailedCount();
+  if (many && console.errIsTerminal)
+    PrintSummary(console.err, models.size(), failed, std::chrono::steady_clock::now() - started);
+  if (!console.out) {
+    console.err << kProgramName << ": cannot write the conversion log to standard output" << kPrintedLineEnd;
     return kExitSomeFailed;
   }
-  return allConverted ? kExitConverted : kExitSomeFailed;
+  return failed == 0 ? kExitConverted : kExitSomeFailed;
 }
 
 } // namespace
 
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool errIsTerminal) {
+int RunCommandLine(const std::vector<std::string>& args, const TConsole& console) {
   TCommandLineOptions options;
   try {
     options = ParseCommandLine(args);
   } catch (const EUsageError& error) {
-    err << kProgramName << ": " << error.what() << "\nTry '" << kProgramName
-        << " --help' for more information.\n";
+    console.err << PrintedText(std::string(kProgramName) + ": " + error.what() + "\nTry '" + kProgramName +
+                               " --help' for more information.\n");
     return kExitUsage;
   }
   switch (options.Action) {
   case TAction::ShowHelp:
-    out << kHelpText << std::flush;
+    console.out << PrintedText(kHelpText) << std::flush;
     return kExitConverted;
   case TAction::ShowVersion:
-    out << kProgramName << ' ' << VK0_VERSION << '\n' << std::flush;
+    console.out << kProgramName << ' ' << VK0_VERSION << kPrintedLineEnd << std::flush;
     return kExitConverted;
   case TAction::Convert:
     break;
   }
-  return ConvertAll(options, out, err, errIsTerminal);
+  return ConvertAll(options, console);
+}
+
+int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+  std::istringstream nothing;
+  return RunCommandLine(args, TConsole{nothing, out, err, false, errIsTerminal});
 }
 
 } // namespace vk0::cli

@@ -1,8 +1,10 @@
 // The command-line converter vk0obj: converts each model file named on the
-// command line in one process, prints every run's log, reports failed runs
-// on the error stream and sums them up in the exit status.
+// command line, in a list or beneath a folder, up to several at once, prints
+// every run's log in order, reports failed runs on the error stream and sums
+// them up in the exit status.
 #pragma once
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,11 +13,24 @@ namespace vk0::cli {
 
 constexpr int kExitConverted = 0;  // every file was converted (or help/version)
 constexpr int kExitSomeFailed = 1; // at least one run failed
-constexpr int kExitUsage = 2;      // the command line could not be followed
+constexpr int kExitUsage = 2;      // the command line could not be followed; nothing was converted
+
+// The standard streams as vk0obj sees them.
+struct TConsole {
+  std::istream& in; // a list given as "-"
+  std::ostream& out;
+  std::ostream& err;
+  bool outIsTerminal = false;
+  bool errIsTerminal = false;
+};
 
 // Runs vk0obj with the arguments after the program's name. The log goes to
 // out, the failures and usage errors to err, and with more than one FILE a
-// progress line too when err is shown on a terminal.
+// progress line and a closing summary too when err is shown on a terminal.
+// What either stream shows on a terminal has its control bytes spelled out.
+int RunCommandLine(const std::vector<std::string>& args, const TConsole& console);
+
+// The same with nothing on standard input and stdout no terminal.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool errIsTerminal);
 

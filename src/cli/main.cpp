@@ -1,5 +1,6 @@
 // vk0obj: converts model files to OBJ meshes from the command line.
 #include "cli/command_line.h"
+#include "os/standard_streams.h"
 #include "os/terminal.h"
 
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+  vk0::UseBinaryStandardStreams(); // names reach the streams byte for byte
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return vk0::cli::RunCommandLine(args, std::cout, std::cerr, vk0::IsTerminal(stderr));
+  return vk0::cli::RunCommandLine(
+      args, {std::cin, std::cout, std::cerr, vk0::IsTerminal(stdout), vk0::IsTerminal(stderr)});
 }

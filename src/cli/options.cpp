@@ -1,23 +1,44 @@
 #include "cli/options.h"
 
+#include <charconv>
 #include <cstddef>
 #include <string_view>
 
 namespace vk0::cli {
 namespace {
 
-enum class TOptionKind { Flag, WithValue };
+constexpr unsigned kMostJobs = 1024;
+
+// Sets what one option asks for; value is empty for a flag.
+using TApplyOption = void (*)(TCommandLineOptions& options, std::string value, const std::string& shown);
 
 struct TOptionEntry {
-  char shortName;          // '\0' when there is none
+  char shortName;            // '\0' when there is none
   std::string_view longName; // empty when there is none
-  TOptionKind kind;
+  bool takesValue;
+  TApplyOption apply;
 };
 
+unsigned JobCount(const std::string& value, const std::string& shown) {
+  unsigned jobs = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, jobs);
+  if (error != std::errc() || stop != end || jobs < 1 || jobs > kMostJobs)
+    throw EUsageError("option '" + shown + "' needs a whole number from 1 to " + std::to_string(kMostJobs));
+  return jobs;
+}
+
+// One row per option: adding an option is adding a row.
 constexpr TOptionEntry kOptions[] = {
-    {'o', "output", TOptionKind::WithValue}, {'d', "out-dir", TOptionKind::WithValue},
-    {'q', "quiet", TOptionKind::Flag},       {'h', "help", TOptionKind::Flag},
-    {'\0', "version", TOptionKind::Flag},
+    {'o', "output", true, [](auto& o, std::string v, auto&) { o.Target = std::move(v); }},
+    {'d', "out-dir", true, [](auto& o, std::string v, auto&) { o.OutDir = std::move(v); }},
+    {'r', "recursive", false, [](auto& o, std::string, auto&) { o.Recursive = true; }},
+    {'j', "jobs", true, [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }},
+    {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom = std::move(v); }},
+    {'0', "null", false, [](auto& o, std::string, auto&) { o.NulSeparated = true; }},
+    {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
+    {'h', "help", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }},
+    {'\0', "version", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; }},
 };
 
 const TOptionEntry* FindShort(char name) {
@@ -61,23 +82,23 @@ private:
     const TOptionEntry* option = FindLong(name);
     const std::string shown = "--" + std::string(name);
     if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
-    if (option->kind == TOptionKind::Flag) {
+    if (!option->takesValue) {
       if (equals != std::string_view::npos) throw EUsageError("option '" + shown + "' takes no value");
-      Apply(*option, {});
+      Apply(*option, {}, shown);
     } else {
       Apply(*option, equals != std::string_view::npos ? std::string(body.substr(equals + 1)) : NextValue(shown), shown);
     }
   }
 
-  // "-qd DIR", "-oTARGET": flags run on until an option that takes a value,
-  // which takes the rest of the argument or else the next one.
+  // "-qd DIR", "-oTARGET", "-j2": flags run on until an option that takes a
+  // value, which takes the rest of the argument or else the next one.
   void ParseShortGroup(std::string_view group) {
     for (std::size_t at = 0; at < group.size(); ++at) {
       const TOptionEntry* option = FindShort(group[at]);
       const std::string shown = std::string("-") + group[at];
       if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
-      if (option->kind == TOptionKind::Flag) {
-        Apply(*option, {});
+      if (!option->takesValue) {
+        Apply(*option, {}, shown);
         if (options_.Action != TAction::Convert) return;
         continue;
       }
@@ -92,20 +113,17 @@ private:
     return args_[++index_];
   }
 
-  void Apply(const TOptionEntry& option, std::string value, const std::string& shown = {}) {
-    if (option.kind == TOptionKind::WithValue && value.empty())
-      throw EUsageError("option '" + shown + "' needs a value");
-    if (option.longName == "output") options_.Target = std::move(value);
-    else if (option.longName == "out-dir") options_.OutDir = std::move(value);
-    else if (option.longName == "quiet") options_.Quiet = true;
-    else if (option.longName == "help") options_.Action = TAction::ShowHelp;
-    else if (option.longName == "version") options_.Action = TAction::ShowVersion;
+  void Apply(const TOptionEntry& option, std::string value, const std::string& shown) {
+    if (option.takesValue && value.empty()) throw EUsageError("option '" + shown + "' needs a value");
+    option.apply(options_, std::move(value), shown);
   }
 
   void CheckCombination() const {
-    if (options_.Files.empty()) throw EUsageError("missing FILE");
+    if (options_.Files.empty() && !options_.FilesFrom) throw EUsageError("missing FILE");
+    if (options_.NulSeparated && !options_.FilesFrom) throw EUsageError("-0 needs --files-from");
     if (options_.Target && options_.OutDir) throw EUsageError("-o and -d cannot be used together");
-    if (options_.Target && options_.Files.size() > 1) throw EUsageError("-o needs exactly one FILE");
+    if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || options_.FilesFrom))
+      throw EUsageError("-o needs exactly one FILE");
   }
 
   const std::vector<std::string>& args_;

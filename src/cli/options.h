@@ -1,6 +1,7 @@
 // The command line of vk0obj read into what it asks for: the model files in
-// order, where their outputs go, whether the log is printed, or a request
-// for help or the version. A command line that makes no sense raises.
+// order, where their outputs go, how many run at once, whether the log is
+// printed, or a request for help or the version. A command line that makes
+// no sense raises.
 #pragma once
 
 #include "errors/errors.h"
@@ -21,17 +22,22 @@ enum class TAction { Convert, ShowHelp, ShowVersion };
 
 struct TCommandLineOptions {
   TAction Action = TAction::Convert;
-  std::vector<std::string> Files;   // the model files, in the order given
-  std::optional<std::string> Target; // -o: the one file's OBJ path
-  std::optional<std::string> OutDir; // -d: the folder every OBJ goes into
-  bool Quiet = false;                // -q: no log on stdout
+  std::vector<std::string> Files;      // the model files, in the order given
+  std::optional<std::string> Target;    // -o: the one file's OBJ path
+  std::optional<std::string> OutDir;    // -d: the folder every OBJ goes into
+  bool Quiet = false;                   // -q: no log on stdout
+  bool Recursive = false;               // -r: a folder stands for the .vk0 files beneath it
+  std::optional<unsigned> Jobs;         // -j: conversions at once; unset: one per usable processor
+  std::optional<std::string> FilesFrom; // --files-from: a list of more FILEs, "-" for stdin
+  bool NulSeparated = false;            // -0: that list's names end in NUL, not a line break
 };
 
 // Reads the arguments after the program's name. Options may stand anywhere
 // before "--"; "-oTARGET", "--out-dir=DIR" and bundled flags ("-qd DIR")
 // are accepted. Help or version wins as soon as it is met. Raises
-// EUsageError for an unknown option, a missing or empty option value, no
-// FILE, -o with more than one FILE, and -o together with -d.
+// EUsageError for an unknown option, a missing or empty option value, a
+// job count that is not a whole number from 1 up, no FILE and no list, -o
+// with more than one FILE, -o with -d, -r or a list, and -0 without a list.
 TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args);
 
 } // namespace vk0::cli

@@ -1,5 +1,7 @@
 #include "cli/progress_line.h"
 
+#include "cli/shown_text.h"
+
 #include <filesystem>
 
 namespace vk0::cli {
@@ -16,7 +18,7 @@ void TProgressLine::Show(std::size_t number, const std::string& path) {
   text += '/';
   text += std::to_string(total_);
   text += "] ";
-  text += name;
+  text += EscapeControlBytes(name); // a terminal would obey the name's control bytes
   Draw(text);
 }
 

@@ -15,7 +15,7 @@
 
 namespace vk0 {
 
-char DecimalPoint = ReadUserDecimalSymbol();
+thread_local char DecimalPoint = ReadUserDecimalSymbol();
 
 namespace {
 

@@ -106,7 +106,7 @@ TEST(Batch, AStdoutThatCannotBeWrittenFailsTheCall) {
   std::ostringstream err;
 
   EXPECT_EQ(RunCommandLine({dir.File("ship.vk0")}, brokenOut, err, false), kExitSomeFailed);
-  EXPECT_EQ(err.str(), "vk0obj: cannot write the conversion log to standard output\n");
+  EXPECT_EQ(LinesEndingInLf(err.str()), "vk0obj: cannot write the conversion log to standard output\n");
 }
 
 TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOutput) {
@@ -118,16 +118,18 @@ TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOut
   const std::string wipe11 = wipe(11), wipe21 = wipe(21);
 
   // Quiet: each line overwrites the last in place; a failure wipes it first.
-  const auto quiet = RunInProcess({"-q", first, missing, last}, true);
-  EXPECT_EQ(quiet.err, "\r[1/3] a.vk0\r[2/3] longer-name.vk0" + wipe21 + "vk0obj: " + missing +
-                           ": File not found.\n\r[3/3] b.vk0" + wipe11);
+  const auto quiet = RunInProcess({"-q", "-j1", first, missing, last}, true);
+  EXPECT_EQ(WithoutSummary(quiet.err, "2 converted, 1 failed"),
+            "\r[1/3] a.vk0\r[2/3] longer-name.vk0" + wipe21 + "vk0obj: " + missing + ": File not found.\n\r[3/3] b.vk0" +
+                wipe11);
 
   // Log and progress on one terminal: the log is printed on a wiped line.
   std::ostringstream terminal;
-  EXPECT_EQ(RunCommandLine({first, last}, terminal, terminal, true), kExitConverted);
-  EXPECT_EQ(terminal.str(), "\r[1/2] a.vk0" + wipe11 + GoodRunLog(first) + "\r[2/2] b.vk0" + wipe11 + GoodRunLog(last));
+  EXPECT_EQ(RunCommandLine({"-j1", first, last}, terminal, terminal, true), kExitConverted);
+  EXPECT_EQ(WithoutSummary(LinesEndingInLf(terminal.str()), "2 converted, 0 failed"),
+            "\r[1/2] a.vk0" + wipe11 + GoodRunLog(first) + "\r[2/2] b.vk0" + wipe11 + GoodRunLog(last));
 
-  // One file, or an error stream that is no terminal: no progress at all.
+  // One file, or an error stream that is no terminal: no progress and no summary.
   EXPECT_EQ(RunInProcess({"-q", missing}, true).err, "vk0obj: " + missing + ": File not found.\n");
   EXPECT_EQ(RunInProcess({"-q", first, last}, false).err, "");
 }

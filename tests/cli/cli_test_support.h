@@ -14,6 +14,9 @@ namespace vk0::cli::test {
 std::string GoodModel();
 // A file whose index pack is not a zlib stream: it fails with "Data error".
 std::string DamagedModel();
+// The good model with another scale, and its log with the scale written as given.
+std::string GoodModelScaled(float x, float y, float z);
+std::string GoodRunLogScaled(const std::string& path, const std::string& scaleText);
 
 // The exact stdout text of a good model's run, and of a damaged one's up to
 // its failure, for the path as given on the command line.
@@ -25,8 +28,20 @@ struct TRunResult {
   std::string out, err;
 };
 
-// RunCommandLine with string streams; errIsTerminal as given.
+// RunCommandLine with string streams; errIsTerminal as given. What the
+// streams got is returned with LF line ends on every system.
 TRunResult RunInProcess(const std::vector<std::string>& args, bool errIsTerminal = false);
+// The same with standard input holding the text, and either stream a terminal.
+TRunResult RunWithConsole(const std::vector<std::string>& args, const std::string& input, bool outIsTerminal = false,
+                          bool errIsTerminal = false);
+
+// The error stream without its closing summary line, which must say
+// "N converted, M failed" as counts gives it (its time varies); when the
+// line is not there, the stream with a note that says so.
+std::string WithoutSummary(const std::string& err, const std::string& counts);
+
+// Text with each CR LF made LF on Windows, where vk0obj ends its lines so.
+std::string LinesEndingInLf(std::string text);
 
 // The names of the files in a folder, without the folder.
 std::set<std::string> FileNamesIn(const std::string& folder);

@@ -24,7 +24,9 @@ std::string Join(const std::vector<std::string>& items) {
 // The parsed options in one line, so that a row states all of them.
 std::string Describe(const TCommandLineOptions& options) {
   return "files=" + Join(options.Files) + " o=" + options.Target.value_or("-") + " d=" + options.OutDir.value_or("-") +
-         (options.Quiet ? " quiet" : "");
+         (options.Quiet ? " quiet" : "") + (options.Recursive ? " recursive" : "") +
+         (options.Jobs ? " jobs=" + std::to_string(*options.Jobs) : "") +
+         (options.FilesFrom ? " list=" + *options.FilesFrom : "") + (options.NulSeparated ? " nul" : "");
 }
 
 TEST(CommandLineOptions, AcceptedForms) {
@@ -41,6 +43,11 @@ TEST(CommandLineOptions, AcceptedForms) {
       {{"-d", "first", "-d", "second", "a.vk0"}, "files=a.vk0 o=- d=second"},
       {{"--", "-q", "--help", "-"}, "files=-q,--help,- o=- d=-"},
       {{"-", "a.vk0"}, "files=-,a.vk0 o=- d=-"},
+      {{"-rj2", "models"}, "files=models o=- d=- recursive jobs=2"},
+      {{"--recursive", "--jobs=16", "-d", "out", "models"}, "files=models o=- d=out recursive jobs=16"},
+      {{"-j", "1", "a.vk0"}, "files=a.vk0 o=- d=- jobs=1"},
+      {{"-0", "--files-from", "-"}, "files= o=- d=- list=- nul"},
+      {{"--files-from=list.txt", "a.vk0"}, "files=a.vk0 o=- d=- list=list.txt"},
   };
   for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(row.args)), row.parsed) << Join(row.args);
 }
@@ -79,6 +86,14 @@ TEST(CommandLineOptions, UsageErrorsExitTwoWithTheFaultAndAHint) {
       {{"-o", "t.obj", "a.vk0", "b.vk0"}, "-o needs exactly one FILE"},
       {{"-o", "t.obj", "-d", "out", "a.vk0"}, "-o and -d cannot be used together"},
       {{"-x", "--help"}, "unknown option '-x'"},
+      {{"-j", "0", "a.vk0"}, "option '-j' needs a whole number from 1 to 1024"},
+      {{"--jobs=2x", "a.vk0"}, "option '--jobs' needs a whole number from 1 to 1024"},
+      {{"-j-1", "a.vk0"}, "option '-j' needs a whole number from 1 to 1024"},
+      {{"-j", "1025", "a.vk0"}, "option '-j' needs a whole number from 1 to 1024"},
+      {{"a.vk0", "--files-from"}, "option '--files-from' needs a value"},
+      {{"-0", "a.vk0"}, "-0 needs --files-from"},
+      {{"-r", "-o", "t.obj", "models"}, "-o needs exactly one FILE"},
+      {{"--files-from", "-", "-o", "t.obj"}, "-o needs exactly one FILE"},
   };
   for (const auto& row : rows) {
     const auto run = RunInProcess(row.args);
@@ -111,6 +126,11 @@ TEST(TargetPathFor, BesideTheFileGivenOrInTheFolder) {
       {"ship.vk0", with({}, "/tmp"), "/tmp" + kSeparator + "ship.obj"},
   };
   for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options), row.target) << row.model;
+
+  // A model found beneath a walked folder keeps its subfolder inside -d's.
+  EXPECT_EQ(TargetPathFor("models/ships/a.vk0", with({}, "out"), "ships"),
+            "out" + kSeparator + "ships" + kSeparator + "a.obj");
+  EXPECT_EQ(TargetPathFor("models/ships/a.vk0", {}, "ships"), "models/ships/a.obj");
 
   EXPECT_THROW(TargetPathFor("ab", {}), EArgumentError);
   EXPECT_THROW(TargetPathFor("models/ab", with({}, "out")), EArgumentError);

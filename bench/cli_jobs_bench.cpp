@@ -1,0 +1,139 @@
+// Converting 2,000 small models three ways, interleaved in one run: one
+// vk0obj call with -j 1, one with -j 2, and a shell loop that starts vk0obj
+// once per model. Prints each way's median and the ratio of -j 2 to -j 1.
+//
+// Usage: cli_jobs_bench [--vk0obj=PATH] [benchmark flags]
+#include "support/model_builder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kModelCount = 2000;
+constexpr int kVerticesPerModel = 300;
+constexpr int kTrianglesPerModel = 400;
+
+std::string gProgramPath =
+#ifdef VK0OBJ_PATH
+    VK0OBJ_PATH;
+#else
+    "vk0obj";
+#endif
+
+vk0::test::TempDir* gDir = nullptr;
+
+// Three materials sharing the triangles, vertices with random codes.
+std::string SmallModel(std::mt19937& random) {
+  std::uniform_int_distribution<int> code(0, 0xFFFF), corner(0, kVerticesPerModel - 1), byte(0, 255);
+  std::vector<vk0::TPackedVertex> vertices(kVerticesPerModel);
+  for (auto& v : vertices)
+    v = {static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
+         static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
+         static_cast<std::uint16_t>(code(random)), static_cast<std::uint8_t>(byte(random)),
+         static_cast<std::uint8_t>(byte(random))};
+  std::vector<std::uint16_t> indices(3 * kTrianglesPerModel);
+  for (auto& index : indices) index = static_cast<std::uint16_t>(corner(random));
+  return vk0::test::ModelFileBuilder()
+      .Scale(0.01f, 0.02f, 0.015f)
+      .Material("hull.dds", {0, 0, 150, 0, 0})
+      .Material("deck.dds", {0, 150, 150, 0, 0})
+      .Material("mast.dds", {0, 300, 100, 0, 0})
+      .Indices(indices)
+      .Vertices(vertices)
+      .Build();
+}
+
+void MakeModels() {
+  std::mt19937 random(20261215);
+  for (int i = 0; i < kModelCount; ++i) {
+    char name[48];
+    std::snprintf(name, sizeof name, "models/set%d/m%04d.vk0", i % 10, i);
+    std::filesystem::create_directories(std::filesystem::path(gDir->File(name)).parent_path());
+    vk0::test::WriteBytes(gDir->File(name), SmallModel(random));
+  }
+  for (const char* out : {"out-j1", "out-j2", "out-loop"}) std::filesystem::create_directory(gDir->File(out));
+}
+
+int Run(const std::string& command) { return std::system(("cd \"" + gDir->Path() + "\" && " + command).c_str()); }
+
+int OneCall(int jobs) {
+  return Run("\"" + gProgramPath + "\" -j " + std::to_string(jobs) + " -r -d out-j" + std::to_string(jobs) +
+             " models >/dev/null");
+}
+
+int ShellLoop() {
+  return Run("for f in models/*/*.vk0; do \"" + gProgramPath +
+             "\" -d out-loop \"$f\" >/dev/null || exit 1; done");
+}
+
+void BM_Jobs1(benchmark::State& state) {
+  for (auto _ : state)
+    if (OneCall(1) != 0) state.SkipWithError("vk0obj -j 1 failed");
+}
+void BM_Jobs2(benchmark::State& state) {
+  for (auto _ : state)
+    if (OneCall(2) != 0) state.SkipWithError("vk0obj -j 2 failed");
+}
+void BM_ShellLoop(benchmark::State& state) {
+  for (auto _ : state)
+    if (ShellLoop() != 0) state.SkipWithError("the loop failed");
+}
+
+BENCHMARK(BM_Jobs1)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Jobs2)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShellLoop)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Shows every result as usual and keeps the medians for the ratio.
+class TMedianReporter : public benchmark::ConsoleReporter {
+public:
+  TMedianReporter() : ConsoleReporter(OO_None) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + 1, interleave.data()); // the ways alternate on a noisy machine
+  for (auto it = args.begin() + 1; it != args.end();)
+    if (std::string(*it).rfind("--vk0obj=", 0) == 0) {
+      gProgramPath = std::string(*it).substr(9);
+      it = args.erase(it);
+    } else {
+      ++it;
+    }
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+
+  vk0::test::TempDir dir;
+  gDir = &dir;
+  MakeModels();
+  if (OneCall(1) != 0 || OneCall(2) != 0) { // also warms the file cache
+    std::fprintf(stderr, "cannot run %s\n", gProgramPath.c_str());
+    return 1;
+  }
+
+  TMedianReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double one = reporter.medians["BM_Jobs1"], two = reporter.medians["BM_Jobs2"],
+               loop = reporter.medians["BM_ShellLoop"];
+  if (one > 0 && two > 0 && loop > 0)
+    std::printf("\n%d models (medians): -j 1 %.1f ms, -j 2 %.1f ms, shell loop %.1f ms; -j 2 / -j 1 = %.3f\n",
+                kModelCount, one, two, loop, two / one);
+  return 0;
+}

@@ -1,0 +1,91 @@
+#include "cli/ordered_output.h"
+
+#include "cli/shown_text.h"
+#include "conversion/error_text.h"
+
+namespace vk0::cli {
+
+TOrderedOutput::TOrderedOutput(std::ostream& out, std::ostream& err, const std::vector<std::string>& models,
+                               const TOutputSettings& settings)
+    : out_(out), err_(err), models_(models), settings_(settings),
+      progress_(err, settings.showProgress, models.size()), runs_(models.size()) {
+  ShowProgress();
+}
+
+void TOrderedOutput::PrintLine(std::size_t run, std::string_view line) {
+  std::unique_lock lock(mutex_);
+  if (run == earliest_) {
+    Print(line);
+    return;
+  }
+  std::string& held = runs_[run].held;
+  held += settings_.escapeOut ? EscapeControlBytes(line) : std::string(line);
+  held += kPrintedLineEnd;
+  // Past the cap the run waits until it is the earliest; its held lines
+  // are printed by then.
+  if (held.size() > settings_.heldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
+}
+
+void TOrderedOutput::EndRun(std::size_t run, const std::optional<std::string>& failure) {
+  std::lock_guard lock(mutex_);
+  runs_[run].ended = true;
+  runs_[run].failure = failure;
+  ++ended_;
+  if (failure) ++failed_;
+  if (run == earliest_) {
+    out_.flush(); // a run's log reaches the stream by its end at the latest
+    MoveOn();
+  } else {
+    ShowProgress();
+  }
+}
+
+void TOrderedOutput::Close() {
+  std::lock_guard lock(mutex_);
+  progress_.Clear();
+  out_.flush();
+  err_.flush();
+}
+
+void TOrderedOutput::Print(std::string_view line) {
+  progress_.Clear();
+  if (settings_.escapeOut) {
+    out_ << EscapeControlBytes(line) << kPrintedLineEnd << std::flush;
+  } else {
+    out_ << line << kPrintedLineEnd;
+  }
+}
+
+void TOrderedOutput::PrintFailure(std::size_t run, const std::string& message) {
+  progress_.Clear();
+  out_.flush(); // the log before the failure, also when both go to one terminal
+  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + ErrorBoxText(message);
+  if (settings_.escapeErr) text = EscapeControlBytes(text);
+  // One write for the whole line, so that the lines of several programs
+  // sharing one error stream (xargs -P, GNU parallel) never mix.
+  text += kPrintedLineEnd;
+  err_ << text << std::flush;
+}
+
+void TOrderedOutput::MoveOn() {
+  while (earliest_ < runs_.size()) {
+    TRunOutput& run = runs_[earliest_];
+    if (!run.held.empty()) {
+      progress_.Clear();
+      out_ << run.held;
+      std::string().swap(run.held);
+    }
+    if (!run.ended) break;
+    if (run.failure) PrintFailure(earliest_, *run.failure);
+    ++earliest_;
+  }
+  out_.flush();
+  turn_.notify_all();
+  ShowProgress();
+}
+
+void TOrderedOutput::ShowProgress() {
+  if (earliest_ < runs_.size()) progress_.Show(ended_ + 1, models_[earliest_]);
+}
+
+} // namespace vk0::cli

@@ -1,0 +1,30 @@
+// The check a batch makes before converting anything: no two models may
+// write the same output file, and no output may be another model of the
+// batch, or one run would destroy what another wrote or reads.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace vk0::cli {
+
+struct TPlannedOutputs {
+  std::string Model;               // the model's path as given
+  std::vector<std::string> Outputs; // the OBJ and MTL paths it will write
+};
+
+// Raises EOutputCollision for the first output, in batch order, that an
+// earlier model also writes, and EOutputIsInput for one that is another
+// model's path. Paths are compared in full and normalised ("." and ".."
+// resolved, case-blind on Windows); a model named twice is one model. The
+// names in the messages are shown with QuotedIfMultiline.
+void RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
+
+// For each model, the index of the last earlier entry of the batch that
+// names the same model (and so writes the same files), or kNoEarlierRun.
+// Such a run must not start before that one has ended.
+inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
+std::vector<std::size_t> EarlierRunsOfTheSameModel(const std::vector<TPlannedOutputs>& batch);
+
+} // namespace vk0::cli

@@ -1,0 +1,27 @@
+// Text from model files and file names made safe to show: control bytes
+// spelled out for a terminal, which would otherwise obey them, and names
+// that hold a line break quoted, so that each diagnostic stays one line.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vk0::cli {
+
+// What ends each line vk0obj prints: the log's own CR LF on Windows, LF elsewhere.
+#ifdef _WIN32
+inline constexpr std::string_view kPrintedLineEnd = "\r\n";
+#else
+inline constexpr std::string_view kPrintedLineEnd = "\n";
+#endif
+
+// Every byte below 0x20 and 0x7F as "\x" and two lowercase hex digits
+// ("\x1b"); all other bytes unchanged.
+std::string EscapeControlBytes(std::string_view text);
+
+// A name holding LF or CR in double quotes, with "\" and the quote escaped
+// by a backslash and the line breaks written as "\n" and "\r"; any other
+// name unchanged.
+std::string QuotedIfMultiline(std::string_view name);
+
+} // namespace vk0::cli

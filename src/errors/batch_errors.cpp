@@ -1,0 +1,19 @@
+#include "errors/batch_errors.h"
+
+namespace vk0 {
+
+EOutputCollision::EOutputCollision(const std::string& firstModel, const std::string& secondModel,
+                                   const std::string& output)
+    : EBatchRefused(firstModel + " and " + secondModel + " would both write " + output) {}
+
+EOutputIsInput::EOutputIsInput(const std::string& model, const std::string& otherModel)
+    : EBatchRefused(model + " would write " + otherModel + ", which is another FILE to convert") {}
+
+EListUnreadable::EListUnreadable(const std::string& list) : EBatchRefused("cannot read the list of FILEs " + list) {}
+
+EFolderUnreadable::EFolderUnreadable(const std::string& folder, const std::string& reason)
+    : EBatchRefused("cannot read the folder " + folder + ": " + reason) {}
+
+const char* NothingConvertedText() { return "nothing was converted"; }
+
+} // namespace vk0

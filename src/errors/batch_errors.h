@@ -1,0 +1,45 @@
+// Why vk0obj refuses a whole batch before converting anything: two models
+// that would write one output file, an output that is another model of the
+// batch, or a list or folder of models that cannot be read. Each takes the
+// names as they are to be shown.
+#pragma once
+
+#include "errors/errors.h"
+
+#include <string>
+
+namespace vk0 {
+
+class EBatchRefused : public Exception {
+public:
+  using Exception::Exception;
+};
+
+// "FIRST and SECOND would both write PATH"
+class EOutputCollision : public EBatchRefused {
+public:
+  EOutputCollision(const std::string& firstModel, const std::string& secondModel, const std::string& output);
+};
+
+// "MODEL would write OTHER, which is another FILE to convert"
+class EOutputIsInput : public EBatchRefused {
+public:
+  EOutputIsInput(const std::string& model, const std::string& otherModel);
+};
+
+// "cannot read the list of FILEs LIST"
+class EListUnreadable : public EBatchRefused {
+public:
+  explicit EListUnreadable(const std::string& list);
+};
+
+// "cannot read the folder FOLDER: REASON"
+class EFolderUnreadable : public EBatchRefused {
+public:
+  EFolderUnreadable(const std::string& folder, const std::string& reason);
+};
+
+// The line that closes a refusal: "nothing was converted".
+const char* NothingConvertedText();
+
+} // namespace vk0
