@@ -1,5 +1,5 @@
-// Writes the model files that the consumer checks convert and hand to
-// other programs: one per case of the table below, named CASE.vk0.
+// Writes the model files that the consumer checks convert with vk0obj and
+// hand to other programs: one per case of the table below, named CASE.vk0.
 // Usage: consumer_models FOLDER
 #include "support/model_builder.h"
 
