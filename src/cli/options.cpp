@@ -28,6 +28,12 @@ unsigned JobCount(const std::string& value, const std::string& shown) {
   return jobs;
 }
 
+TOutputFormat FormatNamed(const std::string& value, const std::string& shown) {
+  if (value == "obj") return TOutputFormat::Obj;
+  if (value == "glb") return TOutputFormat::Glb;
+  throw EUsageError("option '" + shown + "' needs obj or glb");
+}
+
 // One row per option: adding an option is adding a row.
 constexpr TOptionEntry kOptions[] = {
     {'o', "output", true, [](auto& o, std::string v, auto&) { o.Target = std::move(v); }},
@@ -36,6 +42,8 @@ constexpr TOptionEntry kOptions[] = {
     {'j', "jobs", true, [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }},
     {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom = std::move(v); }},
     {'0', "null", false, [](auto& o, std::string, auto&) { o.NulSeparated = true; }},
+    {'\0', "format", true, [](auto& o, std::string v, auto& shown) { o.Format = FormatNamed(v, shown); }},
+    {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }},
     {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
     {'h', "help", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }},
     {'\0', "version", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; }},
@@ -124,6 +132,8 @@ private:
     if (options_.Target && options_.OutDir) throw EUsageError("-o and -d cannot be used together");
     if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || options_.FilesFrom))
       throw EUsageError("-o needs exactly one FILE");
+    if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb)
+      throw EUsageError("--mtllib is for OBJ files, not --format glb");
   }
 
   const std::vector<std::string>& args_;

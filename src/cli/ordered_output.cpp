@@ -26,6 +26,11 @@ void TOrderedOutput::PrintLine(std::size_t run, std::string_view line) {
   if (held.size() > settings_.heldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
 }
 
+void TOrderedOutput::Warn(std::size_t run, const std::string& warning) {
+  std::lock_guard lock(mutex_);
+  runs_[run].warnings.push_back(warning);
+}
+
 void TOrderedOutput::EndRun(std::size_t run, const std::optional<std::string>& failure) {
   std::lock_guard lock(mutex_);
   runs_[run].ended = true;
@@ -56,10 +61,10 @@ void TOrderedOutput::Print(std::string_view line) {
   }
 }
 
-void TOrderedOutput::PrintFailure(std::size_t run, const std::string& message) {
+void TOrderedOutput::PrintAboutRun(std::size_t run, const std::string& about) {
   progress_.Clear();
-  out_.flush(); // the log before the failure, also when both go to one terminal
-  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + ErrorBoxText(message);
+  out_.flush(); // the log before the line, also when both go to one terminal
+  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + about;
   if (settings_.escapeErr) text = EscapeControlBytes(text);
   // One write for the whole line, so that the lines of several programs
   // sharing one error stream (xargs -P, GNU parallel) never mix.
@@ -76,7 +81,8 @@ void TOrderedOutput::MoveOn() {
       std::string().swap(run.held);
     }
     if (!run.ended) break;
-    if (run.failure) PrintFailure(earliest_, *run.failure);
+    for (const std::string& warning : run.warnings) PrintAboutRun(earliest_, warning);
+    if (run.failure) PrintAboutRun(earliest_, ErrorBoxText(*run.failure));
     ++earliest_;
   }
   out_.flush();
