@@ -3,8 +3,8 @@
 #include "cli/command_line.h"
 
 #include <filesystem>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace vk0::cli::test {
 namespace {
@@ -69,11 +69,24 @@ TRunResult RunWithConsole(const std::vector<std::string>& args, const std::strin
   return {status, LinesEndingInLf(out.str()), LinesEndingInLf(err.str())};
 }
 
+// The summary ends the stream: "vk0obj: COUNTS in SECONDS s", the seconds
+// with one decimal. (Read by hand: <regex> trips a false GCC 12 warning in
+// the sanitizer build.)
 std::string WithoutSummary(const std::string& err, const std::string& counts) {
-  static const std::regex summary("vk0obj: ([0-9]+ converted, [0-9]+ failed) in [0-9]+\\.[0-9] s\n$");
-  std::smatch found;
-  if (!std::regex_search(err, found, summary) || found[1] != counts) return err + "<no summary: " + counts + ">";
-  return err.substr(0, static_cast<std::size_t>(found.position(0)));
+  const std::string missing = err + "<no summary: " + counts + ">";
+  const std::string head = "vk0obj: " + counts + " in ";
+  const std::size_t start = err.rfind(head);
+  if (start == std::string::npos || !err.ends_with(" s\n")) return missing;
+  const std::string_view seconds =
+      std::string_view(err).substr(start + head.size(), err.size() - start - head.size() - 3);
+  const std::size_t point = seconds.find('.');
+  const auto allDigits = [](std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (point == std::string_view::npos || seconds.size() != point + 2 || !allDigits(seconds.substr(0, point)) ||
+      !allDigits(seconds.substr(point + 1)))
+    return missing;
+  return err.substr(0, start);
 }
 
 std::set<std::string> FileNamesIn(const std::string& folder) {
