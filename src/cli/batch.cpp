@@ -4,7 +4,7 @@
 #include "cli/printed_log.h"
 #include "cli/target_path.h"
 #include "conversion/convert_model.h"
-#include "errors/errors.h"
+#include "errors/error_text.h"
 #include "text/number_text.h"
 
 #include <algorithm>
@@ -12,7 +12,6 @@
 #include <cstddef>
 #include <exception>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -68,7 +67,7 @@ private:
   std::condition_variable changed_;
 };
 
-// One conversion run; the message of the error that ended it, if any.
+// One conversion run; the shown text of the error that ended it, if any.
 std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLineOptions& options,
                                       TConversionLog& log) {
   try {
@@ -76,10 +75,8 @@ std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLi
     MakeMirroredFolder(options, model.Subfolder);
     ConvertModel(model.Path, target, log);
     return std::nullopt;
-  } catch (const std::bad_alloc&) {
-    return EOutOfMemory().what();
-  } catch (const std::exception& error) {
-    return error.what();
+  } catch (...) {
+    return ShownErrorText(std::current_exception());
   }
 }
 

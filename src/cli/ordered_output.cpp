@@ -1,7 +1,6 @@
 #include "cli/ordered_output.h"
 
 #include "cli/shown_text.h"
-#include "conversion/error_text.h"
 
 namespace vk0::cli {
 
@@ -56,10 +55,10 @@ void TOrderedOutput::Print(std::string_view line) {
   }
 }
 
-void TOrderedOutput::PrintFailure(std::size_t run, const std::string& message) {
+void TOrderedOutput::PrintFailure(std::size_t run, const std::string& shownError) {
   progress_.Clear();
   out_.flush(); // the log before the failure, also when both go to one terminal
-  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + ErrorBoxText(message);
+  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + shownError;
   if (settings_.escapeErr) text = EscapeControlBytes(text);
   // One write for the whole line, so that the lines of several programs
   // sharing one error stream (xargs -P, GNU parallel) never mix.

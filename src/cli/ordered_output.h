@@ -34,7 +34,8 @@ public:
   // One log line of a run, without its line end; called on the run's thread.
   void PrintLine(std::size_t run, std::string_view line);
 
-  // The run has ended, with the message of the error that ended it, if any.
+  // The run has ended, with the shown text of the error that ended it
+  // (ShownErrorText), if any.
   void EndRun(std::size_t run, const std::optional<std::string>& failure);
 
   // After the last run: wipes the progress line and flushes both streams.
@@ -50,7 +51,7 @@ private:
   };
 
   void Print(std::string_view line);
-  void PrintFailure(std::size_t run, const std::string& message);
+  void PrintFailure(std::size_t run, const std::string& shownError);
   // Prints what the earliest runs left, moving on past each ended one.
   void MoveOn();
   void ShowProgress();

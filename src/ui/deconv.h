@@ -8,6 +8,7 @@
 #include "ui/form_operations.h"
 #include "ui/program_folder.h"
 
+#include <exception>
 #include <string>
 
 namespace vk0::ui {
@@ -39,7 +40,7 @@ public:
   // Button1: one conversion of Edit1's file to Edit2's path; errors leave it.
   void Button1Click();
   // Shows an error that left a click handler in the error box.
-  void ShowError(const std::string& message);
+  void ShowError(const std::exception_ptr& error);
 
   // The toolkit layer calls this for a click on Button1 or Button2: it runs
   // the button's handler and hands any error that leaves it to ShowError, so

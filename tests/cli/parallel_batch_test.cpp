@@ -80,7 +80,7 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
   TOrderedOutput output(out, err, models, settings);
 
   output.PrintLine(2, "third 1");
-  output.EndRun(2, "Data error");
+  output.EndRun(2, "Data error.");
   output.PrintLine(0, "first 1");
   std::atomic<bool> secondPrinted = false;
   std::thread second([&] {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 namespace vk0::ui {
@@ -109,12 +110,12 @@ std::function<std::optional<std::string>()> Throwing(Error error) {
 
 TEST_F(FormTest, ClickRoutesAnyErrorToTheErrorBoxAndTheWindowGoesOn) {
   toolkit.dialogAnswers.push_back(Throwing(std::runtime_error("Dialog failed")));
+  toolkit.dialogAnswers.push_back(Throwing(std::bad_alloc()));
   toolkit.dialogAnswers.push_back(Throwing(42));
   toolkit.ConfirmNext("/data/ship.vk0");
-  form.Click(TControlId::Button2);
-  form.Click(TControlId::Button2);
-  form.Click(TControlId::Button2);
+  for (int click = 0; click < 4; ++click) form.Click(TControlId::Button2);
   const std::vector<TShownErrorBox> expected = {{"Dialog failed.", "VK0 to OBJ converter"},
+                                                {"Out of memory.", "VK0 to OBJ converter"},
                                                 {"Unknown error.", "VK0 to OBJ converter"}};
   EXPECT_EQ(toolkit.errorBoxes, expected);
   EXPECT_EQ(form.Edit1.Text(), "/data/ship.vk0");
