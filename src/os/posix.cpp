@@ -1,4 +1,7 @@
-// The operating-system layer on Linux and other POSIX systems.
+// The operating-system layer on Linux. Besides POSIX it uses what only
+// Linux has: /proc/self/exe for the program's path, O_TMPFILE files named
+// through /proc/self/fd when they are placed, and madvise's MADV_HUGEPAGE
+// and MADV_POPULATE_WRITE advice for large zeroed blocks.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "os/input_file.h"
@@ -33,12 +36,6 @@
 namespace vk0 {
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFilename = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kReadBeyondEnd = 100;
-
 bool FolderOfPathExists(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return true; // the current folder
@@ -49,20 +46,20 @@ bool FolderOfPathExists(const std::string& path) {
 
 int OpenErrorCode(int error, const std::string& path) {
   switch (error) {
-  case ENOENT: return FolderOfPathExists(path) ? kFileNotFound : kInvalidFilename;
+  case ENOENT: return FolderOfPathExists(path) ? io_code::kFileNotFound : io_code::kInvalidFilename;
   case ENOTDIR:
-  case ENAMETOOLONG: return kInvalidFilename;
+  case ENAMETOOLONG: return io_code::kInvalidFilename;
   case EACCES:
   case EPERM:
-  case EISDIR: return kAccessDenied;
+  case EISDIR: return io_code::kAccessDenied;
   case EMFILE:
-  case ENFILE: return kTooManyOpenFiles;
+  case ENFILE: return io_code::kTooManyOpenFiles;
   default: return error;
   }
 }
 
 int ReadErrorCode(int error) {
-  return error == EISDIR ? kAccessDenied : error;
+  return error == EISDIR ? io_code::kAccessDenied : error;
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& path, int error) {
@@ -83,7 +80,7 @@ TInputFile::TInputFile(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    throw EInOutError(kAccessDenied);
+    throw EInOutError(io_code::kAccessDenied);
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -100,7 +97,7 @@ void TInputFile::Read(void* buffer, std::size_t count) {
       if (errno == EINTR) continue;
       throw EInOutError(ReadErrorCode(errno));
     }
-    if (got == 0) throw EInOutError(kReadBeyondEnd);
+    if (got == 0) throw EInOutError(io_code::kReadBeyondEnd);
     target += got;
     count -= static_cast<std::size_t>(got);
   }

@@ -34,8 +34,6 @@
 namespace vk0 {
 namespace {
 
-constexpr int kReadBeyondEnd = 100;
-
 // A read of a negative byte count reaches the system as a count of nearly
 // 4 GB into a buffer that cannot hold it; Windows refuses such a read with
 // ERROR_NOACCESS (998, "Invalid access to memory location"). The code is
@@ -97,7 +95,7 @@ void TInputFile::Read(void* buffer, std::size_t count) {
     DWORD got = 0;
     if (!::ReadFile(AsHandle(handle_), target, wanted, &got, nullptr))
       throw EInOutError(LastErrorCode());
-    if (got == 0) throw EInOutError(kReadBeyondEnd);
+    if (got == 0) throw EInOutError(io_code::kReadBeyondEnd);
     target += got;
     count -= got;
   }
