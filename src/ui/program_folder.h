@@ -3,6 +3,8 @@
 // rules can be exercised on either system.
 #pragma once
 
+#include "os/platform.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,11 +18,7 @@ struct TPathStyle {
 
 inline constexpr TPathStyle WindowsPaths{"\\:", '\\', true};
 inline constexpr TPathStyle PosixPaths{"/", '/', false};
-#ifdef _WIN32
-inline constexpr TPathStyle NativePaths = WindowsPaths;
-#else
-inline constexpr TPathStyle NativePaths = PosixPaths;
-#endif
+inline constexpr TPathStyle NativePaths = kWindows ? WindowsPaths : PosixPaths;
 
 // The path cut after its last folder-ending character: C:\Tools\x.exe gives
 // C:\Tools\ and /opt/x gives /opt/. A path without one gives "".
