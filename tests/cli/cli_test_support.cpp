@@ -2,7 +2,6 @@
 
 #include "cli/command_line.h"
 
-#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -74,12 +73,6 @@ std::string WithoutSummary(const std::string& err, const std::string& counts) {
   std::smatch found;
   if (!std::regex_search(err, found, summary) || found[1] != counts) return err + "<no summary: " + counts + ">";
   return err.substr(0, static_cast<std::size_t>(found.position(0)));
-}
-
-std::set<std::string> FileNamesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 } // namespace vk0::cli::test

@@ -105,8 +105,7 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
 // The calling thread's DecimalPoint stands for the user's symbol at start.
 class DecimalSymbolOfRuns : public ::testing::Test {
 protected:
-  void SetUp() override { DecimalPoint = ','; }
-  void TearDown() override { DecimalPoint = '.'; }
+  vk0::test::ScopedDecimalPoint decimalPoint_{','};
 };
 
 std::vector<std::string> ScaleLines(const std::string& log) {

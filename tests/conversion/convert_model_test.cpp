@@ -4,6 +4,7 @@
 #include "export/file_comments.h"
 #include "support/create_error.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 #include "text/number_text.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ namespace vk0 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileNamesIn;
 using test::ModelFileBuilder;
 using test::ReadBytes;
 using test::TempDir;
@@ -102,16 +104,9 @@ std::string FailingRun(const std::string& source, const std::string& target, Tes
   return "";
 }
 
-std::set<std::string> FolderContents(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 class ConvertModelTest : public ::testing::Test {
 protected:
-  void SetUp() override { DecimalPoint = '.'; }
-  void TearDown() override { DecimalPoint = '.'; }
+  test::ScopedDecimalPoint decimalPoint_{'.'};
   TempDir dir;
 };
 
@@ -234,7 +229,7 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
     if (!fs::exists(c.target)) continue; // no /dev/full here
     const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
     WriteBytes(library, "an older library");
-    const auto before = FolderContents(dir.Path());
+    const auto before = FileNamesIn(dir.Path());
     TestLog log;
     const std::string message = FailingRun(source, c.target, log);
     if (c.message.empty())
@@ -244,7 +239,7 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
     // The group report comes before the failed save, and nothing after it.
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12)) << c.name;
     EXPECT_EQ(ReadBytes(library), "an older library") << c.name;
-    EXPECT_EQ(FolderContents(dir.Path()), before) << c.name;
+    EXPECT_EQ(FileNamesIn(dir.Path()), before) << c.name;
   }
 }
 
@@ -297,7 +292,7 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
     std::string target = c.target.size() < 3 ? c.target : folder.File(c.target);
     if (const auto at = target.find("{folder}"); at != std::string::npos)
       target.replace(at, 8, fs::path(folder.Path()).filename().string());
-    const auto before = FolderContents(folder.Path());
+    const auto before = FileNamesIn(folder.Path());
     TestLog log;
     try {
       ConvertModel(source, target, log);
@@ -308,7 +303,7 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
       }
     }
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 10)) << c.name;
-    EXPECT_EQ(FolderContents(folder.Path()), before) << c.name;
+    EXPECT_EQ(FileNamesIn(folder.Path()), before) << c.name;
     EXPECT_EQ(ReadBytes(source), bytes) << c.name;
   }
 }
