@@ -19,7 +19,7 @@ void TForm1::FormCreate() {
   OpenDialog.SetInitialDir(FolderOf(operations_.ProgramPath(), paths_));
   OpenDialog.SetFilter({"Varnok ojjectum", "*.vk0"});
   OpenDialog.SetOptions(ofFileMustExist);
-  InfoList.SetText(StartLine);
+  InfoList.SetText(kStartLine);
 }
 
 void TForm1::BrowseClick() {
@@ -34,7 +34,7 @@ void TForm1::BrowseClick() {
 void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this); }
 
 void TForm1::ShowError(const std::exception_ptr& error) {
-  operations_.ShowErrorBox(ShownErrorText(error), ApplicationTitle);
+  operations_.ShowErrorBox(ShownErrorText(error), kApplicationTitle);
 }
 
 void TForm1::Click(TControlId button) noexcept {

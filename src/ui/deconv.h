@@ -14,13 +14,13 @@
 namespace vk0::ui {
 
 // Names the program to the desktop and captions every error box.
-inline constexpr char ApplicationTitle[] = "VK0 to OBJ converter";
+inline constexpr char kApplicationTitle[] = "VK0 to OBJ converter";
 // The log's first line, written when the window is created.
-inline constexpr char StartLine[] = "Program started\r\n";
+inline constexpr char kStartLine[] = "Program started\r\n";
 
 class TForm1 : public TConversionLog {
 public:
-  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = NativePaths);
+  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = kNativePaths);
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 

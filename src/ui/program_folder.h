@@ -16,9 +16,9 @@ struct TPathStyle {
   bool DriveRoots;             // whether "X:" before the separator makes a root
 };
 
-inline constexpr TPathStyle WindowsPaths{"\\:", '\\', true};
-inline constexpr TPathStyle PosixPaths{"/", '/', false};
-inline constexpr TPathStyle NativePaths = kWindows ? WindowsPaths : PosixPaths;
+inline constexpr TPathStyle kWindowsPaths{"\\:", '\\', true};
+inline constexpr TPathStyle kPosixPaths{"/", '/', false};
+inline constexpr TPathStyle kNativePaths = kWindows ? kWindowsPaths : kPosixPaths;
 
 // The path cut after its last folder-ending character: C:\Tools\x.exe gives
 // C:\Tools\ and /opt/x gives /opt/. A path without one gives "".
