@@ -28,8 +28,8 @@ public:
         dotIsSet_(localeSymbol == '.') {}
 
   struct TStart {
-    std::size_t run;
-    char symbol;
+    std::size_t Run;
+    char Symbol;
   };
 
   // The next run, or nothing when all have been handed out. Waits while
@@ -83,8 +83,8 @@ std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLi
 void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, const TCommandLineOptions& options,
                   TOrderedOutput& output) {
   while (const auto start = queue.Next()) {
-    const std::size_t run = start->run;
-    DecimalPoint = start->symbol;
+    const std::size_t run = start->Run;
+    DecimalPoint = start->Symbol;
     TPrintedLog log([&](std::string_view line) {
       if (!options.Quiet) output.PrintLine(run, line);
     });

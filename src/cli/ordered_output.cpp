@@ -7,7 +7,7 @@ namespace vk0::cli {
 TOrderedOutput::TOrderedOutput(std::ostream& out, std::ostream& err, const std::vector<std::string>& models,
                                const TOutputSettings& settings)
     : out_(out), err_(err), models_(models), settings_(settings),
-      progress_(err, settings.showProgress, models.size()), runs_(models.size()) {
+      progress_(err, settings.ShowProgress, models.size()), runs_(models.size()) {
   ShowProgress();
 }
 
@@ -17,18 +17,18 @@ void TOrderedOutput::PrintLine(std::size_t run, std::string_view line) {
     Print(line);
     return;
   }
-  std::string& held = runs_[run].held;
-  held += settings_.escapeOut ? EscapeControlBytes(line) : std::string(line);
+  std::string& held = runs_[run].Held;
+  held += settings_.EscapeOut ? EscapeControlBytes(line) : std::string(line);
   held += kPrintedLineEnd;
   // Past the cap the run waits until it is the earliest; its held lines
   // are printed by then.
-  if (held.size() > settings_.heldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
+  if (held.size() > settings_.HeldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
 }
 
 void TOrderedOutput::EndRun(std::size_t run, const std::optional<std::string>& failure) {
   std::lock_guard lock(mutex_);
-  runs_[run].ended = true;
-  runs_[run].failure = failure;
+  runs_[run].Ended = true;
+  runs_[run].Failure = failure;
   ++ended_;
   if (failure) ++failed_;
   if (run == earliest_) {
@@ -48,7 +48,7 @@ void TOrderedOutput::Close() {
 
 void TOrderedOutput::Print(std::string_view line) {
   progress_.Clear();
-  if (settings_.escapeOut) {
+  if (settings_.EscapeOut) {
     out_ << EscapeControlBytes(line) << kPrintedLineEnd << std::flush;
   } else {
     out_ << line << kPrintedLineEnd;
@@ -59,7 +59,7 @@ void TOrderedOutput::PrintFailure(std::size_t run, const std::string& shownError
   progress_.Clear();
   out_.flush(); // the log before the failure, also when both go to one terminal
   std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + shownError;
-  if (settings_.escapeErr) text = EscapeControlBytes(text);
+  if (settings_.EscapeErr) text = EscapeControlBytes(text);
   // One write for the whole line, so that the lines of several programs
   // sharing one error stream (xargs -P, GNU parallel) never mix.
   text += kPrintedLineEnd;
@@ -69,13 +69,13 @@ void TOrderedOutput::PrintFailure(std::size_t run, const std::string& shownError
 void TOrderedOutput::MoveOn() {
   while (earliest_ < runs_.size()) {
     TRunOutput& run = runs_[earliest_];
-    if (!run.held.empty()) {
+    if (!run.Held.empty()) {
       progress_.Clear();
-      out_ << run.held;
-      std::string().swap(run.held);
+      out_ << run.Held;
+      std::string().swap(run.Held);
     }
-    if (!run.ended) break;
-    if (run.failure) PrintFailure(earliest_, *run.failure);
+    if (!run.Ended) break;
+    if (run.Failure) PrintFailure(earliest_, *run.Failure);
     ++earliest_;
   }
   out_.flush();

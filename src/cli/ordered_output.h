@@ -19,10 +19,10 @@
 namespace vk0::cli {
 
 struct TOutputSettings {
-  bool escapeOut = false;     // stdout is a terminal: control bytes of the log spelled out
-  bool escapeErr = false;     // stderr is a terminal: the same for the failures
-  bool showProgress = false;  // a progress line on stderr
-  std::size_t heldLogCap = 4 << 20; // bytes of log held for one run that is not the earliest
+  bool EscapeOut = false;     // stdout is a terminal: control bytes of the log spelled out
+  bool EscapeErr = false;     // stderr is a terminal: the same for the failures
+  bool ShowProgress = false;  // a progress line on stderr
+  std::size_t HeldLogCap = 4 << 20; // bytes of log held for one run that is not the earliest
 };
 
 class TOrderedOutput {
@@ -45,9 +45,9 @@ public:
 
 private:
   struct TRunOutput {
-    std::string held;
-    bool ended = false;
-    std::optional<std::string> failure;
+    std::string Held;
+    bool Ended = false;
+    std::optional<std::string> Failure;
   };
 
   void Print(std::string_view line);

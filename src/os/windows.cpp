@@ -219,8 +219,8 @@ std::string LowerCase(std::string text) {
 class TFolderLocks {
 public:
   struct TFolder {
-    std::string path;
-    const std::string* givenPath; // the first output placed there, for the message
+    std::string Path;
+    const std::string* GivenPath; // the first output placed there, for the message
   };
   TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait);
   ~TFolderLocks() { Release(); }
@@ -251,9 +251,9 @@ std::string MutexNameFor(const std::string& folder) {
 TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait) {
   std::vector<std::pair<std::string, const std::string*>> names;
   for (const TFolder& folder : folders) {
-    std::string name = MutexNameFor(folder.path);
+    std::string name = MutexNameFor(folder.Path);
     if (std::none_of(names.begin(), names.end(), [&](const auto& known) { return known.first == name; }))
-      names.emplace_back(std::move(name), folder.givenPath);
+      names.emplace_back(std::move(name), folder.GivenPath);
   }
   // Always in the same order, so two runs that need the same two folders
   // never each hold one and wait for the other.

@@ -76,7 +76,7 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
   std::ostringstream out, err;
   const std::vector<std::string> models = {"first.vk0", "second.vk0", "third.vk0"};
   TOutputSettings settings;
-  settings.heldLogCap = 12; // "third 1" stays below it with either line end
+  settings.HeldLogCap = 12; // "third 1" stays below it with either line end
   TOrderedOutput output(out, err, models, settings);
 
   output.PrintLine(2, "third 1");
