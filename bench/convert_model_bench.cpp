@@ -4,9 +4,11 @@
 // bench/run-convert-bench.
 #include "big_model.h"
 #include "conversion/convert_model.h"
+#include "export/glb_file.h"
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
+#include "os/output_file.h"
 
 #include <benchmark/benchmark.h>
 
@@ -40,6 +42,13 @@ void BM_ConvertModel(benchmark::State& state) {
 }
 BENCHMARK(BM_ConvertModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_ConvertModelToGlb(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  TSilentLog log;
+  for (auto _ : state) vk0::ConvertModel(file.model, file.dir.File("model.glb"), log, {vk0::TOutputFormat::Glb, false, {}});
+}
+BENCHMARK(BM_ConvertModelToGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReadAndUnpack(benchmark::State& state) {
   const auto& file = BigModelFile();
   for (auto _ : state) {
@@ -62,6 +71,19 @@ void BM_WriteMeshFile(benchmark::State& state) {
 }
 // 0: into /dev/null, the text alone; 1: into a file.
 BENCHMARK(BM_WriteMeshFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The GLB beside the OBJ above: 0 into /dev/null, 1 into a file.
+void BM_WriteGlbFile(benchmark::State& state) {
+  const auto& file = BigModelFile();
+  vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
+  vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  const std::string target = state.range(0) == 0 ? "/dev/null" : file.dir.File("model.glb");
+  for (auto _ : state) {
+    vk0::TOutputFile glb = vk0::WriteGlbFile(target, model.Header, model.Mesh);
+    vk0::PlaceOutputs({&glb});
+  }
+}
+BENCHMARK(BM_WriteGlbFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

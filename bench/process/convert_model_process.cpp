@@ -3,9 +3,11 @@
 //
 //   convert_model_process make FOLDER         writes FOLDER/model.vk0 and FOLDER/model.ply
 //   convert_model_process convert SOURCE TARGET   one conversion, log discarded
+//   convert_model_process convert-glb SOURCE TARGET   the same, to a GLB
 //   convert_model_process compare FOLDER RUNS PROGRAM...
 //       RUNS rounds; each runs every PROGRAM with "convert FOLDER/model.vk0
-//       FOLDER/out.obj", then, in about five of them spread over the run,
+//       FOLDER/out.obj" and "convert-glb FOLDER/model.vk0 FOLDER/out.glb",
+//       then, in about five of them spread over the run,
 //       "assimp export FOLDER/model.ply FOLDER/assimp.obj";
 //       prints each one's median and fastest wall time, its median CPU time
 //       (user and system), its peak memory, and how many times faster than
@@ -91,10 +93,10 @@ int Make(const std::string& folder) {
   return 0;
 }
 
-int Convert(const std::string& source, const std::string& target) {
+int Convert(const std::string& source, const std::string& target, vk0::TOutputFormat format) {
   TSilentLog log;
   try {
-    vk0::ConvertModel(source, target, log);
+    vk0::ConvertModel(source, target, log, {format, false, {}});
   } catch (const vk0::Exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;
@@ -110,8 +112,11 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
     double peakMiB = 0;
   };
   std::vector<TEntry> entries;
-  for (const auto& program : programs)
+  for (const auto& program : programs) {
     entries.push_back({program, {program, "convert", folder + "/model.vk0", folder + "/out.obj"}, {}, {}, 0});
+    entries.push_back(
+        {program + " (GLB)", {program, "convert-glb", folder + "/model.vk0", folder + "/out.glb"}, {}, {}, 0});
+  }
   entries.push_back({"assimp export (PLY to OBJ)",
                      {"assimp", "export", folder + "/model.ply", folder + "/assimp.obj"}, {}, {}, 0});
   for (auto& entry : entries) RunTimed(entry.command); // warm the page cache once
@@ -143,6 +148,12 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
     std::printf("%s: %.0fx faster than assimp (median wall), %.0fx (median CPU); peak RSS %.1f MiB over the model arrays\n",
                 entries[i].name.c_str(), Median(assimp.times) / Median(entries[i].times),
                 Median(assimp.cpuTimes) / Median(entries[i].cpuTimes), entries[i].peakMiB - arraysMiB);
+  // Each program's OBJ entry is followed by its GLB entry.
+  for (std::size_t i = 0; i + 2 < entries.size(); i += 2)
+    std::printf("%s: the GLB takes %.2f of the OBJ's median wall time, %.2f of its median CPU time (GLB %.1f MB)\n",
+                entries[i].name.c_str(), Median(entries[i + 1].times) / Median(entries[i].times),
+                Median(entries[i + 1].cpuTimes) / Median(entries[i].cpuTimes),
+                std::filesystem::file_size(folder + "/out.glb") / 1e6);
   return 0;
 }
 
@@ -173,11 +184,12 @@ int Replace(const std::string& folder, int runs, const std::vector<std::string>&
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() == 2 && args[0] == "make") return Make(args[1]);
-  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2]);
+  if (args.size() == 3 && args[0] == "convert") return Convert(args[1], args[2], vk0::TOutputFormat::Obj);
+  if (args.size() == 3 && args[0] == "convert-glb") return Convert(args[1], args[2], vk0::TOutputFormat::Glb);
   if (args.size() >= 4 && args[0] == "compare")
     return Compare(args[1], std::stoi(args[2]), std::vector<std::string>(args.begin() + 3, args.end()));
   if (args.size() >= 4 && args[0] == "replace")
     return Replace(args[1], std::stoi(args[2]), std::vector<std::string>(args.begin() + 3, args.end()));
-  std::fprintf(stderr, "usage: %s make FOLDER | convert SOURCE TARGET | compare FOLDER RUNS PROGRAM... | replace FOLDER RUNS PROGRAM...\n", argv[0]);
+  std::fprintf(stderr, "usage: %s make FOLDER | convert SOURCE TARGET | convert-glb SOURCE TARGET | compare FOLDER RUNS PROGRAM... | replace FOLDER RUNS PROGRAM...\n", argv[0]);
   return 2;
 }

@@ -1,7 +1,8 @@
 // Fifty conversions of a small model in a row in the real Win32 window, as
 // a user clicking Convert again and again sees them: per run, the time from
-// the click to the saved file, from the click to the window idle again
-// (the memo repainted), and the process's CPU time. Prints the first and
+// the click until its handling returns (the file saved, the log in the
+// memo), from the click to the window idle again (the memo repainted), and
+// the process's CPU time. Prints the first and
 // last runs, the medians of the first and last five, and their ratios.
 //
 // Usage (with a display; bench/run-window-bench runs it under Wine and Xvfb):
@@ -39,8 +40,8 @@ std::string SmallModel() {
     for (std::uint16_t corner = 0; corner < 3; ++corner) indices.push_back(static_cast<std::uint16_t>((t + corner) % 20));
   return vk0::test::ModelFileBuilder()
       .Scale(0.5f, 0.25f, 2.0f)
-      .Material("hull.dds", {0, 0, 0, 20, 0})
-      .Material("deck.dds", {0, 0, 20, 10, 0})
+      .Material("hull.dds", {0, 0, 20, 0, 0})
+      .Material("deck.dds", {0, 20, 10, 0, 0})
       .Indices(indices)
       .Vertices(vertices)
       .Build();

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <system_error>
@@ -69,11 +70,11 @@ private:
 
 // One conversion run; the shown text of the error that ended it, if any.
 std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLineOptions& options,
-                                      TConversionLog& log) {
+                                      TConversionLog& log, const std::function<void(const std::string&)>& warn) {
   try {
     const std::string target = TargetPathFor(model.Path, options, model.Subfolder);
     MakeMirroredFolder(options, model.Subfolder);
-    ConvertModel(model.Path, target, log);
+    ConvertModel(model.Path, target, log, {options.Format, options.NameLibraryInMesh, warn});
     return std::nullopt;
   } catch (...) {
     return ShownErrorText(std::current_exception());
@@ -88,7 +89,8 @@ void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, cons
     TPrintedLog log([&](std::string_view line) {
       if (!options.Quiet) output.PrintLine(run, line);
     });
-    const auto failure = ConvertOne(models[run], options, log);
+    const auto failure =
+        ConvertOne(models[run], options, log, [&](const std::string& warning) { output.Warn(run, warning); });
     log.Finish();
     queue.Ended(run, DecimalPoint);
     output.EndRun(run, failure);

@@ -9,7 +9,6 @@
 #include "cli/target_path.h"
 #include "errors/batch_errors.h"
 #include "os/processor_count.h"
-#include "text/replace_last_three.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,9 +26,17 @@ constexpr const char* kHelpText =
     "material library beside it. The OBJ path is FILE with its last three\n"
     "characters replaced by \"obj\"; the library's has \"mtl\" in their place.\n"
     "\n"
-    "  -o, --output TARGET    write the OBJ mesh to TARGET (only with one FILE)\n"
-    "  -d, --out-dir DIR      write into the existing folder DIR, each OBJ named\n"
-    "                         after its FILE's name\n"
+    "  -o, --output TARGET    write the OBJ mesh (or GLB) to TARGET (only with\n"
+    "                         one FILE)\n"
+    "  -d, --out-dir DIR      write into the existing folder DIR, each OBJ (or\n"
+    "                         GLB) named after its FILE's name\n"
+    "      --format FORMAT    obj (the default), or glb: one binary glTF 2.0\n"
+    "                         file, FILE with \"glb\" for its last three\n"
+    "                         characters, instead of the OBJ and MTL\n"
+    "      --mtllib           name the library in the OBJ (\"mtllib NAME.mtl\"):\n"
+    "                         assimp, tinyobjloader and pywavefront find the\n"
+    "                         materials only then (Blender finds them without);\n"
+    "                         left out, with a warning, for a NAME with a blank\n"
     "  -r, --recursive        a FILE that is a folder stands for every .vk0 file\n"
     "                         beneath it (any case, sorted, links to folders not\n"
     "                         followed); with -d, its subfolders are mirrored in DIR\n"
@@ -84,7 +91,7 @@ std::vector<TModelEntry> ModelsOf(const TCommandLineOptions& options, std::istre
   return ExpandModelNames(names, options.Recursive);
 }
 
-// Every model's OBJ and MTL path, for the check before any run. A model
+// Every model's output paths, for the check before any run. A model
 // whose paths cannot be made fails in its own run, as it would alone.
 std::vector<TPlannedOutputs> PlannedOutputs(const std::vector<TModelEntry>& models,
                                             const TCommandLineOptions& options) {
@@ -93,7 +100,7 @@ std::vector<TPlannedOutputs> PlannedOutputs(const std::vector<TModelEntry>& mode
     TPlannedOutputs planned{model.Path, {}};
     try {
       const std::string target = TargetPathFor(model.Path, options, model.Subfolder);
-      planned.Outputs = {target, ReplaceLastThree(target, "mtl")};
+      planned.Outputs = OutputPathsFor(target, options);
     } catch (const EArgumentError&) {
     }
     batch.push_back(std::move(planned));

@@ -13,10 +13,10 @@ constexpr unsigned kMostJobs = 1024;
 using TApplyOption = void (*)(TCommandLineOptions& options, std::string value, const std::string& shown);
 
 struct TOptionEntry {
-  char shortName;            // '\0' when there is none
-  std::string_view longName; // empty when there is none
-  bool takesValue;
-  TApplyOption apply;
+  char ShortName;            // '\0' when there is none
+  std::string_view LongName; // empty when there is none
+  bool TakesValue;
+  TApplyOption Apply;
 };
 
 unsigned JobCount(const std::string& value, const std::string& shown) {
@@ -28,6 +28,12 @@ unsigned JobCount(const std::string& value, const std::string& shown) {
   return jobs;
 }
 
+TOutputFormat FormatNamed(const std::string& value, const std::string& shown) {
+  if (value == "obj") return TOutputFormat::Obj;
+  if (value == "glb") return TOutputFormat::Glb;
+  throw EUsageError("option '" + shown + "' needs obj or glb");
+}
+
 // One row per option: adding an option is adding a row.
 constexpr TOptionEntry kOptions[] = {
     {'o', "output", true, [](auto& o, std::string v, auto&) { o.Target = std::move(v); }},
@@ -36,6 +42,8 @@ constexpr TOptionEntry kOptions[] = {
     {'j', "jobs", true, [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }},
     {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom = std::move(v); }},
     {'0', "null", false, [](auto& o, std::string, auto&) { o.NulSeparated = true; }},
+    {'\0', "format", true, [](auto& o, std::string v, auto& shown) { o.Format = FormatNamed(v, shown); }},
+    {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }},
     {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
     {'h', "help", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }},
     {'\0', "version", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; }},
@@ -43,13 +51,13 @@ constexpr TOptionEntry kOptions[] = {
 
 const TOptionEntry* FindShort(char name) {
   for (const auto& option : kOptions)
-    if (option.shortName != '\0' && option.shortName == name) return &option;
+    if (option.ShortName != '\0' && option.ShortName == name) return &option;
   return nullptr;
 }
 
 const TOptionEntry* FindLong(std::string_view name) {
   for (const auto& option : kOptions)
-    if (!option.longName.empty() && option.longName == name) return &option;
+    if (!option.LongName.empty() && option.LongName == name) return &option;
   return nullptr;
 }
 
@@ -82,7 +90,7 @@ private:
     const TOptionEntry* option = FindLong(name);
     const std::string shown = "--" + std::string(name);
     if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
-    if (!option->takesValue) {
+    if (!option->TakesValue) {
       if (equals != std::string_view::npos) throw EUsageError("option '" + shown + "' takes no value");
       Apply(*option, {}, shown);
     } else {
@@ -97,7 +105,7 @@ private:
       const TOptionEntry* option = FindShort(group[at]);
       const std::string shown = std::string("-") + group[at];
       if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
-      if (!option->takesValue) {
+      if (!option->TakesValue) {
         Apply(*option, {}, shown);
         if (options_.Action != TAction::Convert) return;
         continue;
@@ -114,8 +122,8 @@ private:
   }
 
   void Apply(const TOptionEntry& option, std::string value, const std::string& shown) {
-    if (option.takesValue && value.empty()) throw EUsageError("option '" + shown + "' needs a value");
-    option.apply(options_, std::move(value), shown);
+    if (option.TakesValue && value.empty()) throw EUsageError("option '" + shown + "' needs a value");
+    option.Apply(options_, std::move(value), shown);
   }
 
   void CheckCombination() const {
@@ -124,6 +132,8 @@ private:
     if (options_.Target && options_.OutDir) throw EUsageError("-o and -d cannot be used together");
     if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || options_.FilesFrom))
       throw EUsageError("-o needs exactly one FILE");
+    if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb)
+      throw EUsageError("--mtllib is for OBJ files, not --format glb");
   }
 
   const std::vector<std::string>& args_;

@@ -4,6 +4,7 @@
 // no sense raises.
 #pragma once
 
+#include "conversion/convert_model.h"
 #include "errors/errors.h"
 
 #include <optional>
@@ -23,13 +24,15 @@ enum class TAction { Convert, ShowHelp, ShowVersion };
 struct TCommandLineOptions {
   TAction Action = TAction::Convert;
   std::vector<std::string> Files;      // the model files, in the order given
-  std::optional<std::string> Target;    // -o: the one file's OBJ path
-  std::optional<std::string> OutDir;    // -d: the folder every OBJ goes into
+  std::optional<std::string> Target;    // -o: the one file's OBJ (or GLB) path
+  std::optional<std::string> OutDir;    // -d: the folder every OBJ (or GLB) goes into
   bool Quiet = false;                   // -q: no log on stdout
   bool Recursive = false;               // -r: a folder stands for the .vk0 files beneath it
   std::optional<unsigned> Jobs;         // -j: conversions at once; unset: one per usable processor
   std::optional<std::string> FilesFrom; // --files-from: a list of more FILEs, "-" for stdin
   bool NulSeparated = false;            // -0: that list's names end in NUL, not a line break
+  TOutputFormat Format = TOutputFormat::Obj; // --format obj|glb
+  bool NameLibraryInMesh = false;       // --mtllib: the OBJ names its library
 };
 
 // Reads the arguments after the program's name. Options may stand anywhere
@@ -37,7 +40,8 @@ struct TCommandLineOptions {
 // are accepted. Help or version wins as soon as it is met. Raises
 // EUsageError for an unknown option, a missing or empty option value, a
 // job count that is not a whole number from 1 up, no FILE and no list, -o
-// with more than one FILE, -o with -d, -r or a list, and -0 without a list.
+// with more than one FILE, -o with -d, -r or a list, -0 without a list, a
+// format other than obj and glb, and --mtllib with --format glb.
 TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args);
 
 } // namespace vk0::cli

@@ -25,6 +25,11 @@ void TOrderedOutput::PrintLine(std::size_t run, std::string_view line) {
   if (held.size() > settings_.HeldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
 }
 
+void TOrderedOutput::Warn(std::size_t run, const std::string& warning) {
+  std::lock_guard lock(mutex_);
+  runs_[run].Warnings.push_back(warning);
+}
+
 void TOrderedOutput::EndRun(std::size_t run, const std::optional<std::string>& failure) {
   std::lock_guard lock(mutex_);
   runs_[run].Ended = true;
@@ -55,10 +60,10 @@ void TOrderedOutput::Print(std::string_view line) {
   }
 }
 
-void TOrderedOutput::PrintFailure(std::size_t run, const std::string& shownError) {
+void TOrderedOutput::PrintAboutRun(std::size_t run, const std::string& about) {
   progress_.Clear();
-  out_.flush(); // the log before the failure, also when both go to one terminal
-  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + shownError;
+  out_.flush(); // the log before the line, also when both go to one terminal
+  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + about;
   if (settings_.EscapeErr) text = EscapeControlBytes(text);
   // One write for the whole line, so that the lines of several programs
   // sharing one error stream (xargs -P, GNU parallel) never mix.
@@ -75,7 +80,8 @@ void TOrderedOutput::MoveOn() {
       std::string().swap(run.Held);
     }
     if (!run.Ended) break;
-    if (run.Failure) PrintFailure(earliest_, *run.Failure);
+    for (const std::string& warning : run.Warnings) PrintAboutRun(earliest_, warning);
+    if (run.Failure) PrintAboutRun(earliest_, *run.Failure);
     ++earliest_;
   }
   out_.flush();

@@ -1,6 +1,6 @@
 // What a batch prints while its runs overlap: each run's log lines whole
-// and in input order, never mixed with another run's, and each failure on
-// the error stream at its run's place. The earliest unfinished run prints
+// and in input order, never mixed with another run's, and each warning and
+// failure on the error stream at its run's place. The earliest unfinished run prints
 // straight through; a later run's lines are held until it is the earliest,
 // up to a cap, past which its thread waits for its turn.
 #pragma once
@@ -34,6 +34,10 @@ public:
   // One log line of a run, without its line end; called on the run's thread.
   void PrintLine(std::size_t run, std::string_view line);
 
+  // A warning of a run, printed on the error stream when the run ends,
+  // before its failure if it has one; called on the run's thread.
+  void Warn(std::size_t run, const std::string& warning);
+
   // The run has ended, with the shown text of the error that ended it
   // (ShownErrorText), if any.
   void EndRun(std::size_t run, const std::optional<std::string>& failure);
@@ -47,11 +51,13 @@ private:
   struct TRunOutput {
     std::string Held;
     bool Ended = false;
+    std::vector<std::string> Warnings;
     std::optional<std::string> Failure;
   };
 
   void Print(std::string_view line);
-  void PrintFailure(std::size_t run, const std::string& shownError);
+  // "vk0obj: FILE: TEXT" on the error stream.
+  void PrintAboutRun(std::size_t run, const std::string& text);
   // Prints what the earliest runs left, moving on past each ended one.
   void MoveOn();
   void ShowProgress();

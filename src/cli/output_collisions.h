@@ -11,7 +11,7 @@ namespace vk0::cli {
 
 struct TPlannedOutputs {
   std::string Model;               // the model's path as given
-  std::vector<std::string> Outputs; // the OBJ and MTL paths it will write
+  std::vector<std::string> Outputs; // the paths it will write: OBJ and MTL, or GLB
 };
 
 // Raises EOutputCollision for the first output, in batch order, that an

@@ -1,7 +1,9 @@
 #include "conversion/convert_model.h"
 
 #include "errors/errors.h"
+#include "export/glb_file.h"
 #include "export/material_library.h"
+#include "export/material_library_line.h"
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
@@ -12,6 +14,7 @@
 
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <string_view>
 
 namespace vk0 {
@@ -81,9 +84,43 @@ void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::s
   if (SamePath(targetPath, libraryPath)) throw ETargetError::IsMaterialLibrary();
 }
 
+// The MTL library and the OBJ mesh, placed together at the end, library
+// first, or neither.
+void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                    const TModelFile& model, const TConversionOptions& options) {
+  const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
+  RefuseTargetsThatMeetOtherFiles(sourcePath, targetPath, libraryPath);
+  std::optional<std::string> libraryLine;
+  if (options.NameLibraryInMesh) {
+    libraryLine = MaterialLibraryLine(libraryPath);
+    if (!libraryLine && options.Warn) options.Warn(BlankInLibraryNameWarning(LibraryFileName(libraryPath)));
+  }
+  DecimalPoint = '.';
+  TOutputFile library = WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
+  TOutputFile mesh = WriteMeshFile(
+      targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); }, libraryLine);
+  PlaceOutputs({&library, &mesh});
+}
+
+// The GLB, placed at the end. The groups are reported where the OBJ run
+// reports them: after the data is loaded, before the file is written.
+void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+              const TModelFile& model) {
+  if (SameFile(sourcePath, targetPath)) throw ETargetError::IsSource();
+  DecimalPoint = '.';
+  LogFaceGroups(log, model.Mesh);
+  TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh);
+  PlaceOutputs({&glb});
+}
+
 } // namespace
 
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log) {
+  ConvertModel(sourcePath, targetPath, log, {});
+}
+
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  const TConversionOptions& options) {
   log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
   LogSource(log, sourcePath);
 
@@ -93,16 +130,11 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
   decltype(model.PackedVertices)().swap(model.PackedVertices); // not needed while writing
   LogLine(log, {"Loaded and uncompressed all data"});
 
-  const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
-  RefuseTargetsThatMeetOtherFiles(sourcePath, targetPath, libraryPath);
-  DecimalPoint = '.';
   try {
-    // Both files reach their paths together at the end, library first, or
-    // neither does.
-    TOutputFile library = WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
-    TOutputFile mesh =
-        WriteMeshFile(targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); });
-    PlaceOutputs({&library, &mesh});
+    if (options.Format == TOutputFormat::Glb)
+      WriteGlb(sourcePath, targetPath, log, model);
+    else
+      WriteObjAndMtl(sourcePath, targetPath, log, model, options);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory(); // the writers' buffers, as the reader's, fail with the converter's own error
   }

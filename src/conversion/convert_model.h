@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_log.h"
 
+#include <functional>
 #include <string>
 
 namespace vk0 {
@@ -18,5 +19,24 @@ namespace vk0 {
 // material library file"); these end the run right after "Loaded and
 // uncompressed all data".
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log);
+
+enum class TOutputFormat {
+  Obj, // the OBJ mesh at the target path and the MTL library beside it
+  Glb, // one glTF 2.0 binary file at the target path
+};
+
+struct TConversionOptions {
+  TOutputFormat Format = TOutputFormat::Obj;
+  // The OBJ names its library in an "mtllib" line, unless the library's
+  // file name holds a blank; then Warn gets the warning.
+  bool NameLibraryInMesh = false;
+  std::function<void(const std::string& warning)> Warn;
+};
+
+// The same run with a choice of output. A GLB run logs the same lines, and
+// its file replaces the one at the target path at the end, or not at all;
+// it also ends with the errors of a model that a GLB cannot hold.
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  const TConversionOptions& options);
 
 } // namespace vk0

@@ -48,4 +48,21 @@ std::string InOutErrorMessage(int code) {
   }
 }
 
+EVertexIndexOutOfRange::EVertexIndexOutOfRange(std::uint64_t triangleNumber, std::uint64_t vertexNumber,
+                                               std::uint64_t vertexCount)
+    : Exception("Cannot write GLB: triangle " + std::to_string(triangleNumber) + " uses vertex " +
+                std::to_string(vertexNumber) + ", but the model has " + std::to_string(vertexCount) + " vertices") {}
+
+ENonFinitePosition::ENonFinitePosition(std::uint64_t vertexNumber)
+    : Exception("Cannot write GLB: vertex " + std::to_string(vertexNumber) +
+                " has a position that is not a finite number") {}
+
+EGlbTooLarge::EGlbTooLarge(std::uint64_t byteCount)
+    : Exception("Cannot write GLB: the model needs " + std::to_string(byteCount) +
+                " bytes, more than the 4294967295 a GLB file can hold") {}
+
+std::string BlankInLibraryNameWarning(std::string_view libraryName) {
+  return "Warning: the OBJ names no material library, because \"" + std::string(libraryName) + "\" holds a blank";
+}
+
 } // namespace vk0

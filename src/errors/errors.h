@@ -3,8 +3,10 @@
 // E-prefixed style; callers that only show the message catch vk0::Exception.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace vk0 {
 
@@ -113,5 +115,32 @@ public:
   static ETargetError IsSource();
   static ETargetError IsMaterialLibrary();
 };
+
+// A GLB cannot hold the model: "Cannot write GLB: triangle T uses vertex
+// N, but the model has C vertices", numbered from 1 as the OBJ's face
+// lines number them.
+class EVertexIndexOutOfRange : public Exception {
+public:
+  EVertexIndexOutOfRange(std::uint64_t triangleNumber, std::uint64_t vertexNumber, std::uint64_t vertexCount);
+};
+
+// "Cannot write GLB: vertex N has a position that is not a finite number":
+// JSON has no text for the bounds of such a position.
+class ENonFinitePosition : public Exception {
+public:
+  explicit ENonFinitePosition(std::uint64_t vertexNumber);
+};
+
+// "Cannot write GLB: the model needs B bytes, more than the 4294967295 a
+// GLB file can hold".
+class EGlbTooLarge : public Exception {
+public:
+  explicit EGlbTooLarge(std::uint64_t byteCount);
+};
+
+// The warning for --mtllib when the library's file name holds a blank:
+// "Warning: the OBJ names no material library, because "NAME" holds a
+// blank". OBJ separates the names of the "mtllib" line by blanks.
+std::string BlankInLibraryNameWarning(std::string_view libraryName);
 
 } // namespace vk0

@@ -1,6 +1,7 @@
 #include "export/mesh_file.h"
 
 #include "export/file_comments.h"
+#include "export/material_switches.h"
 #include "os/memory.h"
 #include "text/float_text_buffer.h"
 #include "text/line_list.h"
@@ -105,35 +106,17 @@ void AddVertexLines(TLineList& lines, const TVarnokmesh& model) {
   }
 }
 
-// Triangle count: IndexCount / 3 rounded toward zero; one or two indices
-// left over belong to no triangle.
-std::size_t TriangleCount(const TModelHeader& header, const TVarnokmesh& model) {
-  if (header.IndexCount <= 0) return 0;
-  return std::min(static_cast<std::size_t>(header.IndexCount), model.Indices.size()) / 3;
-}
-
-// The first triangle of group g, or a number no triangle has once every
-// group has started.
-std::uint64_t GroupStart(const TVarnokmesh& model, std::size_t groupCount, std::size_t g) {
-  return g < groupCount ? model.Groups[g].FirstFace : std::numeric_limits<std::uint64_t>::max();
-}
-
-// The face lines, with "usemtl" before the triangle where the next group
-// starts. Only the next group is compared, so a group whose start lies
-// behind the current triangle, or is never reached, blocks every group
-// after it.
+// The face lines, with "usemtl" before the triangle where a group starts.
 void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmesh& model) {
   const std::size_t triangles = TriangleCount(header, model);
-  const std::size_t groupCount =
-      std::min({static_cast<std::size_t>(std::max(header.TextureCount, 0)), model.Groups.size(), model.Materials.size()});
-  std::size_t g = 0;
-  std::uint64_t nextStart = GroupStart(model, groupCount, g);
+  const std::vector<TMaterialSwitch> switches = MaterialSwitches(header, model);
+  auto nextSwitch = switches.begin();
   const TCornerTexts cornerTexts(model.Vertices.size());
   const std::uint16_t* corners = model.Indices.data();
   for (std::size_t l = 0; l < triangles; ++l, corners += 3) {
-    if (l == nextStart) {
-      lines.Add({"usemtl material_", model.Materials[g].Text()});
-      nextStart = GroupStart(model, groupCount, ++g);
+    if (nextSwitch != switches.end() && l == nextSwitch->FirstTriangle) {
+      lines.Add({"usemtl material_", model.Materials[nextSwitch->Group].Text()});
+      ++nextSwitch;
     }
     char* out = lines.BeginLine(kMaxFaceLine);
     *out++ = 'f';
@@ -147,10 +130,12 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
 } // namespace
 
 TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
-                   const std::function<void()>& betweenVerticesAndFaces) {
+                          const std::function<void()>& betweenVerticesAndFaces,
+                          const std::optional<std::string>& libraryLine) {
   TLineList lines(path);
   lines.Add(kMeshFileTitle);
   lines.Add({"# ", kMakerWebAddress});
+  if (libraryLine) lines.Add(*libraryLine);
   lines.Add("o Modell");
   AddVertexLines(lines, model);
   if (betweenVerticesAndFaces) betweenVerticesAndFaces();

@@ -7,6 +7,7 @@
 #include "os/output_file.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace vk0 {
@@ -17,8 +18,11 @@ namespace vk0 {
 // triangle's corners in reverse order. betweenVerticesAndFaces runs once,
 // after the vertex lines are built and before the first face line, so the
 // caller can report the face groups in order with the file's lines.
+// A library line, when given ("mtllib NAME.mtl", see
+// material_library_line.h), stands after the two comment lines.
 // Raises the line list's saving errors, after betweenVerticesAndFaces.
 [[nodiscard]] TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
-                   const std::function<void()>& betweenVerticesAndFaces);
+                                        const std::function<void()>& betweenVerticesAndFaces,
+                                        const std::optional<std::string>& libraryLine = std::nullopt);
 
 } // namespace vk0

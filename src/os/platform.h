@@ -17,6 +17,10 @@ inline constexpr bool kWindows = false;
 // LF on Linux.
 inline constexpr std::string_view kSystemLineEnd = kWindows ? "\r\n" : "\n";
 
+// The characters after which a path's file name begins: "/" on Linux, and
+// on Windows also "\" and a drive's ":".
+inline constexpr std::string_view kFolderSeparators = kWindows ? "/\\:" : "/";
+
 // Whether two file names that differ only in the case of ASCII letters name
 // the same file, as they do on Windows.
 inline constexpr bool kFileNamesIgnoreCase = kWindows;

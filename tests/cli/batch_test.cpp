@@ -86,6 +86,28 @@ TEST(Batch, OutDirTakesEachFilesNameWithOrWithoutATrailingSlash) {
   }
 }
 
+TEST(Batch, FormatGlbWritesOneFileInTheObjsPlaceAndMtllibWarnsOfABlankInTheLibrarysName) {
+  TempDir dir;
+  const std::string plain = dir.File("ship.vk0"), blank = dir.File("my ship.vk0");
+  WriteBytes(plain, GoodModel());
+  WriteBytes(blank, GoodModel());
+
+  const auto glb = RunInProcess({"--format", "glb", plain, blank});
+  EXPECT_EQ(glb.status, kExitConverted);
+  EXPECT_EQ(glb.out, GoodRunLog(plain) + GoodRunLog(blank));
+  EXPECT_EQ(glb.err, "");
+  EXPECT_EQ(FileNamesIn(dir.Path()), (Names{"ship.vk0", "ship.glb", "my ship.vk0", "my ship.glb"}));
+  EXPECT_EQ(vk0::test::ReadBytes(plain.substr(0, plain.size() - 3) + "glb").substr(0, 4), "glTF");
+
+  const auto obj = RunInProcess({"--mtllib", plain, blank});
+  EXPECT_EQ(obj.status, kExitConverted);
+  EXPECT_EQ(obj.out, GoodRunLog(plain) + GoodRunLog(blank));
+  EXPECT_EQ(obj.err, "vk0obj: " + blank +
+                         ": Warning: the OBJ names no material library, because \"my ship.mtl\" holds a blank\n");
+  EXPECT_NE(vk0::test::ReadBytes(dir.File("ship.obj")).find("\r\nmtllib ship.mtl\r\no Modell\r\n"), std::string::npos);
+  EXPECT_EQ(vk0::test::ReadBytes(dir.File("my ship.obj")).find("mtllib"), std::string::npos);
+}
+
 TEST(Batch, AMissingOutDirFailsEveryRunWithTheCreationError) {
   TempDir dir;
   const std::string source = dir.File("ship.vk0");

@@ -26,7 +26,8 @@ std::string Describe(const TCommandLineOptions& options) {
   return "files=" + Join(options.Files) + " o=" + options.Target.value_or("-") + " d=" + options.OutDir.value_or("-") +
          (options.Quiet ? " quiet" : "") + (options.Recursive ? " recursive" : "") +
          (options.Jobs ? " jobs=" + std::to_string(*options.Jobs) : "") +
-         (options.FilesFrom ? " list=" + *options.FilesFrom : "") + (options.NulSeparated ? " nul" : "");
+         (options.FilesFrom ? " list=" + *options.FilesFrom : "") + (options.NulSeparated ? " nul" : "") +
+         (options.Format == TOutputFormat::Glb ? " glb" : "") + (options.NameLibraryInMesh ? " mtllib" : "");
 }
 
 TEST(CommandLineOptions, AcceptedForms) {
@@ -48,6 +49,8 @@ TEST(CommandLineOptions, AcceptedForms) {
       {{"-j", "1", "a.vk0"}, "files=a.vk0 o=- d=- jobs=1"},
       {{"-0", "--files-from", "-"}, "files= o=- d=- list=- nul"},
       {{"--files-from=list.txt", "a.vk0"}, "files=a.vk0 o=- d=- list=list.txt"},
+      {{"--format", "glb", "a.vk0"}, "files=a.vk0 o=- d=- glb"},
+      {{"--format=glb", "--format=obj", "--mtllib", "a.vk0"}, "files=a.vk0 o=- d=- mtllib"},
   };
   for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(row.args)), row.parsed) << Join(row.args);
 }
@@ -94,6 +97,9 @@ TEST(CommandLineOptions, UsageErrorsExitTwoWithTheFaultAndAHint) {
       {{"-0", "a.vk0"}, "-0 needs --files-from"},
       {{"-r", "-o", "t.obj", "models"}, "-o needs exactly one FILE"},
       {{"--files-from", "-", "-o", "t.obj"}, "-o needs exactly one FILE"},
+      {{"--format", "gltf", "a.vk0"}, "option '--format' needs obj or glb"},
+      {{"--format=GLB", "a.vk0"}, "option '--format' needs obj or glb"},
+      {{"--mtllib", "--format=glb", "a.vk0"}, "--mtllib is for OBJ files, not --format glb"},
   };
   for (const auto& row : rows) {
     const auto run = RunInProcess(row.args);
@@ -126,6 +132,13 @@ TEST(TargetPathFor, BesideTheFileGivenOrInTheFolder) {
       {"ship.vk0", with({}, "/tmp"), "/tmp" + kSeparator + "ship.obj"},
   };
   for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options), row.target) << row.model;
+
+  // A GLB takes the OBJ's place, alone.
+  TCommandLineOptions glb = with({}, "out/");
+  glb.Format = TOutputFormat::Glb;
+  EXPECT_EQ(TargetPathFor("models/ship.vk0", glb), "out/ship.glb");
+  EXPECT_EQ(OutputPathsFor("out/ship.glb", glb), std::vector<std::string>{"out/ship.glb"});
+  EXPECT_EQ(OutputPathsFor("out/ship.obj", {}), (std::vector<std::string>{"out/ship.obj", "out/ship.mtl"}));
 
   // A model found beneath a walked folder keeps its subfolder inside -d's.
   EXPECT_EQ(TargetPathFor("models/ships/a.vk0", with({}, "out"), "ships"),

@@ -2,6 +2,9 @@
 
 #include "errors/errors.h"
 #include "export/file_comments.h"
+#include "export/glb_file.h"
+#include "model/reader.h"
+#include "model/unpack.h"
 #include "support/create_error.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
@@ -305,6 +308,73 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 10)) << c.name;
     EXPECT_EQ(FileNamesIn(folder.Path()), before) << c.name;
     EXPECT_EQ(ReadBytes(source), bytes) << c.name;
+  }
+}
+
+TEST_F(ConvertModelTest, GlbRunLogsAsTheObjRunAndWritesOneFile) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  TestLog log;
+  ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
+  EXPECT_EQ(log.calls, GoodRunLog(source));
+  EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"ship.vk0", "ship.glb"}));
+  TModelFile model = ReadModelFile(source, [](THeaderField, const TModelHeader&) {});
+  UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+  const std::vector<std::uint8_t> glb = BuildGlb(model.Header, model.Mesh);
+  EXPECT_EQ(ReadBytes(dir.File("ship.glb")), std::string(glb.begin(), glb.end()));
+
+  // Nor does a GLB run write over the model it reads.
+  try {
+    ConvertModel(source, source, log, {TOutputFormat::Glb, false, {}});
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const ETargetError& error) {
+    EXPECT_STREQ(error.what(), "Target file is the source model file");
+  }
+  EXPECT_EQ(ReadBytes(source), GoodModel().Build());
+}
+
+TEST_F(ConvertModelTest, ModelAGlbCannotHoldLeavesTheOlderFileAndTheObjRunStillWrites) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Indices({0, 1, 2, 2, 1, 3}).Build());
+  WriteBytes(dir.File("ship.glb"), "an older glb");
+  const auto before = FileNamesIn(dir.Path());
+  TestLog log;
+  try {
+    ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
+    ADD_FAILURE() << "the run did not fail";
+  } catch (const Exception& error) {
+    EXPECT_STREQ(error.what(), "Cannot write GLB: triangle 2 uses vertex 4, but the model has 3 vertices");
+  }
+  // The group report comes before the refusal, and nothing after it.
+  EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12));
+  EXPECT_EQ(ReadBytes(dir.File("ship.glb")), "an older glb");
+  EXPECT_EQ(FileNamesIn(dir.Path()), before);
+  ConvertModel(source, dir.File("ship.obj"), log);
+  EXPECT_TRUE(fs::exists(dir.File("ship.obj")));
+}
+
+TEST_F(ConvertModelTest, MtllibNamesTheLibraryUnlessItsNameHoldsABlank) {
+  const struct {
+    std::string name;
+    std::string meshStart;
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"ship", "# Varnok ojject, converted from vk0\r\n" + kComment + "mtllib ship.mtl\r\no Modell\r\n", {}},
+      {"my ship", "# Varnok ojject, converted from vk0\r\n" + kComment + "o Modell\r\n",
+       {"Warning: the OBJ names no material library, because \"my ship.mtl\" holds a blank"}},
+  };
+  const std::string source = dir.File("model.vk0");
+  WriteBytes(source, GoodModel().Build());
+  const std::string afterHead = kGoodMesh.substr(kGoodMesh.find("v "));
+  for (const auto& c : cases) {
+    std::vector<std::string> warnings;
+    TestLog log;
+    ConvertModel(source, dir.File(c.name + ".obj"), log,
+                 {TOutputFormat::Obj, true, [&](const std::string& warning) { warnings.push_back(warning); }});
+    EXPECT_EQ(log.calls, GoodRunLog(source)) << c.name;
+    EXPECT_EQ(ReadBytes(dir.File(c.name + ".obj")), c.meshStart + afterHead) << c.name;
+    EXPECT_EQ(ReadBytes(dir.File(c.name + ".mtl")), kGoodLibrary) << c.name;
+    EXPECT_EQ(warnings, c.warnings) << c.name;
   }
 }
 

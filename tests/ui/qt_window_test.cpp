@@ -10,6 +10,11 @@
 #include "ui/qt/open_dialog.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QHeaderView>
+#include <QSplitter>
+#include <QTreeView>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
@@ -270,6 +275,36 @@ TEST(QtOpenDialog, ShowsOnlyExistingModelFilesFromTheInitialFolderOrTheLastFile)
   const auto again = MakeOpenDialog(nullptr, settings);
   EXPECT_EQ(again->directory().absolutePath(), QString::fromStdString(folder.Path()));
   EXPECT_EQ(again->selectedFiles(), QStringList{QString::fromStdString(last)});
+}
+
+// A dialog that may not be resized opens wide enough for its list's sizes
+// and times, from a few bytes up, on a two-digit day, with the places
+// beside the list kept as wide as they ask.
+TEST(QtOpenDialog, OpensWideEnoughForWholeSizesAndTimes) {
+  vk0::test::TempDir folder;
+  const QDateTime modified(QDate(2023, 12, 15), QTime(10, 58, 19));
+  for (const std::size_t size : {223u, 1023u, 223456u, 1023u * 1024u}) {
+    const std::string path = folder.File("model" + std::to_string(size) + ".vk0");
+    vk0::test::WriteBytes(path, std::string(size, '\0')); // binary, as models are
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+  }
+  const auto dialog =
+      MakeOpenDialog(nullptr, {folder.Path(), {"Varnok ojjectum", "*.vk0"}, ofFileMustExist, ""});
+  dialog->show();
+  auto* list = dialog->findChild<QTreeView*>("treeView");
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount(list->rootIndex()) == 4; }));
+  for (int column = 0; column < 4; ++column) {
+    SCOPED_TRACE(list->model()->headerData(column, Qt::Horizontal).toString().toStdString());
+    // What the column's items need, as the view itself measures them.
+    const QAbstractItemView& view = *list;
+    EXPECT_GE(list->header()->sectionSize(column), view.sizeHintForColumn(column));
+  }
+  EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+  const QWidget& places = *dialog->findChild<QSplitter*>("splitter")->widget(0);
+  EXPECT_GE(places.width(), places.sizeHint().width());
 }
 
 } // namespace

@@ -39,7 +39,14 @@ xprop -id "$window" WM_CLASS | grep -qF '"VK0 to OBJ converter"' || {
 }
 # With no window manager there is no frame: the window is at its designed
 # place, which the 1280x1024 screen holds.
-xdotool getwindowgeometry "$window" | grep -qF 'Position: 782,56 ' || {
+# The place can be applied a moment after the window is mapped: ask again
+# for a while before calling it wrong.
+placed=
+for _ in $(seq 30); do
+  xdotool getwindowgeometry "$window" | grep -qF 'Position: 782,56 ' && { placed=1; break; }
+  sleep 0.1
+done
+[[ -n "$placed" ]] || {
   echo "place: $(xdotool getwindowgeometry "$window")" >&2
   exit 1
 }

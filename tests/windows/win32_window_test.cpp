@@ -2,7 +2,9 @@
 // system's own calls: its frame, owner and caption, the controls' places,
 // tab order, styles and font, the memo's text and scrolling, the error box
 // and the settings-change handling.
+#include "conversion/convert_model.h"
 #include "os/decimal_symbol.h"
+#include "support/model_builder.h"
 #include "support/test_helpers.h"
 #include "text/number_text.h"
 #include "ui/form_layout.h"
@@ -24,6 +26,13 @@ namespace {
 std::string TextOf(HWND window) {
   char text[1024] = {};
   ::GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+// A window's whole text, however long.
+std::string WholeTextOf(HWND window) {
+  std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -312,9 +321,10 @@ TEST_F(Win32Window, TheInputLoopKeepsTheWindowOpenOnEscInTheMemo) {
   EXPECT_TRUE(::IsWindow(Main()));
 }
 
-// What an error box showed, read while it was open, and closed by a timer.
+// What an error box showed, and the memo's text under it, read while it
+// was open, and closed by a timer.
 struct TSeenBox {
-  std::string caption, text;
+  std::string caption, text, memoText;
   HWND owner = nullptr;
   RECT place{};
   bool ownerEnabled = true;
@@ -322,6 +332,7 @@ struct TSeenBox {
 };
 TSeenBox SeenBox;
 HWND BoxOwner = nullptr;
+HWND LogMemo = nullptr;
 
 BOOL CALLBACK CloseErrorBox(HWND window, LPARAM) {
   if (ClassOf(window) != "#32770" || !::IsWindowVisible(window)) return TRUE;
@@ -333,6 +344,7 @@ BOOL CALLBACK CloseErrorBox(HWND window, LPARAM) {
   SeenBox.owner = ::GetWindow(window, GW_OWNER);
   ::GetWindowRect(window, &SeenBox.place);
   SeenBox.ownerEnabled = ::IsWindowEnabled(BoxOwner) != 0;
+  SeenBox.memoText = WholeTextOf(LogMemo);
   ::PostMessageA(window, WM_COMMAND, IDOK, 0);
   return FALSE;
 }
@@ -350,6 +362,7 @@ TEST_F(Win32Window, AFailedConversionShowsTheErrorBoxOverTheWindow) {
 
   SeenBox = {};
   BoxOwner = Main();
+  LogMemo = Memo();
   const UINT_PTR timer = ::SetTimer(nullptr, 0, 50, &LookForErrorBox);
   const HWND convert = TabStops()[1];
   // The click as the button reports it to the window.
@@ -368,10 +381,49 @@ TEST_F(Win32Window, AFailedConversionShowsTheErrorBoxOverTheWindow) {
   EXPECT_EQ(SeenBox.place.left, main.left + (main.right - main.left - (SeenBox.place.right - SeenBox.place.left)) / 2);
   EXPECT_EQ(SeenBox.place.top, main.top + (main.bottom - main.top - (SeenBox.place.bottom - SeenBox.place.top)) / 2);
   EXPECT_TRUE(::IsWindowEnabled(Main()));
-  // The window keeps what the run logged before it failed.
-  EXPECT_EQ(window_.ControlText(TControlId::InfoList),
-            "Program started\r\n\r\nConversion started\r\nERROR: Cant find vk0 file: " + missing + "\r\n");
+  // The memo under the box shows what the run logged before it failed,
+  // and the window keeps it.
+  const std::string log = "Program started\r\n\r\nConversion started\r\nERROR: Cant find vk0 file: " + missing + "\r\n";
+  EXPECT_EQ(SeenBox.memoText, log);
+  EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
   EXPECT_EQ(window_.ControlText(TControlId::Edit1), missing);
+}
+
+// The log a run writes for this model, and the memo after clicking Convert
+// for it again and again: the whole log, from its first line.
+class TStringLog : public TConversionLog {
+public:
+  void AppendLog(const std::string& text) override { text_ += text; }
+  const std::string& Text() const { return text_; }
+
+private:
+  std::string text_;
+};
+
+TEST_F(Win32Window, ConvertClicksShowTheWholeLogFromItsFirstLine) {
+  vk0::test::TempDir folder;
+  const std::string source = folder.File("ship.vk0");
+  vk0::test::WriteBytes(source, vk0::test::ModelFileBuilder()
+                                    .Material("hull.dds", {0, 0, 1, 0, 0})
+                                    .Indices({0, 1, 2})
+                                    .Vertices({{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}})
+                                    .Build());
+  TStringLog run;
+  ConvertModel(source, folder.File("alone.obj"), run);
+  window_.SetControlText(TControlId::Edit1, source);
+  window_.SetControlText(TControlId::Edit2, folder.File("ship.obj"));
+
+  const HWND convert = TabStops()[1];
+  std::string log = "Program started\r\n";
+  for (int click = 0; click < 20; ++click) {
+    ::SendMessageA(Memo(), EM_LINESCROLL, 0, 5); // the user scrolls down between runs
+    ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(convert));
+    log += run.Text();
+    ASSERT_EQ(WholeTextOf(Memo()), log) << "click " << click + 1;
+    EXPECT_EQ(::SendMessageA(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
+  }
+  EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
 }
 
 TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {

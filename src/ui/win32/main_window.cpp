@@ -225,16 +225,31 @@ void TWin32MainWindow::Show() {
 std::string TWin32MainWindow::ProgramPath() const { return vk0::ProgramPath(); }
 
 std::string TWin32MainWindow::ControlText(TControlId control) const {
+  if (control == TControlId::InfoList) return WindowText(Control(control)) + heldLog_;
   return WindowText(Control(control));
 }
 
 void TWin32MainWindow::SetControlText(TControlId control, const std::string& text) {
   HWND window = Control(control);
+  if (control == TControlId::InfoList) heldLog_.clear();
   ::SetWindowTextA(window, text.c_str());
   if (control == TControlId::InfoList) ShowFirstLine(window);
 }
 
 void TWin32MainWindow::AppendControlText(TControlId control, const std::string& text) {
+  // Each append moves the caret to the end and back to the first line, and
+  // the edit control lays out and scrolls its shown lines both times: under
+  // Wine about 20 ms, so a run's fifteen appends froze the window for
+  // 0.3 s. Nothing is painted while a click is handled, so one append at
+  // its end shows the user the same text.
+  if (control == TControlId::InfoList && holdingLog_) {
+    heldLog_ += text;
+    return;
+  }
+  AppendNow(control, text);
+}
+
+void TWin32MainWindow::AppendNow(TControlId control, const std::string& text) {
   HWND window = Control(control);
   // The caret to the end (positions past it stop there), then the text in
   // place of the empty selection: the control lays out only what is added.
@@ -243,7 +258,14 @@ void TWin32MainWindow::AppendControlText(TControlId control, const std::string& 
   if (control == TControlId::InfoList) ShowFirstLine(window);
 }
 
+void TWin32MainWindow::ShowHeldLog() {
+  if (heldLog_.empty()) return;
+  AppendNow(TControlId::InfoList, heldLog_);
+  heldLog_.clear();
+}
+
 std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
+  ShowHeldLog();
   const std::string filter = DialogFilter(settings.Filter);
   std::string path(kDialogPathRoom, '\0');
   settings.FileName.copy(path.data(), std::min<std::size_t>(settings.FileName.size(), kDialogPathRoom - 1));
@@ -265,7 +287,9 @@ std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialog
 void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& caption) {
   // Owned by the active window (the main window, or whatever of ours is
   // over it), which stays disabled while the box is open and is shown
-  // over; closing the box makes that window active again.
+  // over; closing the box makes that window active again. The memo shows
+  // the run's log up to the error under it.
+  ShowHeldLog();
   HWND active = ::GetActiveWindow();
   if (active == nullptr || active == application_.Handle()) active = handle_;
   const HHOOK placing = ::SetWindowsHookExA(WH_CBT, &PlaceMessageBox, nullptr, ::GetCurrentThreadId());
@@ -279,7 +303,12 @@ LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     if (HIWORD(wParam) == BN_CLICKED) {
       const int id = LOWORD(wParam);
       // Click routes every error to the error box; nothing leaves it.
-      if (id == ControlIdOf(TControlId::Button1)) form_.Click(TControlId::Button1);
+      if (id == ControlIdOf(TControlId::Button1)) {
+        holdingLog_ = true;
+        form_.Click(TControlId::Button1);
+        holdingLog_ = false;
+        ShowHeldLog();
+      }
       if (id == ControlIdOf(TControlId::Button2)) form_.Click(TControlId::Button2);
     }
     return 0;

@@ -34,11 +34,18 @@ private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void CreateControls(HINSTANCE instance);
   HWND Control(TControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+  void AppendNow(TControlId control, const std::string& text);
+  void ShowHeldLog();
 
   TApplicationWindow& application_;
   HFONT font_ = nullptr;
   std::array<HWND, 7> controls_{};
   HWND lastFocus_ = nullptr; // the control that gets the focus back on activation
+  // While Convert's click is handled, the log texts appended to the memo
+  // wait here and reach it in one append when the click ends, or before a
+  // box is shown over the window.
+  bool holdingLog_ = false;
+  std::string heldLog_;
   TForm1 form_;
 };
 

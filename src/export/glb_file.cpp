@@ -1,0 +1,300 @@
+#include "export/glb_file.h"
+
+#include "errors/errors.h"
+#include "export/material_switches.h"
+#include "numeric/little_endian.h" // the GLB's numbers are copied as they lie in memory
+#include "text/percent_encoding.h"
+#include "text/windows_1252.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace vk0 {
+namespace {
+
+using TJson = nlohmann::ordered_json;
+
+constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
+constexpr std::uint32_t kJsonChunkType = 0x4E4F534A; // "JSON"
+constexpr std::uint32_t kBinChunkType = 0x004E4942;  // "BIN\0"
+constexpr std::uint64_t kFileHeaderSize = 12;
+constexpr std::uint64_t kChunkHeaderSize = 8;
+constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
+
+constexpr int kFloat = 5126, kUnsignedShort = 5123, kUnsignedInt = 5125;
+constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;
+constexpr int kPositionAccessor = 0, kTexCoordAccessor = 1;
+constexpr int kPositionView = 0, kTexCoordView = 1, kIndexView = 2;
+
+constexpr std::uint64_t PaddedTo4(std::uint64_t size) { return (size + 3) / 4 * 4; }
+
+// Triangles [First, End) with one material, or none.
+struct TTriangleRun {
+  std::size_t First;
+  std::size_t End;
+  std::optional<std::size_t> Material;
+};
+
+std::vector<TTriangleRun> TriangleRuns(const TModelHeader& header, const TVarnokmesh& model) {
+  const std::size_t triangles = TriangleCount(header, model);
+  std::vector<TTriangleRun> runs;
+  std::size_t runStart = 0;
+  std::optional<std::size_t> material;
+  for (const TMaterialSwitch& change : MaterialSwitches(header, model)) {
+    if (change.FirstTriangle > runStart) runs.push_back({runStart, change.FirstTriangle, material});
+    runStart = change.FirstTriangle;
+    material = change.Group;
+  }
+  if (triangles > runStart) runs.push_back({runStart, triangles, material});
+  return runs;
+}
+
+// Checks every corner against the vertex count and tells whether the
+// largest needs 32 bits: 65535 would fit 16, but glTF keeps the largest
+// value of an index type for restarting strips and forbids it in indices.
+bool NeedsWideIndices(const TVarnokmesh& model, std::size_t triangles) {
+  const std::uint64_t vertexCount = model.Vertices.size();
+  std::uint16_t largest = 0;
+  for (std::size_t corner = 0; corner < 3 * triangles; ++corner) {
+    const std::uint16_t index = model.Indices[corner];
+    if (index >= vertexCount) throw EVertexIndexOutOfRange(corner / 3 + 1, std::uint64_t{index} + 1, vertexCount);
+    largest = std::max(largest, index);
+  }
+  return largest == std::numeric_limits<std::uint16_t>::max();
+}
+
+struct TBounds {
+  std::array<float, 3> Min, Max;
+};
+
+// The positions as the file holds them, (-X, Y, Z), and their bounds.
+TBounds PositionBounds(const TVarnokmesh& model) {
+  TBounds bounds{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
+                  std::numeric_limits<float>::infinity()},
+                 {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
+                  -std::numeric_limits<float>::infinity()}};
+  for (std::size_t i = 0; i < model.Vertices.size(); ++i) {
+    const TMeshVertex& vertex = model.Vertices[i];
+    const std::array<float, 3> position = {-vertex.X, vertex.Y, vertex.Z};
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      if (!std::isfinite(position[axis])) throw ENonFinitePosition(i + 1);
+      bounds.Min[axis] = std::min(bounds.Min[axis], position[axis]);
+      bounds.Max[axis] = std::max(bounds.Max[axis], position[axis]);
+    }
+  }
+  return bounds;
+}
+
+void AddMaterials(TJson& json, const TVarnokmesh& model) {
+  TJson materials = TJson::array(), textures = TJson::array(), images = TJson::array();
+  for (const TMaterialName& record : model.Materials) {
+    const std::string name = Utf8FromWindows1252(record.Text());
+    TJson pbr = {{"metallicFactor", 0}}; // the OBJ's materials are not metals
+    if (!name.empty()) {
+      pbr["baseColorTexture"] = {{"index", textures.size()}};
+      textures.push_back({{"source", images.size()}});
+      images.push_back({{"uri", PercentEncodedPath(name)}});
+    }
+    materials.push_back({{"name", "material_" + name}, {"pbrMetallicRoughness", std::move(pbr)}});
+  }
+  if (!materials.empty()) json["materials"] = std::move(materials);
+  if (!textures.empty()) json["textures"] = std::move(textures);
+  if (!images.empty()) json["images"] = std::move(images);
+}
+
+TJson Accessor(int view, std::uint64_t byteOffset, int componentType, std::uint64_t count, const char* type) {
+  TJson accessor = {{"bufferView", view}};
+  if (byteOffset != 0) accessor["byteOffset"] = byteOffset;
+  accessor["componentType"] = componentType;
+  accessor["count"] = count;
+  accessor["type"] = type;
+  return accessor;
+}
+
+TJson BufferView(std::uint64_t byteOffset, std::uint64_t byteLength, int target) {
+  return {{"buffer", 0}, {"byteOffset", byteOffset}, {"byteLength", byteLength}, {"target", target}};
+}
+
+// The mesh's part of the JSON: the node, the mesh with one primitive per
+// run, the accessors, the buffer views and the buffer.
+void AddMesh(TJson& json, const std::vector<TTriangleRun>& runs, std::uint64_t vertexCount,
+             const TGlbBinaryLayout& layout, const TBounds& bounds) {
+  json["scenes"] = TJson::array({{{"nodes", {0}}}});
+  json["nodes"] = TJson::array({{{"name", "Modell"}, {"mesh", 0}}});
+  TJson accessors = TJson::array(), primitives = TJson::array();
+  TJson positions = Accessor(kPositionView, 0, kFloat, vertexCount, "VEC3");
+  positions["min"] = bounds.Min;
+  positions["max"] = bounds.Max;
+  accessors.push_back(std::move(positions));
+  accessors.push_back(Accessor(kTexCoordView, 0, kFloat, vertexCount, "VEC2"));
+  const int indexType = layout.IndexSize == 2 ? kUnsignedShort : kUnsignedInt;
+  for (const TTriangleRun& run : runs) {
+    TJson primitive = {{"attributes", {{"POSITION", kPositionAccessor}, {"TEXCOORD_0", kTexCoordAccessor}}},
+                       {"indices", accessors.size()}}; // the accessor added next
+    if (run.Material) primitive["material"] = *run.Material;
+    primitives.push_back(std::move(primitive));
+    accessors.push_back(
+        Accessor(kIndexView, 3 * run.First * layout.IndexSize, indexType, 3 * (run.End - run.First), "SCALAR"));
+  }
+  json["meshes"] = TJson::array({{{"name", "Modell"}, {"primitives", std::move(primitives)}}});
+  json["accessors"] = std::move(accessors);
+  json["bufferViews"] = TJson::array({BufferView(0, 12 * vertexCount, kArrayBuffer),
+                                      BufferView(layout.TexCoordsOffset, 8 * vertexCount, kArrayBuffer),
+                                      BufferView(layout.IndicesOffset, layout.ByteLength - layout.IndicesOffset,
+                                                 kElementArrayBuffer)});
+  json["buffers"] = TJson::array({{{"byteLength", layout.ByteLength}}});
+}
+
+template <typename T> std::uint8_t* Put(std::uint8_t* out, T value) {
+  std::memcpy(out, &value, sizeof value);
+  return out + sizeof value;
+}
+
+// Bytes gathered in one small reused buffer and handed to the sink each
+// time it fills, so a file of any size never sits whole in memory.
+class TChunkedBytes {
+public:
+  explicit TChunkedBytes(const TGlbByteSink& sink)
+      : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
+
+  void PutBytes(const void* data, std::size_t count) {
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    while (count > 0) {
+      if (used_ == kBufferSize) Flush();
+      const std::size_t piece = std::min(count, kBufferSize - used_);
+      std::memcpy(buffer_.get() + used_, bytes, piece);
+      used_ += piece, bytes += piece, count -= piece;
+    }
+  }
+
+  // Writes count records of recordSize bytes, putRecord(out, i) writing
+  // record i at out, as many at a time as the buffer holds.
+  template <typename TPutRecord> void PutRecords(std::size_t count, std::size_t recordSize, TPutRecord putRecord) {
+    for (std::size_t i = 0; i < count;) {
+      const std::size_t fitting = std::min(count - i, (kBufferSize - used_) / recordSize);
+      if (fitting == 0) {
+        Flush();
+        continue;
+      }
+      std::uint8_t* out = buffer_.get() + used_;
+      for (const std::size_t end = i + fitting; i < end; ++i, out += recordSize) putRecord(out, i);
+      used_ += fitting * recordSize;
+    }
+  }
+
+  void Flush() {
+    if (used_ > 0) sink_(buffer_.get(), used_);
+    used_ = 0;
+  }
+
+private:
+  static constexpr std::size_t kBufferSize = 256 * 1024;
+  const TGlbByteSink& sink_;
+  std::unique_ptr<std::uint8_t[]> buffer_;
+  std::size_t used_ = 0;
+};
+
+template <typename TIndex> void PutIndices(TChunkedBytes& bytes, const TVarnokmesh& model, std::size_t triangles) {
+  const std::uint16_t* indices = model.Indices.data();
+  bytes.PutRecords(triangles, 3 * sizeof(TIndex), [indices](std::uint8_t* out, std::size_t l) {
+    const std::uint16_t* corners = indices + 3 * l;
+    const TIndex reversed[3] = {corners[2], corners[1], corners[0]};
+    std::memcpy(out, reversed, sizeof reversed);
+  });
+}
+
+void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TGlbBinaryLayout& layout, std::size_t triangles) {
+  const TMeshVertex* vertices = model.Vertices.data();
+  bytes.PutRecords(model.Vertices.size(), 12, [vertices](std::uint8_t* out, std::size_t i) {
+    Put(Put(Put(out, -vertices[i].X), vertices[i].Y), vertices[i].Z);
+  });
+  bytes.PutRecords(model.Vertices.size(), 8, [vertices](std::uint8_t* out, std::size_t i) {
+    Put(Put(out, vertices[i].U), 1.0f + vertices[i].V);
+  });
+  if (layout.IndexSize == 2)
+    PutIndices<std::uint16_t>(bytes, model, triangles);
+  else
+    PutIndices<std::uint32_t>(bytes, model, triangles);
+}
+
+} // namespace
+
+TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices) {
+  // The least the rest of the file takes: its header, both chunk headers
+  // and a JSON text of 4 bytes.
+  constexpr std::uint64_t kSmallestRest = kFileHeaderSize + 2 * kChunkHeaderSize + 4;
+  TGlbBinaryLayout layout;
+  layout.TexCoordsOffset = 12 * vertexCount;
+  layout.IndicesOffset = layout.TexCoordsOffset + 8 * vertexCount;
+  layout.IndexSize = wideIndices ? 4 : 2;
+  layout.ByteLength = layout.IndicesOffset + 3 * layout.IndexSize * triangleCount;
+  if (kSmallestRest + PaddedTo4(layout.ByteLength) > kMaxFileSize)
+    throw EGlbTooLarge(kSmallestRest + PaddedTo4(layout.ByteLength));
+  return layout;
+}
+
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model) {
+  TGlbPlan plan;
+  plan.Triangles = TriangleCount(header, model);
+  TJson json = {{"asset", {{"generator", "vk0-to-obj"}, {"version", "2.0"}}}, {"scene", 0}};
+  if (plan.Triangles > 0) {
+    const bool wideIndices = NeedsWideIndices(model, plan.Triangles);
+    plan.Binary = GlbBinaryLayout(model.Vertices.size(), plan.Triangles, wideIndices);
+    AddMesh(json, TriangleRuns(header, model), model.Vertices.size(), *plan.Binary, PositionBounds(model));
+  } else {
+    json["scenes"] = TJson::array({TJson::object()});
+  }
+  AddMaterials(json, model);
+  plan.Json = json.dump();
+  plan.Json.resize(PaddedTo4(plan.Json.size()), ' ');
+  plan.FileSize = kFileHeaderSize + kChunkHeaderSize + plan.Json.size() +
+                  (plan.Binary ? kChunkHeaderSize + PaddedTo4(plan.Binary->ByteLength) : 0);
+  if (plan.FileSize > kMaxFileSize) throw EGlbTooLarge(plan.FileSize);
+  return plan;
+}
+
+void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& sink) {
+  TChunkedBytes bytes(sink);
+  std::uint8_t header[kFileHeaderSize + kChunkHeaderSize];
+  Put(Put(Put(Put(Put(header, kGlbMagic), std::uint32_t{2}), static_cast<std::uint32_t>(plan.FileSize)),
+          static_cast<std::uint32_t>(plan.Json.size())),
+      kJsonChunkType);
+  bytes.PutBytes(header, sizeof header);
+  bytes.PutBytes(plan.Json.data(), plan.Json.size());
+  if (plan.Binary) {
+    const std::uint64_t chunkSize = PaddedTo4(plan.Binary->ByteLength);
+    std::uint8_t chunkHeader[kChunkHeaderSize];
+    Put(Put(chunkHeader, static_cast<std::uint32_t>(chunkSize)), kBinChunkType);
+    bytes.PutBytes(chunkHeader, sizeof chunkHeader);
+    PutBinary(bytes, model, *plan.Binary, plan.Triangles);
+    const std::uint8_t zeros[3] = {};
+    bytes.PutBytes(zeros, chunkSize - plan.Binary->ByteLength);
+  }
+  bytes.Flush();
+}
+
+std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model) {
+  const TGlbPlan plan = PlanGlb(header, model);
+  std::vector<std::uint8_t> file;
+  file.reserve(plan.FileSize);
+  PutGlb(plan, model, [&file](const std::uint8_t* bytes, std::size_t count) { file.insert(file.end(), bytes, bytes + count); });
+  return file;
+}
+
+TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
+  const TGlbPlan plan = PlanGlb(header, model);
+  TOutputFile file(path);
+  PutGlb(plan, model, [&file](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
+  file.Close();
+  return file;
+}
+
+} // namespace vk0

@@ -1,0 +1,70 @@
+// The glTF 2.0 binary file (GLB) of a converted model: the same triangles,
+// positions, texture coordinates and materials as the OBJ and MTL pair, in
+// one file that engines, viewers and web pages load directly.
+#pragma once
+
+#include "model/model.h"
+#include "os/output_file.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vk0 {
+
+// The whole file. The numbers are the OBJ's, as 32-bit floats: positions
+// (-X, Y, Z), and each triangle's corners in reverse order of the index
+// pack. glTF's texture V runs down the image where the OBJ's runs up, so
+// the coordinate (U, -V) written to the OBJ becomes (U, 1 - (-V)) =
+// (U, 1 + V), added in float and so rounded once. Each run of triangles
+// between material switches is one primitive, with the material of the
+// group that starts it; triangles before the first switch have none. Each
+// material record gives the material "material_" + name, whose base colour
+// texture is the image file of that name beside the GLB (no texture for an
+// empty name). Names are decoded from Windows-1252, and image URIs
+// percent-encoded. A model with no triangles gives a file with its
+// materials and no mesh.
+// Raises EVertexIndexOutOfRange, ENonFinitePosition or EGlbTooLarge for a
+// model that a GLB cannot hold.
+std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model);
+
+// The same file saved for the path, returned completed; it replaces any
+// file at the path once placed (PlaceOutputs). A model that BuildGlb
+// refuses is refused before the file is created; otherwise raises the
+// output file's errors.
+[[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model);
+
+// Where the binary chunk keeps each array: positions, then texture
+// coordinates, then the indices of every triangle in order, 2 or 4 bytes
+// each. Every part starts at a multiple of 4.
+struct TGlbBinaryLayout {
+  std::uint64_t TexCoordsOffset = 0; // the positions start at 0
+  std::uint64_t IndicesOffset = 0;
+  std::uint64_t IndexSize = 0;
+  std::uint64_t ByteLength = 0; // without the chunk's padding
+};
+
+// Raises EGlbTooLarge when the binary chunk alone would make the file
+// larger than the 4294967295 bytes its header can count. The counts are
+// those of arrays in memory, far below 2^58, so the sizes fit in 64 bits.
+TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices);
+
+// The file planned: everything that can refuse the model is checked here,
+// before a byte is written.
+struct TGlbPlan {
+  std::string Json;                       // padded with blanks to a multiple of 4
+  std::optional<TGlbBinaryLayout> Binary; // none without triangles
+  std::size_t Triangles = 0;
+  std::uint64_t FileSize = 0;
+};
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model);
+
+// Hands the planned file's bytes to the sink in order, in pieces of at most
+// 256 KiB, so the file never sits whole in memory.
+using TGlbByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
+void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& sink);
+
+} // namespace vk0

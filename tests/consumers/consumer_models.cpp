@@ -1,0 +1,88 @@
+// Writes the model files that the consumer checks convert with vk0obj and
+// hand to other programs: one per case of the table below, named CASE.vk0.
+// Usage: consumer_models FOLDER
+#include "support/model_builder.h"
+
+#include <cstdint>
+#include <iostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vk0::TFaceGroup;
+using vk0::TPackedVertex;
+using vk0::test::ModelFileBuilder;
+
+TFaceGroup StartingAt(std::uint32_t firstFace) { return {0, firstFace, 1, 0, 0}; }
+
+// Vertices spread over the whole range of codes, each different from the
+// others, with texture coordinates both in and far outside 0..1.
+std::vector<TPackedVertex> Vertices(std::size_t count) {
+  std::vector<TPackedVertex> vertices(count);
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] { return static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  for (auto& v : vertices) v = {next(), next(), next(), next(), next(), 0, 0};
+  vertices[0].PU = vertices[0].PV = 32768; // close to 0 in both coordinates
+  return vertices;
+}
+
+// Triangles of three different corners each (of at least 4 vertices),
+// walking the vertices.
+std::vector<std::uint16_t> Triangles(std::size_t count, std::size_t vertexCount) {
+  std::vector<std::uint16_t> indices;
+  for (std::size_t l = 0; l < count; ++l)
+    for (const std::size_t step : {0, 1, 3}) indices.push_back(static_cast<std::uint16_t>((l + step) % vertexCount));
+  return indices;
+}
+
+ModelFileBuilder Model(std::size_t triangles, std::size_t vertices) {
+  ModelFileBuilder model;
+  model.Scale(3.5f, 120.0f, 0.01f).Vertices(Vertices(vertices)).Indices(Triangles(triangles, vertices));
+  return model;
+}
+
+struct Case {
+  std::string name;
+  ModelFileBuilder model;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  cases.push_back({"materials", Model(6, 9)
+                                    .Material("a.png", StartingAt(0))
+                                    .Material("b.png", StartingAt(2))
+                                    .Material("textures/wood.png", StartingAt(4))});
+  cases.push_back({"no_materials", Model(4, 7)});
+  cases.push_back(
+      {"groups_out_of_order", Model(5, 8).Material("a.png", StartingAt(3)).Material("b.png", StartingAt(1))});
+  cases.push_back(
+      {"before_first_group", Model(5, 8).Material("a.png", StartingAt(2)).Material("b.png", StartingAt(4))});
+  cases.push_back({"no_triangles", Model(0, 5).Material("a.png", StartingAt(0)).Material("b.png", StartingAt(1))});
+  {
+    ModelFileBuilder largest = Model(0, 65536).Material("a.png", StartingAt(1));
+    largest.Indices({0, 1, 65535, 65535, 65534, 2, 3, 4, 5});
+    cases.push_back({"largest_index_65535", std::move(largest)});
+  }
+  cases.push_back({"names", Model(5, 8)
+                                .Material("old wood.png", StartingAt(0))
+                                .Material("\xE9t\xE9 \x80 100%.png", StartingAt(1))
+                                .Material("\x81\x8D\x8F\x90\x9D\xFF.png", StartingAt(2))
+                                .Material("bark #2/leaf [1].png", StartingAt(3))
+                                .Material("\xC3\xA9.png", StartingAt(4))});
+  return cases;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "Usage: consumer_models FOLDER\n";
+    return 2;
+  }
+  for (const Case& c : Cases()) {
+    vk0::test::WriteBytes(std::string(argv[1]) + "/" + c.name + ".vk0", c.model.Build());
+    std::cout << c.name << "\n";
+  }
+  return 0;
+}

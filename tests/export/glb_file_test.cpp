@@ -1,0 +1,286 @@
+#include "export/glb_file.h"
+
+#include "errors/errors.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstring>
+#include <limits>
+#include <numeric>
+#include <string>
+
+namespace vk0 {
+namespace {
+
+using nlohmann::json;
+
+TMaterialName Name(std::string_view text) {
+  TMaterialName name;
+  name.Length = static_cast<std::uint8_t>(text.size());
+  std::memcpy(name.Chars, text.data(), text.size());
+  return name;
+}
+
+struct MeshFixture {
+  TModelHeader header;
+  TVarnokmesh model;
+
+  // Vertices whose X is their number, and the indices 0, 1, 2, 3, ...
+  static MeshFixture Triangles(int triangles, std::size_t vertexCount) {
+    MeshFixture mesh;
+    mesh.model.Vertices.resize(vertexCount);
+    for (std::size_t i = 0; i < vertexCount; ++i) mesh.model.Vertices[i].X = static_cast<float>(i);
+    mesh.header.IndexCount = 3 * triangles;
+    mesh.model.Indices.resize(static_cast<std::size_t>(mesh.header.IndexCount));
+    std::iota(mesh.model.Indices.begin(), mesh.model.Indices.end(), 0);
+    return mesh;
+  }
+  void AddMaterial(std::string_view name, std::uint32_t firstFace) {
+    model.Materials.push_back(Name(name));
+    model.Groups.push_back({0, firstFace, 1, 0, 0});
+    header.TextureCount = static_cast<std::int32_t>(model.Materials.size());
+  }
+};
+
+std::uint32_t U32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes.data() + at, 4);
+  return value;
+}
+
+// The file taken apart: its JSON and its binary chunk, after checking the
+// container's header, chunk types, lengths and padding.
+struct Glb {
+  json Json;
+  std::vector<std::uint8_t> Bin;
+
+  explicit Glb(const std::vector<std::uint8_t>& file) {
+    EXPECT_EQ(U32(file, 0), 0x46546C67u);
+    EXPECT_EQ(U32(file, 4), 2u);
+    EXPECT_EQ(U32(file, 8), file.size());
+    const std::uint32_t jsonLength = U32(file, 12);
+    EXPECT_EQ(U32(file, 16), 0x4E4F534Au);
+    EXPECT_EQ(jsonLength % 4, 0u);
+    const std::string text(file.begin() + 20, file.begin() + 20 + jsonLength);
+    const std::size_t end = text.rfind('}') + 1;
+    EXPECT_EQ(text.substr(end), std::string(jsonLength - end, ' '));
+    Json = json::parse(text);
+    const std::size_t binAt = 20 + jsonLength;
+    if (binAt == file.size()) return;
+    const std::uint32_t binLength = U32(file, binAt);
+    EXPECT_EQ(U32(file, binAt + 4), 0x004E4942u);
+    EXPECT_EQ(binLength % 4, 0u);
+    EXPECT_EQ(binAt + 8 + binLength, file.size());
+    Bin.assign(file.begin() + static_cast<std::ptrdiff_t>(binAt) + 8, file.end());
+    const std::size_t byteLength = Json["buffers"][0]["byteLength"];
+    EXPECT_LT(binLength - byteLength, 4u);
+    EXPECT_EQ(std::vector<std::uint8_t>(Bin.begin() + static_cast<std::ptrdiff_t>(byteLength), Bin.end()),
+              std::vector<std::uint8_t>(binLength - byteLength, 0));
+  }
+
+  // The values of an accessor, through its buffer view, as numbers.
+  template <typename T> std::vector<T> Values(int accessor) const {
+    const json& a = Json["accessors"][accessor];
+    const json& view = Json["bufferViews"][a["bufferView"].get<int>()];
+    const std::size_t components = a["type"] == "VEC3" ? 3 : a["type"] == "VEC2" ? 2 : 1;
+    const std::size_t at = view["byteOffset"].get<std::size_t>() + a.value("byteOffset", std::size_t{0});
+    std::vector<T> values(a["count"].get<std::size_t>() * components);
+    std::memcpy(values.data(), Bin.data() + at, values.size() * sizeof(T));
+    return values;
+  }
+};
+
+TEST(GlbFileTest, HoldsTheObjNumbersAsFloats) {
+  MeshFixture mesh;
+  // glTF's V is 1 + V, rounded once: 1 + 2^-25 rounds to 1, and 1 + 2^-24
+  // (a tie) to the even 1, where two roundings could differ.
+  mesh.model.Vertices = {{1.5f, 2.0f, -0.25f, 0.5f, 0.75f, 0.5f, 0.25f},
+                         {-3.0f, -0.0f, 1e16f, -128.0f, -1.0f, 0, 0},
+                         {0.0f, 7.0f, -2.0f, 0.1f, 0x1p-25f, 0, 0},
+                         {2.0f, 1.0f, 0.0f, 1.0f, -0x1p-24f, 0, 0}};
+  mesh.model.Indices = {0, 1, 2, 3, 0, 1, 9}; // the seventh index belongs to no triangle
+  mesh.header.IndexCount = 7;
+  const Glb glb(BuildGlb(mesh.header, mesh.model));
+
+  const json& primitive = glb.Json["meshes"][0]["primitives"][0];
+  EXPECT_EQ(glb.Json["meshes"][0]["primitives"].size(), 1u);
+  EXPECT_EQ(primitive, json::parse(R"({"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2})"));
+  EXPECT_EQ(glb.Values<float>(0), (std::vector<float>{-1.5f, 2, -0.25f, 3, -0.0f, 1e16f, -0.0f, 7, -2, -2, 1, 0}));
+  EXPECT_EQ(glb.Values<float>(1), (std::vector<float>{0.5f, 1.75f, -128, 0, 0.1f, 1, 1, 1 - 0x1p-24f}));
+  EXPECT_EQ(glb.Values<std::uint16_t>(2), (std::vector<std::uint16_t>{2, 1, 0, 1, 0, 3}));
+  const json& positions = glb.Json["accessors"][0];
+  EXPECT_EQ(positions["componentType"], 5126);
+  EXPECT_EQ(positions["count"], 4);
+  EXPECT_EQ(positions["min"], json::parse("[-2, -0.0, -2]"));
+  EXPECT_EQ(positions["max"], json::parse("[3, 7, 1e16]").get<std::vector<float>>());
+  EXPECT_EQ(glb.Json["accessors"][2]["count"], 6);
+  // Every part of the buffer starts at a multiple of 4.
+  for (const json& view : glb.Json["bufferViews"]) EXPECT_EQ(view["byteOffset"].get<int>() % 4, 0) << view;
+  EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 4 * 12 + 4 * 8 + 6 * 2);
+}
+
+TEST(GlbFileTest, IndicesAreSixteenBitUnlessTheLargestIs65535) {
+  // glTF forbids an index type's largest value, which restarts strips.
+  for (const auto& [largest, componentType, indexSize] :
+       {std::tuple{65534, 5123, 2}, std::tuple{65535, 5125, 4}}) {
+    MeshFixture mesh = MeshFixture::Triangles(1, 65536);
+    mesh.model.Indices[0] = static_cast<std::uint16_t>(largest);
+    const Glb glb(BuildGlb(mesh.header, mesh.model));
+    EXPECT_EQ(glb.Json["accessors"][2]["componentType"], componentType) << largest;
+    EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 65536 * 20 + 3 * indexSize) << largest;
+    // The arrays span several of the pieces the file is put together from.
+    std::vector<float> positions(3 * 65536, 0.0f);
+    for (std::size_t i = 0; i < 65536; ++i) positions[3 * i] = -static_cast<float>(i);
+    EXPECT_EQ(glb.Values<float>(0), positions) << largest;
+    if (indexSize == 4)
+      EXPECT_EQ(glb.Values<std::uint32_t>(2), (std::vector<std::uint32_t>{2, 1, 65535}));
+    else
+      EXPECT_EQ(glb.Values<std::uint16_t>(2), (std::vector<std::uint16_t>{2, 1, 65534}));
+  }
+}
+
+// The primitives written compactly: a letter is a run with the material of
+// that name's group ('a' for group 0), "-" a run with no material, and the
+// digits after it the run's triangles.
+std::string PrimitivePattern(const Glb& glb) {
+  std::string pattern;
+  const json& meshes = glb.Json.value("meshes", json::array());
+  if (meshes.empty()) return pattern;
+  for (const json& primitive : meshes[0]["primitives"]) {
+    pattern += primitive.contains("material") ? static_cast<char>('a' + primitive["material"].get<int>()) : '-';
+    const json& accessor = glb.Json["accessors"][primitive["indices"].get<int>()];
+    const int first = accessor.value("byteOffset", 0) / 6;
+    for (int l = first; l < first + accessor["count"].get<int>() / 3; ++l) pattern += static_cast<char>('0' + l);
+  }
+  return pattern;
+}
+
+TEST(GlbFileTest, OnePrimitivePerRunBetweenTheObjsMaterialSwitches) {
+  const struct {
+    const char* name;
+    std::vector<std::uint32_t> firstFaces; // group k belongs to material 'a' + k
+    int triangles;
+    const char* primitives;
+  } cases[] = {
+      {"in order", {0, 2}, 3, "a01b2"},
+      {"first group starts late", {1, 2}, 3, "-0a1b2"},
+      {"out of order", {2, 0}, 3, "-01a2"},
+      {"equal starts", {1, 1}, 3, "-0a12"},
+      {"a group behind the cursor blocks the rest", {1, 0, 2}, 3, "-0a12"},
+      {"start at the triangle count", {0, 3}, 3, "a012"},
+      {"start FF FF FF FF", {0xFFFFFFFFu}, 3, "-012"},
+      {"no materials", {}, 2, "-01"},
+      {"no triangles", {0}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    MeshFixture mesh = MeshFixture::Triangles(c.triangles, 3 * static_cast<std::size_t>(c.triangles));
+    for (std::size_t k = 0; k < c.firstFaces.size(); ++k)
+      mesh.AddMaterial(std::string(1, static_cast<char>('a' + k)), c.firstFaces[k]);
+    const Glb glb(BuildGlb(mesh.header, mesh.model));
+    EXPECT_EQ(PrimitivePattern(glb), c.primitives) << c.name;
+    EXPECT_EQ(glb.Json.value("materials", json::array()).size(), c.firstFaces.size()) << c.name;
+  }
+}
+
+TEST(GlbFileTest, NoTrianglesGiveMaterialsAndNoMeshOrBuffer) {
+  MeshFixture mesh = MeshFixture::Triangles(0, 3);
+  mesh.AddMaterial("a.png", 0);
+  const std::vector<std::uint8_t> file = BuildGlb(mesh.header, mesh.model);
+  const Glb glb(file);
+  EXPECT_TRUE(glb.Bin.empty());
+  EXPECT_EQ(file.size(), 20 + U32(file, 12));
+  EXPECT_EQ(glb.Json, json::parse(R"({
+    "asset": {"generator": "vk0-to-obj", "version": "2.0"},
+    "scene": 0,
+    "scenes": [{}],
+    "materials": [{"name": "material_a.png",
+                   "pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}}}],
+    "textures": [{"source": 0}],
+    "images": [{"uri": "a.png"}]})"));
+}
+
+TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncoded) {
+  const struct {
+    std::string bytes;
+    const char* materialName;
+    const char* uri; // nullptr: no texture
+  } cases[] = {
+      {"wood.png", "material_wood.png", "wood.png"},
+      {"old wood.png", "material_old wood.png", "old%20wood.png"},
+      {"\xE9t\xE9\x80.png", "material_\u00E9t\u00E9\u20AC.png", "%C3%A9t%C3%A9%E2%82%AC.png"},
+      {"tex/a\"b\\c.png", "material_tex/a\"b\\c.png", "tex/a%22b%5Cc.png"},
+      {"", "material_", nullptr},
+  };
+  MeshFixture mesh = MeshFixture::Triangles(1, 3);
+  for (const auto& c : cases) mesh.AddMaterial(c.bytes, 0);
+  const Glb glb(BuildGlb(mesh.header, mesh.model));
+  int texture = 0;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const json& material = glb.Json["materials"][k];
+    EXPECT_EQ(material["name"], cases[k].materialName) << k;
+    const json& pbr = material["pbrMetallicRoughness"];
+    if (!cases[k].uri) {
+      EXPECT_FALSE(pbr.contains("baseColorTexture")) << k;
+      continue;
+    }
+    EXPECT_EQ(pbr["baseColorTexture"]["index"], texture) << k;
+    const int image = glb.Json["textures"][texture++]["source"];
+    EXPECT_EQ(glb.Json["images"][image]["uri"], cases[k].uri) << k;
+  }
+}
+
+// The message of the converter's error the action raises, or "" for none.
+template <typename Action> std::string ErrorOf(Action&& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.what();
+  }
+  return "";
+}
+
+TEST(GlbFileTest, ModelsAGlbCannotHoldAreRefused) {
+  MeshFixture pastTheEnd = MeshFixture::Triangles(2, 5); // triangle 2 uses the vertex index 5
+  MeshFixture infinite = MeshFixture::Triangles(1, 3);
+  infinite.model.Vertices[1].Z = std::numeric_limits<float>::infinity();
+  MeshFixture notANumber = MeshFixture::Triangles(1, 3);
+  notANumber.model.Vertices[2].X = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const MeshFixture& mesh;
+    const char* message;
+  } cases[] = {
+      {pastTheEnd, "Cannot write GLB: triangle 2 uses vertex 6, but the model has 5 vertices"},
+      {infinite, "Cannot write GLB: vertex 2 has a position that is not a finite number"},
+      {notANumber, "Cannot write GLB: vertex 3 has a position that is not a finite number"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { BuildGlb(c.mesh.header, c.mesh.model); }), c.message);
+}
+
+TEST(GlbFileTest, TheBinaryChunkMustLeaveTheFileUnder4GiB) {
+  // The least the rest of a file takes is 32 bytes, so the binary chunk
+  // may take 4294967260 bytes.
+  const std::string tooLarge = "Cannot write GLB: the model needs ";
+  const std::string limit = " bytes, more than the 4294967295 a GLB file can hold";
+  const struct {
+    std::uint64_t vertices, triangles;
+    bool wide;
+    std::uint64_t byteLength; // when it fits
+    std::string message;      // when it does not
+  } cases[] = {
+      {0, 357913938, true, 4294967256, ""},
+      {0, 357913939, true, 0, tooLarge + "4294967300" + limit},
+      {214748363, 0, false, 4294967260, ""},
+      {214748364, 0, false, 0, tooLarge + "4294967312" + limit},
+      {65536, 1000000, true, 13310720, ""},
+  };
+  for (const auto& c : cases) {
+    std::uint64_t byteLength = 0;
+    EXPECT_EQ(ErrorOf([&] { byteLength = GlbBinaryLayout(c.vertices, c.triangles, c.wide).ByteLength; }), c.message)
+        << c.vertices;
+    EXPECT_EQ(byteLength, c.byteLength) << c.vertices;
+  }
+}
+
+} // namespace
+} // namespace vk0
