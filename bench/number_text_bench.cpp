@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr std::size_t ValueCount = 4096; // a power of two, for cheap cycling
+constexpr std::size_t kValueCount = 4096; // a power of two, for cheap cycling
 
 std::vector<float> MeshLikeValues() {
   std::mt19937 random(1);
   std::uniform_real_distribution<double> logMagnitude(-3.0, 3.0);
-  std::vector<float> values(ValueCount);
+  std::vector<float> values(kValueCount);
   for (float& value : values) {
     value = static_cast<float>(std::pow(10.0, logMagnitude(random)));
     if ((random() & 1) != 0) value = -value;
@@ -35,7 +35,7 @@ std::vector<float> MeshLikeValues() {
 std::vector<float> RandomFiniteValues() {
   std::mt19937 random(2);
   std::vector<float> values;
-  while (values.size() < ValueCount) {
+  while (values.size() < kValueCount) {
     const std::uint32_t bits = random();
     if ((bits & 0x7F800000) != 0x7F800000) values.push_back(std::bit_cast<float>(bits));
   }
@@ -55,7 +55,7 @@ void BM_FloatText(benchmark::State& state) {
   const std::vector<float>& values = Values(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string text = vk0::FloatText(values[i++ & (ValueCount - 1)]);
+    std::string text = vk0::FloatText(values[i++ & (kValueCount - 1)]);
     benchmark::DoNotOptimize(text);
   }
   SetLabel(state);
@@ -67,7 +67,7 @@ void BM_WriteFloatText(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[vk0::kFloatTextMaxLength];
   for (auto _ : state) {
-    const std::size_t length = vk0::WriteFloatText(values[i++ & (ValueCount - 1)], buffer);
+    const std::size_t length = vk0::WriteFloatText(values[i++ & (kValueCount - 1)], buffer);
     benchmark::DoNotOptimize(length);
     benchmark::ClobberMemory();
   }
@@ -79,7 +79,7 @@ void BM_ToCharsShortest(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[32];
   for (auto _ : state) {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (ValueCount - 1)]);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (kValueCount - 1)]);
     benchmark::DoNotOptimize(result.ptr);
     benchmark::ClobberMemory();
   }
@@ -92,7 +92,7 @@ void BM_ToCharsShortestString(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[32];
   for (auto _ : state) {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (ValueCount - 1)]);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ & (kValueCount - 1)]);
     std::string text(buffer, result.ptr);
     benchmark::DoNotOptimize(text);
   }
@@ -104,7 +104,7 @@ void BM_Snprintf15G(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[32];
   for (auto _ : state) {
-    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", static_cast<double>(values[i++ & (ValueCount - 1)]));
+    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", static_cast<double>(values[i++ & (kValueCount - 1)]));
     benchmark::DoNotOptimize(length);
     benchmark::ClobberMemory();
   }

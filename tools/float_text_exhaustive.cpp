@@ -33,8 +33,8 @@ int main() {
 
 namespace {
 
-constexpr std::uint64_t ChunkSize = std::uint64_t{1} << 20;
-constexpr int PrintLimit = 20;
+constexpr std::uint64_t kChunkSize = std::uint64_t{1} << 20;
+constexpr int kPrintLimit = 20;
 
 std::string SoftwareText(float value) {
   try {
@@ -61,9 +61,9 @@ int main(int argc, char** argv) {
   const auto work = [&] {
     vk0::DecimalPoint = '.'; // each thread has its own
     for (;;) {
-      const std::uint64_t begin = nextChunk.fetch_add(ChunkSize);
+      const std::uint64_t begin = nextChunk.fetch_add(kChunkSize);
       if (begin > last) return;
-      const std::uint64_t end = std::min(begin + ChunkSize - 1, last);
+      const std::uint64_t end = std::min(begin + kChunkSize - 1, last);
       std::uint64_t found = 0;
       for (std::uint64_t bits = begin; bits <= end; ++bits) {
         const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
@@ -72,14 +72,14 @@ int main(int argc, char** argv) {
         if (software != hardware || software.size() > 21) {
           ++found;
           std::lock_guard lock(printing);
-          if (differences + found <= PrintLimit)
+          if (differences + found <= kPrintLimit)
             std::printf("%08llX software %s hardware %s\n", static_cast<unsigned long long>(bits), software.c_str(),
                         hardware.c_str());
         }
       }
       differences += found;
       const std::uint64_t done = checked += end - begin + 1;
-      if (done % (ChunkSize * 256) == 0) {
+      if (done % (kChunkSize * 256) == 0) {
         std::lock_guard lock(printing);
         std::printf("%llu of %llu checked, %llu differences\n", static_cast<unsigned long long>(done),
                     static_cast<unsigned long long>(last - first + 1), static_cast<unsigned long long>(differences.load()));

@@ -4,7 +4,7 @@
 #include "cli/printed_log.h"
 #include "cli/target_path.h"
 #include "conversion/convert_model.h"
-#include "errors/errors.h"
+#include "errors/error_text.h"
 #include "text/number_text.h"
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include <exception>
 #include <functional>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -30,8 +29,8 @@ public:
         dotIsSet_(localeSymbol == '.') {}
 
   struct TStart {
-    std::size_t run;
-    char symbol;
+    std::size_t Run;
+    char Symbol;
   };
 
   // The next run, or nothing when all have been handed out. Waits while
@@ -69,7 +68,7 @@ private:
   std::condition_variable changed_;
 };
 
-// One conversion run; the message of the error that ended it, if any.
+// One conversion run; the shown text of the error that ended it, if any.
 std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLineOptions& options,
                                       TConversionLog& log, const std::function<void(const std::string&)>& warn) {
   try {
@@ -77,18 +76,16 @@ std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLi
     MakeMirroredFolder(options, model.Subfolder);
     ConvertModel(model.Path, target, log, {options.Format, options.NameLibraryInMesh, warn});
     return std::nullopt;
-  } catch (const std::bad_alloc&) {
-    return EOutOfMemory().what();
-  } catch (const std::exception& error) {
-    return error.what();
+  } catch (...) {
+    return ShownErrorText(std::current_exception());
   }
 }
 
 void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, const TCommandLineOptions& options,
                   TOrderedOutput& output) {
   while (const auto start = queue.Next()) {
-    const std::size_t run = start->run;
-    DecimalPoint = start->symbol;
+    const std::size_t run = start->Run;
+    DecimalPoint = start->Symbol;
     TPrintedLog log([&](std::string_view line) {
       if (!options.Quiet) output.PrintLine(run, line);
     });

@@ -120,30 +120,30 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   std::vector<TModelEntry> models;
   std::vector<std::size_t> earlierRun;
   try {
-    models = ModelsOf(options, console.in);
+    models = ModelsOf(options, console.In);
     const auto planned = PlannedOutputs(models, options);
     RefuseCollidingOutputs(planned);
     earlierRun = EarlierRunsOfTheSameModel(planned);
   } catch (const EBatchRefused& refusal) {
     std::string text = std::string(kProgramName) + ": " + refusal.what() + "; " + NothingConvertedText();
-    if (console.errIsTerminal) text = EscapeControlBytes(text);
-    console.err << text << kPrintedLineEnd << std::flush;
+    if (console.ErrIsTerminal) text = EscapeControlBytes(text);
+    console.Err << text << kPrintedLineEnd << std::flush;
     return kExitUsage;
   }
 
   std::vector<std::string> paths;
   for (const auto& model : models) paths.push_back(model.Path);
   const bool many = models.size() > 1;
-  TOrderedOutput output(console.out, console.err, paths,
-                        {console.outIsTerminal, console.errIsTerminal, console.errIsTerminal && many});
+  TOrderedOutput output(console.Out, console.Err, paths,
+                        {console.OutIsTerminal, console.ErrIsTerminal, console.ErrIsTerminal && many});
   RunBatch(models, earlierRun, options, options.Jobs.value_or(UsableProcessorCount()), output);
   output.Close();
 
   const std::size_t failed = output.FailedCount();
-  if (many && console.errIsTerminal)
-    PrintSummary(console.err, models.size(), failed, std::chrono::steady_clock::now() - started);
-  if (!console.out) {
-    console.err << kProgramName << ": cannot write the conversion log to standard output" << kPrintedLineEnd;
+  if (many && console.ErrIsTerminal)
+    PrintSummary(console.Err, models.size(), failed, std::chrono::steady_clock::now() - started);
+  if (!console.Out) {
+    console.Err << kProgramName << ": cannot write the conversion log to standard output" << kPrintedLineEnd;
     return kExitSomeFailed;
   }
   return failed == 0 ? kExitConverted : kExitSomeFailed;
@@ -156,16 +156,16 @@ int RunCommandLine(const std::vector<std::string>& args, const TConsole& console
   try {
     options = ParseCommandLine(args);
   } catch (const EUsageError& error) {
-    console.err << PrintedText(std::string(kProgramName) + ": " + error.what() + "\nTry '" + kProgramName +
+    console.Err << PrintedText(std::string(kProgramName) + ": " + error.what() + "\nTry '" + kProgramName +
                                " --help' for more information.\n");
     return kExitUsage;
   }
   switch (options.Action) {
   case TAction::ShowHelp:
-    console.out << PrintedText(kHelpText) << std::flush;
+    console.Out << PrintedText(kHelpText) << std::flush;
     return kExitConverted;
   case TAction::ShowVersion:
-    console.out << kProgramName << ' ' << VK0_VERSION << kPrintedLineEnd << std::flush;
+    console.Out << kProgramName << ' ' << VK0_VERSION << kPrintedLineEnd << std::flush;
     return kExitConverted;
   case TAction::Convert:
     break;

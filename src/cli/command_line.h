@@ -17,11 +17,11 @@ constexpr int kExitUsage = 2;      // the command line could not be followed; no
 
 // The standard streams as vk0obj sees them.
 struct TConsole {
-  std::istream& in; // a list given as "-"
-  std::ostream& out;
-  std::ostream& err;
-  bool outIsTerminal = false;
-  bool errIsTerminal = false;
+  std::istream& In; // a list given as "-"
+  std::ostream& Out;
+  std::ostream& Err;
+  bool OutIsTerminal = false;
+  bool ErrIsTerminal = false;
 };
 
 // Runs vk0obj with the arguments after the program's name. The log goes to

@@ -2,6 +2,7 @@
 
 #include "cli/shown_text.h"
 #include "errors/batch_errors.h"
+#include "os/platform.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -53,9 +54,7 @@ bool IsFolder(const std::string& name) {
 std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated) {
   std::vector<std::string> names;
   for (std::string name; std::getline(list, name, nulSeparated ? '\0' : '\n');) {
-#ifdef _WIN32
-    if (!nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
-#endif
+    if (kWindows && !nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
     if (!name.empty()) names.push_back(std::move(name));
   }
   return names;

@@ -13,10 +13,10 @@ constexpr unsigned kMostJobs = 1024;
 using TApplyOption = void (*)(TCommandLineOptions& options, std::string value, const std::string& shown);
 
 struct TOptionEntry {
-  char shortName;            // '\0' when there is none
-  std::string_view longName; // empty when there is none
-  bool takesValue;
-  TApplyOption apply;
+  char ShortName;            // '\0' when there is none
+  std::string_view LongName; // empty when there is none
+  bool TakesValue;
+  TApplyOption Apply;
 };
 
 unsigned JobCount(const std::string& value, const std::string& shown) {
@@ -51,13 +51,13 @@ constexpr TOptionEntry kOptions[] = {
 
 const TOptionEntry* FindShort(char name) {
   for (const auto& option : kOptions)
-    if (option.shortName != '\0' && option.shortName == name) return &option;
+    if (option.ShortName != '\0' && option.ShortName == name) return &option;
   return nullptr;
 }
 
 const TOptionEntry* FindLong(std::string_view name) {
   for (const auto& option : kOptions)
-    if (!option.longName.empty() && option.longName == name) return &option;
+    if (!option.LongName.empty() && option.LongName == name) return &option;
   return nullptr;
 }
 
@@ -90,7 +90,7 @@ private:
     const TOptionEntry* option = FindLong(name);
     const std::string shown = "--" + std::string(name);
     if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
-    if (!option->takesValue) {
+    if (!option->TakesValue) {
       if (equals != std::string_view::npos) throw EUsageError("option '" + shown + "' takes no value");
       Apply(*option, {}, shown);
     } else {
@@ -105,7 +105,7 @@ private:
       const TOptionEntry* option = FindShort(group[at]);
       const std::string shown = std::string("-") + group[at];
       if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
-      if (!option->takesValue) {
+      if (!option->TakesValue) {
         Apply(*option, {}, shown);
         if (options_.Action != TAction::Convert) return;
         continue;
@@ -122,8 +122,8 @@ private:
   }
 
   void Apply(const TOptionEntry& option, std::string value, const std::string& shown) {
-    if (option.takesValue && value.empty()) throw EUsageError("option '" + shown + "' needs a value");
-    option.apply(options_, std::move(value), shown);
+    if (option.TakesValue && value.empty()) throw EUsageError("option '" + shown + "' needs a value");
+    option.Apply(options_, std::move(value), shown);
   }
 
   void CheckCombination() const {

@@ -1,14 +1,13 @@
 #include "cli/ordered_output.h"
 
 #include "cli/shown_text.h"
-#include "conversion/error_text.h"
 
 namespace vk0::cli {
 
 TOrderedOutput::TOrderedOutput(std::ostream& out, std::ostream& err, const std::vector<std::string>& models,
                                const TOutputSettings& settings)
     : out_(out), err_(err), models_(models), settings_(settings),
-      progress_(err, settings.showProgress, models.size()), runs_(models.size()) {
+      progress_(err, settings.ShowProgress, models.size()), runs_(models.size()) {
   ShowProgress();
 }
 
@@ -18,23 +17,23 @@ void TOrderedOutput::PrintLine(std::size_t run, std::string_view line) {
     Print(line);
     return;
   }
-  std::string& held = runs_[run].held;
-  held += settings_.escapeOut ? EscapeControlBytes(line) : std::string(line);
+  std::string& held = runs_[run].Held;
+  held += settings_.EscapeOut ? EscapeControlBytes(line) : std::string(line);
   held += kPrintedLineEnd;
   // Past the cap the run waits until it is the earliest; its held lines
   // are printed by then.
-  if (held.size() > settings_.heldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
+  if (held.size() > settings_.HeldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
 }
 
 void TOrderedOutput::Warn(std::size_t run, const std::string& warning) {
   std::lock_guard lock(mutex_);
-  runs_[run].warnings.push_back(warning);
+  runs_[run].Warnings.push_back(warning);
 }
 
 void TOrderedOutput::EndRun(std::size_t run, const std::optional<std::string>& failure) {
   std::lock_guard lock(mutex_);
-  runs_[run].ended = true;
-  runs_[run].failure = failure;
+  runs_[run].Ended = true;
+  runs_[run].Failure = failure;
   ++ended_;
   if (failure) ++failed_;
   if (run == earliest_) {
@@ -54,7 +53,7 @@ void TOrderedOutput::Close() {
 
 void TOrderedOutput::Print(std::string_view line) {
   progress_.Clear();
-  if (settings_.escapeOut) {
+  if (settings_.EscapeOut) {
     out_ << EscapeControlBytes(line) << kPrintedLineEnd << std::flush;
   } else {
     out_ << line << kPrintedLineEnd;
@@ -65,7 +64,7 @@ void TOrderedOutput::PrintAboutRun(std::size_t run, const std::string& about) {
   progress_.Clear();
   out_.flush(); // the log before the line, also when both go to one terminal
   std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + about;
-  if (settings_.escapeErr) text = EscapeControlBytes(text);
+  if (settings_.EscapeErr) text = EscapeControlBytes(text);
   // One write for the whole line, so that the lines of several programs
   // sharing one error stream (xargs -P, GNU parallel) never mix.
   text += kPrintedLineEnd;
@@ -75,14 +74,14 @@ void TOrderedOutput::PrintAboutRun(std::size_t run, const std::string& about) {
 void TOrderedOutput::MoveOn() {
   while (earliest_ < runs_.size()) {
     TRunOutput& run = runs_[earliest_];
-    if (!run.held.empty()) {
+    if (!run.Held.empty()) {
       progress_.Clear();
-      out_ << run.held;
-      std::string().swap(run.held);
+      out_ << run.Held;
+      std::string().swap(run.Held);
     }
-    if (!run.ended) break;
-    for (const std::string& warning : run.warnings) PrintAboutRun(earliest_, warning);
-    if (run.failure) PrintAboutRun(earliest_, ErrorBoxText(*run.failure));
+    if (!run.Ended) break;
+    for (const std::string& warning : run.Warnings) PrintAboutRun(earliest_, warning);
+    if (run.Failure) PrintAboutRun(earliest_, *run.Failure);
     ++earliest_;
   }
   out_.flush();

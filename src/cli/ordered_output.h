@@ -19,10 +19,10 @@
 namespace vk0::cli {
 
 struct TOutputSettings {
-  bool escapeOut = false;     // stdout is a terminal: control bytes of the log spelled out
-  bool escapeErr = false;     // stderr is a terminal: the same for the failures
-  bool showProgress = false;  // a progress line on stderr
-  std::size_t heldLogCap = 4 << 20; // bytes of log held for one run that is not the earliest
+  bool EscapeOut = false;     // stdout is a terminal: control bytes of the log spelled out
+  bool EscapeErr = false;     // stderr is a terminal: the same for the failures
+  bool ShowProgress = false;  // a progress line on stderr
+  std::size_t HeldLogCap = 4 << 20; // bytes of log held for one run that is not the earliest
 };
 
 class TOrderedOutput {
@@ -38,7 +38,8 @@ public:
   // before its failure if it has one; called on the run's thread.
   void Warn(std::size_t run, const std::string& warning);
 
-  // The run has ended, with the message of the error that ended it, if any.
+  // The run has ended, with the shown text of the error that ended it
+  // (ShownErrorText), if any.
   void EndRun(std::size_t run, const std::optional<std::string>& failure);
 
   // After the last run: wipes the progress line and flushes both streams.
@@ -48,10 +49,10 @@ public:
 
 private:
   struct TRunOutput {
-    std::string held;
-    bool ended = false;
-    std::vector<std::string> warnings;
-    std::optional<std::string> failure;
+    std::string Held;
+    bool Ended = false;
+    std::vector<std::string> Warnings;
+    std::optional<std::string> Failure;
   };
 
   void Print(std::string_view line);

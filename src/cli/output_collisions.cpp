@@ -3,6 +3,7 @@
 #include "cli/shown_text.h"
 #include "errors/batch_errors.h"
 #include "os/paths.h"
+#include "os/platform.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,10 +17,9 @@ namespace {
 // whose file names ignore case, in lower case.
 std::string PathKey(const std::string& path) {
   std::string key = FullPath(path);
-#ifdef _WIN32
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-#endif
+  if constexpr (kFileNamesIgnoreCase)
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
   return key;
 }
 

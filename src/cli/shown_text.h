@@ -3,17 +3,15 @@
 // that hold a line break quoted, so that each diagnostic stays one line.
 #pragma once
 
+#include "os/platform.h"
+
 #include <string>
 #include <string_view>
 
 namespace vk0::cli {
 
 // What ends each line vk0obj prints: the log's own CR LF on Windows, LF elsewhere.
-#ifdef _WIN32
-inline constexpr std::string_view kPrintedLineEnd = "\r\n";
-#else
-inline constexpr std::string_view kPrintedLineEnd = "\n";
-#endif
+inline constexpr std::string_view kPrintedLineEnd = kSystemLineEnd;
 
 // Every byte below 0x20 and 0x7F as "\x" and two lowercase hex digits
 // ("\x1b"); all other bytes unchanged.

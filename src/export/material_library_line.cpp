@@ -1,16 +1,8 @@
 #include "export/material_library_line.h"
 
+#include "os/platform.h"
+
 namespace vk0 {
-
-namespace {
-
-#ifdef _WIN32
-constexpr std::string_view kFolderSeparators = "/\\:";
-#else
-constexpr std::string_view kFolderSeparators = "/";
-#endif
-
-} // namespace
 
 std::string_view LibraryFileName(std::string_view libraryPath) {
   const std::size_t lastSeparator = libraryPath.find_last_of(kFolderSeparators);

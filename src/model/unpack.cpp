@@ -114,7 +114,7 @@ TMeshVertex UnpackVertex(const TPackedVertex& packed, const TRangeFactor& x, con
 
 TExtended CodePosition(std::uint16_t code) {
   const TParts parts = PositionParts(code);
-  return TExtended::FromBits(static_cast<std::uint16_t>((parts.Negative ? 0x8000 : 0) | (TExtended::Bias + parts.Exponent)),
+  return TExtended::FromBits(static_cast<std::uint16_t>((parts.Negative ? 0x8000 : 0) | (TExtended::kBias + parts.Exponent)),
                              parts.Significand);
 }
 

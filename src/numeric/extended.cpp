@@ -13,7 +13,7 @@ namespace extended_detail {
 
 TExtended Zero(bool negative) { return TExtended::FromBits(negative ? 0x8000 : 0, 0); }
 TExtended Infinity(bool negative) {
-  return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | TExtended::MaxExponent), IntegerBit);
+  return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | TExtended::kMaxExponent), kIntegerBit);
 }
 
 TExtended PropagateNaN(const TExtended& a, const TExtended& b) {
@@ -38,14 +38,14 @@ TExtended RoundAndPack(bool negative, int exponent, TUInt128 significand) {
   }
   auto high = static_cast<std::uint64_t>(significand >> 64);
   const auto low = static_cast<std::uint64_t>(significand);
-  const std::uint64_t up = RoundingIncrement(high, low, IntegerBit);
+  const std::uint64_t up = RoundingIncrement(high, low, kIntegerBit);
   high += up;
   if (up != 0 && high == 0) { // all ones rounded up: the next power of two
-    high = IntegerBit;
+    high = kIntegerBit;
     ++exponent;
   }
-  if (exponent == 0 && (high & IntegerBit) != 0) exponent = 1; // rounded up into the normal range
-  if (exponent >= TExtended::MaxExponent) throw EOverflow();
+  if (exponent == 0 && (high & kIntegerBit) != 0) exponent = 1; // rounded up into the normal range
+  if (exponent >= TExtended::kMaxExponent) throw EOverflow();
   const std::uint16_t sign = negative ? 0x8000 : 0;
   return TExtended::FromBits(static_cast<std::uint16_t>(sign | exponent), high);
 }
@@ -71,33 +71,33 @@ TExtended TExtended::FromFloatGeneral(float value) {
   if (biased == 0xFF) {
     if (fraction == 0) return Infinity(negative);
     if ((fraction & 0x400000) == 0) throw EInvalidOp();
-    return FromBits(static_cast<std::uint16_t>(sign | MaxExponent), IntegerBit | (std::uint64_t{fraction} << 40));
+    return FromBits(static_cast<std::uint16_t>(sign | kMaxExponent), kIntegerBit | (std::uint64_t{fraction} << 40));
   }
   if (biased == 0) {
     if (fraction == 0) return Zero(negative);
     const int shift = std::countl_zero(fraction) - 8; // moves the leading 1 to bit 23
-    return FromBits(static_cast<std::uint16_t>(sign | (Bias - 126 - shift)), std::uint64_t{fraction} << (40 + shift));
+    return FromBits(static_cast<std::uint16_t>(sign | (kBias - 126 - shift)), std::uint64_t{fraction} << (40 + shift));
   }
-  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + Bias)),
+  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)),
                   (std::uint64_t{fraction | 0x800000}) << 40);
 }
 
 float TExtended::ToFloat() const {
-  if (BiasedExponent() == MaxExponent) {
+  if (BiasedExponent() == kMaxExponent) {
     // Infinity, or a NaN keeping the top of its payload.
     const std::uint32_t sign = IsNegative() ? 0x80000000u : 0;
     return std::bit_cast<float>(sign | 0x7F800000u | static_cast<std::uint32_t>((significand_ << 1) >> 41));
   }
   if (significand_ == 0) return IsNegative() ? -0.0f : 0.0f;
   const TUnpacked x = Normalize(*this);
-  return vk0::ToFloat(IsNegative(), x.Significand, x.Exponent - Bias);
+  return vk0::ToFloat(IsNegative(), x.Significand, x.Exponent - kBias);
 }
 
 std::uint64_t TExtended::RoundToIntegerGeneral() const {
   if (IsNaN() || IsInfinity()) throw EInvalidOp();
   if (IsZero()) return 0;
   const TUnpacked x = Normalize(*this);
-  const int exponent = x.Exponent - Bias;
+  const int exponent = x.Exponent - kBias;
   if (exponent >= 64) throw EInvalidOp();
   if (exponent == 63) {
     if (IsNegative()) throw EInvalidOp();
@@ -119,7 +119,7 @@ TExtended TExtended::MultiplyGeneral(const TExtended& a, const TExtended& b) {
   if (a.IsZero() || b.IsZero()) return Zero(negative);
   const TUnpacked x = Normalize(a), y = Normalize(b);
   TUInt128 product = static_cast<TUInt128>(x.Significand) * y.Significand;
-  int exponent = x.Exponent + y.Exponent - TExtended::Bias + 1;
+  int exponent = x.Exponent + y.Exponent - TExtended::kBias + 1;
   if ((product >> 127) == 0) {
     product <<= 1;
     --exponent;
@@ -150,7 +150,7 @@ TExtended TExtended::DivideGeneral(const TExtended& a, const TExtended& b) {
   TUInt128 significand = static_cast<TUInt128>(quotient) << 64;
   if (remainder >= beyondHalf) significand |= static_cast<TUInt128>(1) << 63;
   if (remainder != 0 && remainder != beyondHalf) significand |= 1;
-  const int exponent = x.Exponent - y.Exponent + TExtended::Bias - (smaller ? 1 : 0);
+  const int exponent = x.Exponent - y.Exponent + TExtended::kBias - (smaller ? 1 : 0);
   return RoundAndPack(negative, exponent, significand);
 }
 

@@ -14,8 +14,8 @@ namespace vk0 {
 
 class TExtended {
 public:
-  static constexpr int Bias = 16383;
-  static constexpr std::uint16_t MaxExponent = 0x7FFF; // infinities and NaNs
+  static constexpr int kBias = 16383;
+  static constexpr std::uint16_t kMaxExponent = 0x7FFF; // infinities and NaNs
 
   constexpr TExtended() = default;
   // The raw fields as the processor stores them: bit 15 of signExponent is
@@ -33,7 +33,7 @@ public:
   static constexpr TExtended FromUInt64(std::uint64_t value) {
     if (value == 0) return {};
     const int shift = std::countl_zero(value);
-    return FromBits(static_cast<std::uint16_t>(Bias + 63 - shift), value << shift);
+    return FromBits(static_cast<std::uint16_t>(kBias + 63 - shift), value << shift);
   }
 
   // Rounded once to a 32-bit float, subnormal results included. A value too
@@ -55,15 +55,15 @@ public:
   constexpr bool IsNegative() const { return (signExponent_ & 0x8000u) != 0; }
   constexpr std::uint16_t BiasedExponent() const { return signExponent_ & 0x7FFFu; }
   // For a normal value: the power of two e with 2^e <= |value| < 2^(e+1).
-  constexpr int Exponent() const { return BiasedExponent() - Bias; }
+  constexpr int Exponent() const { return BiasedExponent() - kBias; }
   constexpr std::uint64_t Significand() const { return significand_; }
   constexpr std::uint16_t SignExponent() const { return signExponent_; }
   constexpr bool IsZero() const { return BiasedExponent() == 0 && significand_ == 0; }
-  constexpr bool IsInfinity() const { return BiasedExponent() == MaxExponent && (significand_ << 1) == 0; }
-  constexpr bool IsNaN() const { return BiasedExponent() == MaxExponent && (significand_ << 1) != 0; }
+  constexpr bool IsInfinity() const { return BiasedExponent() == kMaxExponent && (significand_ << 1) == 0; }
+  constexpr bool IsNaN() const { return BiasedExponent() == kMaxExponent && (significand_ << 1) != 0; }
   // Finite, not zero, not a denormal: the integer bit is set.
   constexpr bool IsNormal() const {
-    return BiasedExponent() != 0 && BiasedExponent() != MaxExponent && (significand_ >> 63) != 0;
+    return BiasedExponent() != 0 && BiasedExponent() != kMaxExponent && (significand_ >> 63) != 0;
   }
 
   // Bit for bit: +0 and -0 differ, and a NaN equals its own copy.
@@ -85,7 +85,7 @@ namespace extended_detail {
 
 // Rounds a 128-bit significand whose bit 127 is set to 64 bits, nearest
 // even. exponent is the biased exponent of bit 127 and leaves room for a
-// carry: 1 <= exponent < MaxExponent - 1.
+// carry: 1 <= exponent < kMaxExponent - 1.
 inline TExtended RoundNormal(bool negative, int exponent, TUInt128 significand) {
   auto high = static_cast<std::uint64_t>(significand >> 64);
   const auto low = static_cast<std::uint64_t>(significand);
@@ -98,7 +98,7 @@ inline TExtended RoundNormal(bool negative, int exponent, TUInt128 significand) 
   return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
 }
 
-constexpr bool LeavesRoomForCarry(int exponent) { return exponent >= 1 && exponent < TExtended::MaxExponent - 1; }
+constexpr bool LeavesRoomForCarry(int exponent) { return exponent >= 1 && exponent < TExtended::kMaxExponent - 1; }
 
 // (high:low) / divisor and its remainder, for high < divisor.
 inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
@@ -121,11 +121,11 @@ inline TExtended TExtended::FromFloat(float value) {
   const std::uint32_t biased = (bits >> 23) & 0xFF;
   if (biased == 0 || biased == 0xFF) return FromFloatGeneral(value);
   const std::uint16_t sign = (bits >> 31) != 0 ? 0x8000 : 0;
-  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + Bias)), std::uint64_t{(bits & 0x7FFFFF) | 0x800000} << 40);
+  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)), std::uint64_t{(bits & 0x7FFFFF) | 0x800000} << 40);
 }
 
 inline std::uint64_t TExtended::RoundToInteger() const {
-  const int exponent = BiasedExponent() - Bias;
+  const int exponent = BiasedExponent() - kBias;
   if (IsNegative() || !IsNormal() || exponent < 0 || exponent > 62) return RoundToIntegerGeneral();
   return RoundShiftRight(significand_, 63 - exponent);
 }
@@ -135,7 +135,7 @@ inline TExtended operator*(const TExtended& a, const TExtended& b) {
     TUInt128 product = static_cast<TUInt128>(a.significand_) * b.significand_;
     const auto unnormalized = static_cast<int>(1 - (product >> 127)); // the product of two significands
     product <<= unnormalized;                                           // has 127 or 128 bits
-    const int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::Bias + 1 - unnormalized;
+    const int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::kBias + 1 - unnormalized;
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent, product);
   }
@@ -155,7 +155,7 @@ inline TExtended operator/(const TExtended& a, const TExtended& b) {
     const std::uint64_t beyondHalf = b.significand_ - remainder; // remainder >= beyondHalf: at least half
     const std::uint64_t tail = (static_cast<std::uint64_t>(remainder >= beyondHalf) << 63) |
                                ((remainder != 0) & (remainder != beyondHalf));
-    const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::Bias - static_cast<int>(smaller);
+    const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::kBias - static_cast<int>(smaller);
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent,
                                           (static_cast<TUInt128>(quotient) << 64) | tail);
@@ -181,11 +181,11 @@ constexpr TExtended RoundedPowerOfTen(int n) {
     significand = std::uint64_t{1} << 63;
     ++exponent;
   }
-  return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::Bias + exponent), significand);
+  return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::kBias + exponent), significand);
 }
 
 // 10^0 to 10^32 in the extended format.
-inline constexpr std::array<TExtended, 33> PowersOfTen = [] {
+inline constexpr std::array<TExtended, 33> kPowersOfTen = [] {
   std::array<TExtended, 33> powers{};
   for (int n = 0; n < 33; ++n) powers[n] = RoundedPowerOfTen(n);
   return powers;

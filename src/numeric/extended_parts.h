@@ -10,7 +10,7 @@
 
 namespace vk0::extended_detail {
 
-inline constexpr std::uint64_t IntegerBit = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
 
 TExtended Zero(bool negative);
 TExtended Infinity(bool negative);

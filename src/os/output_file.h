@@ -65,7 +65,9 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // Moves completed outputs over their targets in the given order, each in
 // one atomic step, while holding the lock that every conversion takes for
 // the targets' folders, so two runs never leave one's file beside the
-// other's. Raises EOutputBusyError, "Cannot save file \"FULL PATH\".
+// other's. The lock binds conversions only: on Linux it is an advisory
+// lock on the folder, on Windows a named mutex, and neither keeps other
+// programs from the files. Raises EOutputBusyError, "Cannot save file \"FULL PATH\".
 // Another conversion is writing it", when the lock is not had within the
 // wait, and EFCreateError when the system refuses a move; the outputs not
 // yet moved stay unplaced then.

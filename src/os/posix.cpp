@@ -1,4 +1,7 @@
-// The operating-system layer on Linux and other POSIX systems.
+// The operating-system layer on Linux. Besides POSIX it uses what only
+// Linux has: /proc/self/exe for the program's path, O_TMPFILE files named
+// through /proc/self/fd when they are placed, and madvise's MADV_HUGEPAGE
+// and MADV_POPULATE_WRITE advice for large zeroed blocks.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "os/input_file.h"
@@ -33,12 +36,6 @@
 namespace vk0 {
 namespace {
 
-constexpr int kFileNotFound = 2;
-constexpr int kInvalidFilename = 3;
-constexpr int kTooManyOpenFiles = 4;
-constexpr int kAccessDenied = 5;
-constexpr int kReadBeyondEnd = 100;
-
 bool FolderOfPathExists(const std::string& path) {
   const auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return true; // the current folder
@@ -49,20 +46,20 @@ bool FolderOfPathExists(const std::string& path) {
 
 int OpenErrorCode(int error, const std::string& path) {
   switch (error) {
-  case ENOENT: return FolderOfPathExists(path) ? kFileNotFound : kInvalidFilename;
+  case ENOENT: return FolderOfPathExists(path) ? io_code::kFileNotFound : io_code::kInvalidFilename;
   case ENOTDIR:
-  case ENAMETOOLONG: return kInvalidFilename;
+  case ENAMETOOLONG: return io_code::kInvalidFilename;
   case EACCES:
   case EPERM:
-  case EISDIR: return kAccessDenied;
+  case EISDIR: return io_code::kAccessDenied;
   case EMFILE:
-  case ENFILE: return kTooManyOpenFiles;
+  case ENFILE: return io_code::kTooManyOpenFiles;
   default: return error;
   }
 }
 
 int ReadErrorCode(int error) {
-  return error == EISDIR ? kAccessDenied : error;
+  return error == EISDIR ? io_code::kAccessDenied : error;
 }
 
 [[noreturn]] void RaiseCreateError(const std::string& path, int error) {
@@ -83,7 +80,7 @@ TInputFile::TInputFile(const std::string& path) {
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
     ::close(fd);
-    throw EInOutError(kAccessDenied);
+    throw EInOutError(io_code::kAccessDenied);
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -100,7 +97,7 @@ void TInputFile::Read(void* buffer, std::size_t count) {
       if (errno == EINTR) continue;
       throw EInOutError(ReadErrorCode(errno));
     }
-    if (got == 0) throw EInOutError(kReadBeyondEnd);
+    if (got == 0) throw EInOutError(io_code::kReadBeyondEnd);
     target += got;
     count -= static_cast<std::size_t>(got);
   }
@@ -264,22 +261,22 @@ void TakeOverAttributes(int fd, const struct stat& replaced) {
 class TFolderLocks {
 public:
   struct TFolder {
-    std::string path;
-    const std::string* givenPath; // the first output placed there, for the message
+    std::string Path;
+    const std::string* GivenPath; // the first output placed there, for the message
   };
   TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait);
   ~TFolderLocks() {
-    for (const TLockedFolder& folder : folders_) ::close(folder.fd);
+    for (const TLockedFolder& folder : folders_) ::close(folder.Fd);
   }
   TFolderLocks(const TFolderLocks&) = delete;
   TFolderLocks& operator=(const TFolderLocks&) = delete;
 
 private:
   struct TLockedFolder {
-    dev_t device;
-    ino_t inode;
-    int fd;
-    const std::string* givenPath; // the first output placed there, for the message
+    dev_t Device;
+    ino_t Inode;
+    int Fd;
+    const std::string* GivenPath; // the first output placed there, for the message
   };
   std::vector<TLockedFolder> folders_;
 };
@@ -422,33 +419,33 @@ namespace {
 
 TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait) {
   for (const TFolder& wanted : folders) {
-    const int fd = ::open(wanted.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(wanted.Path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     struct stat info {};
     if (fd < 0) continue; // the move reports what is wrong with the folder
     ::fstat(fd, &info);
     const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const TLockedFolder& folder) {
-      return folder.device == info.st_dev && folder.inode == info.st_ino;
+      return folder.Device == info.st_dev && folder.Inode == info.st_ino;
     });
     if (known) {
       ::close(fd);
       continue;
     }
-    folders_.push_back({info.st_dev, info.st_ino, fd, wanted.givenPath});
+    folders_.push_back({info.st_dev, info.st_ino, fd, wanted.GivenPath});
   }
   // Always in the same order, so two runs that need the same two folders
   // never each hold one and wait for the other.
   std::sort(folders_.begin(), folders_.end(), [](const TLockedFolder& a, const TLockedFolder& b) {
-    return std::tie(a.device, a.inode) < std::tie(b.device, b.inode);
+    return std::tie(a.Device, a.Inode) < std::tie(b.Device, b.Inode);
   });
   const auto deadline = std::chrono::steady_clock::now() + wait;
   for (const TLockedFolder& folder : folders_) {
     auto pause = std::chrono::microseconds(200);
-    while (::flock(folder.fd, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(folder.Fd, LOCK_EX | LOCK_NB) != 0) {
       if (errno == EINTR) continue;
       if (errno != EWOULDBLOCK) break; // a file system without locks: moved unlocked
       if (std::chrono::steady_clock::now() >= deadline) {
-        const EOutputBusyError busy(FullPath(*folder.givenPath));
-        for (const TLockedFolder& opened : folders_) ::close(opened.fd); // no destructor after a throw
+        const EOutputBusyError busy(FullPath(*folder.GivenPath));
+        for (const TLockedFolder& opened : folders_) ::close(opened.Fd); // no destructor after a throw
         throw busy;
       }
       std::this_thread::sleep_for(pause);

@@ -1,4 +1,4 @@
-// The process's processors and standard streams on Linux and other POSIX systems.
+// The process's processors and standard streams on Linux.
 #include "os/processor_count.h"
 #include "os/standard_streams.h"
 

@@ -34,8 +34,6 @@
 namespace vk0 {
 namespace {
 
-constexpr int kReadBeyondEnd = 100;
-
 // A read of a negative byte count reaches the system as a count of nearly
 // 4 GB into a buffer that cannot hold it; Windows refuses such a read with
 // ERROR_NOACCESS (998, "Invalid access to memory location"). The code is
@@ -97,7 +95,7 @@ void TInputFile::Read(void* buffer, std::size_t count) {
     DWORD got = 0;
     if (!::ReadFile(AsHandle(handle_), target, wanted, &got, nullptr))
       throw EInOutError(LastErrorCode());
-    if (got == 0) throw EInOutError(kReadBeyondEnd);
+    if (got == 0) throw EInOutError(io_code::kReadBeyondEnd);
     target += got;
     count -= got;
   }
@@ -221,8 +219,8 @@ std::string LowerCase(std::string text) {
 class TFolderLocks {
 public:
   struct TFolder {
-    std::string path;
-    const std::string* givenPath; // the first output placed there, for the message
+    std::string Path;
+    const std::string* GivenPath; // the first output placed there, for the message
   };
   TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait);
   ~TFolderLocks() { Release(); }
@@ -253,9 +251,9 @@ std::string MutexNameFor(const std::string& folder) {
 TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait) {
   std::vector<std::pair<std::string, const std::string*>> names;
   for (const TFolder& folder : folders) {
-    std::string name = MutexNameFor(folder.path);
+    std::string name = MutexNameFor(folder.Path);
     if (std::none_of(names.begin(), names.end(), [&](const auto& known) { return known.first == name; }))
-      names.emplace_back(std::move(name), folder.givenPath);
+      names.emplace_back(std::move(name), folder.GivenPath);
   }
   // Always in the same order, so two runs that need the same two folders
   // never each hold one and wait for the other.

@@ -19,11 +19,11 @@ thread_local char DecimalPoint = ReadUserDecimalSymbol();
 
 namespace {
 
-constexpr std::uint64_t TenTo15 = 1'000'000'000'000'000;
-constexpr std::uint64_t TenTo18 = 1'000'000'000'000'000'000;
+constexpr std::uint64_t kTenTo15 = 1'000'000'000'000'000;
+constexpr std::uint64_t kTenTo18 = 1'000'000'000'000'000'000;
 
 // "00" to "99", for writing two digits at a time.
-constexpr std::array<char, 200> DigitPairs = [] {
+constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
@@ -34,8 +34,8 @@ constexpr std::array<char, 200> DigitPairs = [] {
 
 // Writes value (below 10^4) as four digits.
 void WriteFour(char* out, std::uint32_t value) {
-  std::memcpy(out, &DigitPairs[2 * (value / 100)], 2);
-  std::memcpy(out + 2, &DigitPairs[2 * (value % 100)], 2);
+  std::memcpy(out, &kDigitPairs[2 * (value / 100)], 2);
+  std::memcpy(out + 2, &kDigitPairs[2 * (value % 100)], 2);
 }
 
 // Writes value (below 10^8) as eight digits.
@@ -47,13 +47,13 @@ void WriteEight(char* out, std::uint32_t value) {
 // The number of '0' characters that end 15 digits, the first of which is
 // not '0': eight characters at a time, as bytes of a little-endian word.
 int TrailingZeros(const char* digits) {
-  constexpr std::uint64_t Zeros = 0x3030303030303030;
+  constexpr std::uint64_t kZeros = 0x3030303030303030;
   std::uint64_t last, first;
   std::memcpy(&last, digits + 7, 8);
   std::memcpy(&first, digits, 8);
-  const int inLast = std::countl_zero(last ^ Zeros) / 8; // digits[14] is the highest byte
+  const int inLast = std::countl_zero(last ^ kZeros) / 8; // digits[14] is the highest byte
   if (inLast < 8) return inLast;
-  return 8 + std::countl_zero((first ^ Zeros) << 8) / 8; // digits[7] was counted already
+  return 8 + std::countl_zero((first ^ kZeros) << 8) / 8; // digits[7] was counted already
 }
 
 // A magnitude as 0.S x 10^Exponent with S of 1 to 15 digits.
@@ -89,14 +89,14 @@ std::uint64_t RawDigits(const TExtended& a, int& exponent) {
   const int scale = 18 - exponent;
   TExtended scaled;
   if (scale >= 32) {
-    scaled = a * PowersOfTen[scale - 32] * PowersOfTen[32];
+    scaled = a * kPowersOfTen[scale - 32] * kPowersOfTen[32];
   } else if (scale >= 0) {
-    scaled = a * PowersOfTen[scale];
+    scaled = a * kPowersOfTen[scale];
   } else {
-    scaled = a / PowersOfTen[-scale];
+    scaled = a / kPowersOfTen[-scale];
   }
   std::uint64_t digits = scaled.RoundToInteger();
-  if (digits >= TenTo18) {
+  if (digits >= kTenTo18) {
     digits = RoundedTenth(digits);
     ++exponent;
   }
@@ -107,15 +107,15 @@ std::uint64_t RawDigits(const TExtended& a, int& exponent) {
 // trailing zeros.
 TDecimal FifteenDigits(std::uint64_t raw, int exponent) {
   std::uint64_t kept = raw / 1000 + ((raw / 100) % 10 >= 5 ? 1 : 0);
-  if (kept == TenTo15) {
-    kept = TenTo15 / 10;
+  if (kept == kTenTo15) {
+    kept = kTenTo15 / 10;
     ++exponent;
   }
   TDecimal decimal;
   const auto high = static_cast<std::uint32_t>(kept / 100'000'000); // 7 digits
   const auto low = static_cast<std::uint32_t>(kept % 100'000'000);  // 8 digits
   decimal.Digits[0] = static_cast<char>('0' + high / 1'000'000);
-  std::memcpy(decimal.Digits + 1, &DigitPairs[2 * (high / 10000 % 100)], 2);
+  std::memcpy(decimal.Digits + 1, &kDigitPairs[2 * (high / 10000 % 100)], 2);
   WriteFour(decimal.Digits + 3, high % 10000);
   WriteEight(decimal.Digits + 7, low);
   std::memset(decimal.Digits + 15, '0', sizeof decimal.Digits - 15);
@@ -131,7 +131,7 @@ struct TExponentText {
   char Chars[4];
   int Length;
 };
-constexpr std::array<TExponentText, 128> ExponentTexts = [] {
+constexpr std::array<TExponentText, 128> kExponentTexts = [] {
   std::array<TExponentText, 128> texts{};
   for (int power = -64; power < 64; ++power) {
     TExponentText& text = texts[power + 64];
@@ -172,7 +172,7 @@ std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
     p[1] = DecimalPoint;
     std::memcpy(p + 2, decimal.Digits + 1, 16);
     p += n > 1 ? 1 + n : 1;
-    const TExponentText& exponent = ExponentTexts[e - 1 + 64]; // a float's lies within -46..38
+    const TExponentText& exponent = kExponentTexts[e - 1 + 64]; // a float's lies within -46..38
     std::memcpy(p, exponent.Chars, 4);
     p += exponent.Length;
   }

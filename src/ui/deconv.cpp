@@ -1,7 +1,7 @@
 #include "ui/deconv.h"
 
 #include "conversion/convert_model.h"
-#include "conversion/error_text.h"
+#include "errors/error_text.h"
 #include "text/replace_last_three.h"
 
 #include <cstdio>
@@ -19,7 +19,7 @@ void TForm1::FormCreate() {
   OpenDialog.SetInitialDir(FolderOf(operations_.ProgramPath(), paths_));
   OpenDialog.SetFilter({"Varnok ojjectum", "*.vk0"});
   OpenDialog.SetOptions(ofFileMustExist);
-  InfoList.SetText(StartLine);
+  InfoList.SetText(kStartLine);
 }
 
 void TForm1::BrowseClick() {
@@ -33,8 +33,8 @@ void TForm1::BrowseClick() {
 
 void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this); }
 
-void TForm1::ShowError(const std::string& message) {
-  operations_.ShowErrorBox(ErrorBoxText(message), ApplicationTitle);
+void TForm1::ShowError(const std::exception_ptr& error) {
+  operations_.ShowErrorBox(ShownErrorText(error), kApplicationTitle);
 }
 
 void TForm1::Click(TControlId button) noexcept {
@@ -42,10 +42,8 @@ void TForm1::Click(TControlId button) noexcept {
     try {
       if (button == TControlId::Button1) Button1Click();
       if (button == TControlId::Button2) BrowseClick();
-    } catch (const std::exception& error) {
-      ShowError(error.what());
     } catch (...) {
-      ShowError("Unknown error");
+      ShowError(std::current_exception());
     }
   } catch (...) {
     // The error box itself failed (out of memory, say): nothing is left

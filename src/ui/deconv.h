@@ -8,18 +8,19 @@
 #include "ui/form_operations.h"
 #include "ui/program_folder.h"
 
+#include <exception>
 #include <string>
 
 namespace vk0::ui {
 
 // Names the program to the desktop and captions every error box.
-inline constexpr char ApplicationTitle[] = "VK0 to OBJ converter";
+inline constexpr char kApplicationTitle[] = "VK0 to OBJ converter";
 // The log's first line, written when the window is created.
-inline constexpr char StartLine[] = "Program started\r\n";
+inline constexpr char kStartLine[] = "Program started\r\n";
 
 class TForm1 : public TConversionLog {
 public:
-  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = NativePaths);
+  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = kNativePaths);
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 
@@ -39,7 +40,7 @@ public:
   // Button1: one conversion of Edit1's file to Edit2's path; errors leave it.
   void Button1Click();
   // Shows an error that left a click handler in the error box.
-  void ShowError(const std::string& message);
+  void ShowError(const std::exception_ptr& error);
 
   // The toolkit layer calls this for a click on Button1 or Button2: it runs
   // the button's handler and hands any error that leaves it to ShowError, so

@@ -30,10 +30,10 @@ struct TControlLayout {
   int TabOrder; // -1: the control takes no focus
 };
 
-inline constexpr TFormLayout Form1Layout{782, 56, 344, 415, 328, 376, "Vk0 to obj converter", "Tahoma", 11};
+inline constexpr TFormLayout kForm1Layout{782, 56, 344, 415, 328, 376, "Vk0 to obj converter", "Tahoma", 11};
 
 // In the order the window declares its components.
-inline constexpr std::array<TControlLayout, 7> Form1Controls{{
+inline constexpr std::array<TControlLayout, 7> kForm1Controls{{
     {TControlId::Edit1, TControlKind::Edit, 64, 8, 249, 21, "", 0},
     {TControlId::Button1, TControlKind::Button, 8, 104, 313, 49, "Convert to .obj", 1},
     {TControlId::Button2, TControlKind::Button, 232, 72, 89, 25, "Browse vk0...", 2},
@@ -44,13 +44,13 @@ inline constexpr std::array<TControlLayout, 7> Form1Controls{{
 }};
 
 // The window's designed outer rectangle on the screen.
-inline constexpr TScreenRect Form1Rect{Form1Layout.Left, Form1Layout.Top, Form1Layout.Width, Form1Layout.Height};
+inline constexpr TScreenRect kForm1Rect{kForm1Layout.Left, kForm1Layout.Top, kForm1Layout.Width, kForm1Layout.Height};
 
 // The layout row of a control.
 constexpr const TControlLayout& LayoutOf(TControlId id) {
-  for (const auto& control : Form1Controls)
+  for (const auto& control : kForm1Controls)
     if (control.Id == id) return control;
-  return Form1Controls[0]; // unreachable: every id has a row
+  return kForm1Controls[0]; // unreachable: every id has a row
 }
 
 } // namespace vk0::ui

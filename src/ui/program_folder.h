@@ -3,6 +3,8 @@
 // rules can be exercised on either system.
 #pragma once
 
+#include "os/platform.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,13 +16,9 @@ struct TPathStyle {
   bool DriveRoots;             // whether "X:" before the separator makes a root
 };
 
-inline constexpr TPathStyle WindowsPaths{"\\:", '\\', true};
-inline constexpr TPathStyle PosixPaths{"/", '/', false};
-#ifdef _WIN32
-inline constexpr TPathStyle NativePaths = WindowsPaths;
-#else
-inline constexpr TPathStyle NativePaths = PosixPaths;
-#endif
+inline constexpr TPathStyle kWindowsPaths{"\\:", '\\', true};
+inline constexpr TPathStyle kPosixPaths{"/", '/', false};
+inline constexpr TPathStyle kNativePaths = kWindows ? kWindowsPaths : kPosixPaths;
 
 // The path cut after its last folder-ending character: C:\Tools\x.exe gives
 // C:\Tools\ and /opt/x gives /opt/. A path without one gives "".

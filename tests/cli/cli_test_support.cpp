@@ -2,7 +2,6 @@
 
 #include "cli/command_line.h"
 
-#include <filesystem>
 #include <sstream>
 #include <string_view>
 
@@ -87,12 +86,6 @@ std::string WithoutSummary(const std::string& err, const std::string& counts) {
       !allDigits(seconds.substr(point + 1)))
     return missing;
   return err.substr(0, start);
-}
-
-std::set<std::string> FileNamesIn(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
 }
 
 } // namespace vk0::cli::test

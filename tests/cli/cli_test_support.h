@@ -3,6 +3,7 @@
 #pragma once
 
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <set>
 #include <string>
@@ -43,7 +44,6 @@ std::string WithoutSummary(const std::string& err, const std::string& counts);
 // Text with each CR LF made LF on Windows, where vk0obj ends its lines so.
 std::string LinesEndingInLf(std::string text);
 
-// The names of the files in a folder, without the folder.
-std::set<std::string> FileNamesIn(const std::string& folder);
+using vk0::test::FileNamesIn;
 
 } // namespace vk0::cli::test

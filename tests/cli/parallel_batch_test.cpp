@@ -76,11 +76,11 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
   std::ostringstream out, err;
   const std::vector<std::string> models = {"first.vk0", "second.vk0", "third.vk0"};
   TOutputSettings settings;
-  settings.heldLogCap = 12; // "third 1" stays below it with either line end
+  settings.HeldLogCap = 12; // "third 1" stays below it with either line end
   TOrderedOutput output(out, err, models, settings);
 
   output.PrintLine(2, "third 1");
-  output.EndRun(2, "Data error");
+  output.EndRun(2, "Data error.");
   output.PrintLine(0, "first 1");
   std::atomic<bool> secondPrinted = false;
   std::thread second([&] {
@@ -105,8 +105,7 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
 // The calling thread's DecimalPoint stands for the user's symbol at start.
 class DecimalSymbolOfRuns : public ::testing::Test {
 protected:
-  void SetUp() override { DecimalPoint = ','; }
-  void TearDown() override { DecimalPoint = '.'; }
+  vk0::test::ScopedDecimalPoint decimalPoint_{','};
 };
 
 std::vector<std::string> ScaleLines(const std::string& log) {

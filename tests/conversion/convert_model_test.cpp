@@ -7,6 +7,7 @@
 #include "model/unpack.h"
 #include "support/create_error.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 #include "text/number_text.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@ namespace vk0 {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FileNamesIn;
 using test::ModelFileBuilder;
 using test::ReadBytes;
 using test::TempDir;
@@ -105,16 +107,9 @@ std::string FailingRun(const std::string& source, const std::string& target, Tes
   return "";
 }
 
-std::set<std::string> FolderContents(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
-  return names;
-}
-
 class ConvertModelTest : public ::testing::Test {
 protected:
-  void SetUp() override { DecimalPoint = '.'; }
-  void TearDown() override { DecimalPoint = '.'; }
+  test::ScopedDecimalPoint decimalPoint_{'.'};
   TempDir dir;
 };
 
@@ -237,7 +232,7 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
     if (!fs::exists(c.target)) continue; // no /dev/full here
     const std::string library = c.target.substr(0, c.target.size() - 3) + "mtl";
     WriteBytes(library, "an older library");
-    const auto before = FolderContents(dir.Path());
+    const auto before = FileNamesIn(dir.Path());
     TestLog log;
     const std::string message = FailingRun(source, c.target, log);
     if (c.message.empty())
@@ -247,7 +242,7 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
     // The group report comes before the failed save, and nothing after it.
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12)) << c.name;
     EXPECT_EQ(ReadBytes(library), "an older library") << c.name;
-    EXPECT_EQ(FolderContents(dir.Path()), before) << c.name;
+    EXPECT_EQ(FileNamesIn(dir.Path()), before) << c.name;
   }
 }
 
@@ -300,7 +295,7 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
     std::string target = c.target.size() < 3 ? c.target : folder.File(c.target);
     if (const auto at = target.find("{folder}"); at != std::string::npos)
       target.replace(at, 8, fs::path(folder.Path()).filename().string());
-    const auto before = FolderContents(folder.Path());
+    const auto before = FileNamesIn(folder.Path());
     TestLog log;
     try {
       ConvertModel(source, target, log);
@@ -311,7 +306,7 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
       }
     }
     EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 10)) << c.name;
-    EXPECT_EQ(FolderContents(folder.Path()), before) << c.name;
+    EXPECT_EQ(FileNamesIn(folder.Path()), before) << c.name;
     EXPECT_EQ(ReadBytes(source), bytes) << c.name;
   }
 }
@@ -322,7 +317,7 @@ TEST_F(ConvertModelTest, GlbRunLogsAsTheObjRunAndWritesOneFile) {
   TestLog log;
   ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
   EXPECT_EQ(log.calls, GoodRunLog(source));
-  EXPECT_EQ(FolderContents(dir.Path()), (std::set<std::string>{"ship.vk0", "ship.glb"}));
+  EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"ship.vk0", "ship.glb"}));
   TModelFile model = ReadModelFile(source, [](THeaderField, const TModelHeader&) {});
   UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
   const std::vector<std::uint8_t> glb = BuildGlb(model.Header, model.Mesh);
@@ -342,7 +337,7 @@ TEST_F(ConvertModelTest, ModelAGlbCannotHoldLeavesTheOlderFileAndTheObjRunStillW
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Indices({0, 1, 2, 2, 1, 3}).Build());
   WriteBytes(dir.File("ship.glb"), "an older glb");
-  const auto before = FolderContents(dir.Path());
+  const auto before = FileNamesIn(dir.Path());
   TestLog log;
   try {
     ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
@@ -353,7 +348,7 @@ TEST_F(ConvertModelTest, ModelAGlbCannotHoldLeavesTheOlderFileAndTheObjRunStillW
   // The group report comes before the refusal, and nothing after it.
   EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12));
   EXPECT_EQ(ReadBytes(dir.File("ship.glb")), "an older glb");
-  EXPECT_EQ(FolderContents(dir.Path()), before);
+  EXPECT_EQ(FileNamesIn(dir.Path()), before);
   ConvertModel(source, dir.File("ship.obj"), log);
   EXPECT_TRUE(fs::exists(dir.File("ship.obj")));
 }

@@ -5,20 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 namespace vk0 {
 namespace {
 
+using test::MaterialName;
 using test::ReadBytes;
 using test::TempDir;
-
-TMaterialName Name(std::uint8_t lengthByte, std::string_view chars) {
-  TMaterialName name{};
-  name.Length = lengthByte;
-  std::memcpy(name.Chars, chars.data(), chars.size());
-  return name;
-}
 
 std::string Header(int count) {
   return "# Varnok ojject, converted from vk0, MTL file\r\n# Material count: " + std::to_string(count) + "\r\n# " +
@@ -32,14 +25,14 @@ TEST(MaterialLibraryTest, WritesOneEntryPerMaterialByteForByte) {
     std::string entries;
   } cases[] = {
       {{}, ""},
-      {{Name(5, "a.png"), Name(5, "b.png")},
+      {{MaterialName(5, "a.png"), MaterialName(5, "b.png")},
        "newmtl material_a.png\r\nmap_Kd a.png\r\n\r\nnewmtl material_b.png\r\nmap_Kd b.png\r\n\r\n"},
       // An empty name keeps the blank after map_Kd; equal names are not merged.
-      {{Name(0, "ignored"), Name(2, "x\xE9"), Name(2, "x\xE9")},
+      {{MaterialName(0, "ignored"), MaterialName(2, "x\xE9"), MaterialName(2, "x\xE9")},
        "newmtl material_\r\nmap_Kd \r\n\r\nnewmtl material_x\xE9\r\nmap_Kd x\xE9\r\n\r\n"
        "newmtl material_x\xE9\r\nmap_Kd x\xE9\r\n\r\n"},
       // Only the first Length characters count, and never more than 50.
-      {{Name(3, "abcdef"), Name(255, fifty)},
+      {{MaterialName(3, "abcdef"), MaterialName(255, fifty)},
        "newmtl material_abc\r\nmap_Kd abc\r\n\r\nnewmtl material_" + fifty + "\r\nmap_Kd " + fifty + "\r\n\r\n"},
   };
   TempDir dir;

@@ -2,27 +2,21 @@
 
 #include "export/file_comments.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 #include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <numeric>
 
 namespace vk0 {
 namespace {
 
+using test::MaterialName;
 using test::ReadBytes;
 using test::TempDir;
 
 const std::string kHead = "# Varnok ojject, converted from vk0\r\n# " + std::string(kMakerWebAddress) + "\r\no Modell\r\n";
-
-TMaterialName Name(std::string_view text) {
-  TMaterialName name{};
-  name.Length = static_cast<std::uint8_t>(text.size());
-  std::memcpy(name.Chars, text.data(), text.size());
-  return name;
-}
 
 struct MeshFixture {
   TModelHeader header;
@@ -38,7 +32,7 @@ std::string WriteAndRead(const MeshFixture& mesh) {
 
 class MeshFileTest : public ::testing::Test {
 protected:
-  void SetUp() override { DecimalPoint = '.'; }
+  test::ScopedDecimalPoint decimalPoint_{'.'};
 };
 
 TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
@@ -103,7 +97,7 @@ TEST_F(MeshFileTest, MaterialSwitchesFollowTheNextGroupOnly) {
   for (const auto& c : cases) {
     MeshFixture mesh;
     for (std::size_t k = 0; k < c.firstFaces.size(); ++k) {
-      mesh.model.Materials.push_back(Name(std::string(1, static_cast<char>('a' + k))));
+      mesh.model.Materials.push_back(MaterialName(1, std::string(1, static_cast<char>('a' + k))));
       mesh.model.Groups.push_back({0, c.firstFaces[k], 1, 0, 0});
     }
     mesh.header.TextureCount = static_cast<std::int32_t>(c.firstFaces.size());

@@ -31,8 +31,8 @@ TEST(ExtendedTest, PowersOfTenAreTheNearestExtendedValues) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.power);
-    EXPECT_EQ(PowersOfTen[row.power].SignExponent(), row.signExponent);
-    EXPECT_EQ(PowersOfTen[row.power].Significand(), row.significand);
+    EXPECT_EQ(kPowersOfTen[row.power].SignExponent(), row.signExponent);
+    EXPECT_EQ(kPowersOfTen[row.power].Significand(), row.significand);
   }
 }
 
@@ -78,7 +78,7 @@ TEST(ExtendedTest, FromFloatRejectsSignallingNaN) {
 
 TEST(ExtendedTest, ToFloatRoundsOnceToNearestEven) {
   const TExtended one = TExtended::FromUInt64(1);
-  const auto power = [](int exponent) { return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::Bias + exponent), 1ull << 63); };
+  const auto power = [](int exponent) { return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::kBias + exponent), 1ull << 63); };
   struct Row {
     TExtended value;
     std::uint32_t bits;
@@ -158,14 +158,14 @@ using hardware::FromLongDouble;
 using hardware::ToLongDouble;
 
 TEST(ExtendedTest, PowersOfTenMatchTheHardware) {
-  for (int n = 0; n <= 32; ++n) EXPECT_EQ(PowersOfTen[n], FromLongDouble(hardware::PowersOfTen[n])) << n;
+  for (int n = 0; n <= 32; ++n) EXPECT_EQ(kPowersOfTen[n], FromLongDouble(hardware::kPowersOfTen[n])) << n;
 }
 
 TEST(ExtendedTest, ArithmeticMatchesTheHardware) {
   std::mt19937_64 random(20261215);
   const auto operand = [&random](int exponentSpread) {
     const std::uint16_t sign = (random() & 1) != 0 ? 0x8000 : 0;
-    const int exponent = TExtended::Bias + static_cast<int>(random() % (2 * exponentSpread + 1)) - exponentSpread;
+    const int exponent = TExtended::kBias + static_cast<int>(random() % (2 * exponentSpread + 1)) - exponentSpread;
     // Mostly full significands, sometimes short ones whose products end in ties.
     std::uint64_t significand = random() | (1ull << 63);
     if ((random() & 3) == 0) significand &= ~0ull << (random() % 64);
@@ -188,7 +188,7 @@ TEST(ExtendedTest, ArithmeticMatchesTheHardware) {
 TEST(ExtendedTest, ToFloatMatchesTheHardwareNearAndBelowTheSubnormalRange) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 200000; ++i) {
-    const int exponent = TExtended::Bias - 160 + static_cast<int>(random() % 40);
+    const int exponent = TExtended::kBias - 160 + static_cast<int>(random() % 40);
     std::uint64_t significand = random() | (1ull << 63);
     if ((random() & 1) != 0) significand &= ~0ull << (random() % 64);
     const TExtended a = TExtended::FromBits(static_cast<std::uint16_t>(exponent), significand);

@@ -4,6 +4,7 @@
 #include "os/memory.h"
 #include "os/output_file.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VK0_SANITIZERS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VK0_SANITIZERS 1
-#endif
-#endif
 
 namespace vk0 {
 namespace {
@@ -59,7 +53,7 @@ TEST(InputFile, OpenFailuresGiveTheirCodes) {
   for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { TInputFile file(c.path); }), c.expected) << c.path;
 }
 
-#ifndef VK0_SANITIZERS // their checks need free file handles of their own
+#if !VK0_ADDRESS_SANITIZER // their checks need free file handles of their own
 void OpenWithNoFileHandlesLeftAndExit(const std::string& path) {
   rlimit limit{};
   getrlimit(RLIMIT_NOFILE, &limit);

@@ -36,7 +36,7 @@ inline long double ToLongDouble(const TExtended& x) {
   return value;
 }
 
-inline const long double PowersOfTen[33] = {
+inline const long double kPowersOfTen[33] = {
     1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,  1e10L,
     1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L,
     1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L, 1e32L};
@@ -57,12 +57,12 @@ inline std::string FloatText(float value, char decimalPoint) {
   const int k = 18 - exponent;
   long double y;
   if (k >= 32) {
-    y = a * PowersOfTen[k - 32];
-    y = y * PowersOfTen[32];
+    y = a * kPowersOfTen[k - 32];
+    y = y * kPowersOfTen[32];
   } else if (k >= 0) {
-    y = a * PowersOfTen[k];
+    y = a * kPowersOfTen[k];
   } else {
-    y = a / PowersOfTen[-k];
+    y = a / kPowersOfTen[-k];
   }
   auto n = static_cast<unsigned long long>(std::rint(y)); // the default rounding: nearest even
   if (n >= 1000000000000000000ULL) {

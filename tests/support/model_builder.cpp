@@ -68,6 +68,14 @@ std::string PackedVertexBytes(const std::vector<TPackedVertex>& vertices) {
   return out;
 }
 
+TMaterialName MaterialName(std::uint8_t lengthByte, std::string_view chars) {
+  TMaterialName name{};
+  if (chars.size() > sizeof name.Chars) throw std::invalid_argument("a material record holds 50 characters");
+  name.Length = lengthByte;
+  std::memcpy(name.Chars, chars.data(), chars.size());
+  return name;
+}
+
 ModelFileBuilder& ModelFileBuilder::Scale(float x, float y, float z) {
   return ScaleBits(std::bit_cast<std::uint32_t>(x), std::bit_cast<std::uint32_t>(y), std::bit_cast<std::uint32_t>(z));
 }

@@ -23,6 +23,10 @@ std::string DeflateStream(std::string_view data, int windowBits, std::string_vie
 std::string IndexBytes(const std::vector<std::uint16_t>& indices);
 std::string PackedVertexBytes(const std::vector<TPackedVertex>& vertices);
 
+// A material name record byte for byte: its length byte and up to 50
+// characters, the rest of the record zero.
+TMaterialName MaterialName(std::uint8_t lengthByte, std::string_view chars);
+
 class ModelFileBuilder {
 public:
   ModelFileBuilder& Scale(float x, float y, float z);

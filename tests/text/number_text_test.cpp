@@ -123,12 +123,12 @@ TEST(IntegerTextTest, WritesPlainDecimal) {
 // whole range is covered by tools/float_text_exhaustive.
 TEST_F(NumberTextTest, FloatTextMatchesTheHardwareOnRandomFloats) {
 #if VK0_ADDRESS_SANITIZER
-  constexpr int Count = 200'000;
+  constexpr int kCount = 200'000;
 #else
-  constexpr int Count = 2'000'000;
+  constexpr int kCount = 2'000'000;
 #endif
   std::mt19937 random(12345);
-  for (int i = 0; i < Count; ++i) {
+  for (int i = 0; i < kCount; ++i) {
     const std::uint32_t bits = random();
     if ((bits & 0x7F800000) == 0x7F800000) continue; // infinities and NaNs are above
     const float value = FloatFromBits(bits);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 namespace vk0::ui {
@@ -19,7 +20,7 @@ using test::TShownErrorBox;
 struct FormTest : ::testing::Test {
   FormTest() { form.FormCreate(); }
   TFakeFormOperations toolkit;
-  TForm1 form{toolkit, PosixPaths};
+  TForm1 form{toolkit, kPosixPaths};
 };
 
 TEST_F(FormTest, StartsWithOneLogLineEmptyBoxesAndTheDialogPrepared) {
@@ -42,17 +43,17 @@ TEST(FormInitialFolder, IsTheProgramsFolderWithoutTrailingSeparatorExceptAtTheRo
     std::string programPath, initialDir;
   };
   const Case cases[] = {
-      {WindowsPaths, "C:\\Tools\\vk0-to-obj.exe", "C:\\Tools"},
-      {WindowsPaths, "C:\\vk0-to-obj.exe", "C:\\"},
-      {WindowsPaths, "C:\\Program Files\\Vk0\\x.exe", "C:\\Program Files\\Vk0"},
-      {WindowsPaths, "C:x.exe", "C:"}, // cut after the ":", no separator to drop
-      {WindowsPaths, "\\x.exe", "\\"},
-      {WindowsPaths, "\\\\server\\share\\x.exe", "\\\\server\\share"},
-      {PosixPaths, "/opt/vk0/bin/vk0-to-obj", "/opt/vk0/bin"},
-      {PosixPaths, "/vk0-to-obj", "/"},
-      {PosixPaths, "/opt/a\\b:c/vk0-to-obj", "/opt/a\\b:c"}, // "\" and ":" are plain characters
-      {PosixPaths, "/mnt/c:/vk0-to-obj", "/mnt/c:"},        // no drive roots
-      {PosixPaths, "vk0-to-obj", ""},
+      {kWindowsPaths, "C:\\Tools\\vk0-to-obj.exe", "C:\\Tools"},
+      {kWindowsPaths, "C:\\vk0-to-obj.exe", "C:\\"},
+      {kWindowsPaths, "C:\\Program Files\\Vk0\\x.exe", "C:\\Program Files\\Vk0"},
+      {kWindowsPaths, "C:x.exe", "C:"}, // cut after the ":", no separator to drop
+      {kWindowsPaths, "\\x.exe", "\\"},
+      {kWindowsPaths, "\\\\server\\share\\x.exe", "\\\\server\\share"},
+      {kPosixPaths, "/opt/vk0/bin/vk0-to-obj", "/opt/vk0/bin"},
+      {kPosixPaths, "/vk0-to-obj", "/"},
+      {kPosixPaths, "/opt/a\\b:c/vk0-to-obj", "/opt/a\\b:c"}, // "\" and ":" are plain characters
+      {kPosixPaths, "/mnt/c:/vk0-to-obj", "/mnt/c:"},        // no drive roots
+      {kPosixPaths, "vk0-to-obj", ""},
   };
   for (const auto& c : cases) {
     TFakeFormOperations toolkit;
@@ -109,12 +110,12 @@ std::function<std::optional<std::string>()> Throwing(Error error) {
 
 TEST_F(FormTest, ClickRoutesAnyErrorToTheErrorBoxAndTheWindowGoesOn) {
   toolkit.dialogAnswers.push_back(Throwing(std::runtime_error("Dialog failed")));
+  toolkit.dialogAnswers.push_back(Throwing(std::bad_alloc()));
   toolkit.dialogAnswers.push_back(Throwing(42));
   toolkit.ConfirmNext("/data/ship.vk0");
-  form.Click(TControlId::Button2);
-  form.Click(TControlId::Button2);
-  form.Click(TControlId::Button2);
+  for (int click = 0; click < 4; ++click) form.Click(TControlId::Button2);
   const std::vector<TShownErrorBox> expected = {{"Dialog failed.", "VK0 to OBJ converter"},
+                                                {"Out of memory.", "VK0 to OBJ converter"},
                                                 {"Unknown error.", "VK0 to OBJ converter"}};
   EXPECT_EQ(toolkit.errorBoxes, expected);
   EXPECT_EQ(form.Edit1.Text(), "/data/ship.vk0");

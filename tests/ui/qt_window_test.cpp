@@ -61,7 +61,7 @@ TEST(QtWindow, HasTheTitleSizePositionAndFontOfItsLayout) {
   // a 1280x1024 screen), else moved just enough; the offscreen screen is
   // 800x600.
   const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-  const TScreenRect place = FitToWorkArea(Form1Rect, {area.x(), area.y(), area.width(), area.height()});
+  const TScreenRect place = FitToWorkArea(kForm1Rect, {area.x(), area.y(), area.width(), area.height()});
   EXPECT_EQ(window.pos(), QPoint(place.Left, place.Top));
   if (area.width() < 782 + 344) {
     EXPECT_EQ(window.pos(), QPoint(area.right() + 1 - 344, 56));

@@ -5,6 +5,7 @@
 #include "conversion/convert_model.h"
 #include "os/decimal_symbol.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 #include "text/number_text.h"
 #include "ui/form_layout.h"
 #include "ui/win32/application_window.h"
@@ -430,6 +431,7 @@ TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {
   const LCID english = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
   const LCID other = ::GetUserDefaultLCID() == german ? english : german;
   const LCID saved = ::GetThreadLocale();
+  const test::ScopedDecimalPoint restored('#');
   const struct {
     const char* name;
     UINT message;
@@ -447,7 +449,6 @@ TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {
     EXPECT_EQ(DecimalPoint, ReadUserDecimalSymbol());
   }
   ::SetThreadLocale(saved);
-  DecimalPoint = ReadUserDecimalSymbol();
 }
 
 } // namespace

@@ -16,7 +16,7 @@ int main(int argc, char* argv[]) {
   // The title names the program to the desktop (the window class and the
   // desktop entry). Qt would add a display name to every window's title
   // bar, so none is set: the title bar shows the window's own caption.
-  QApplication::setApplicationName(QString::fromUtf8(vk0::ui::ApplicationTitle));
+  QApplication::setApplicationName(QString::fromUtf8(vk0::ui::kApplicationTitle));
   QGuiApplication::setDesktopFileName(QStringLiteral("vk0-to-obj"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/vk0-to-obj.png")));
 

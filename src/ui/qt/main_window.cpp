@@ -28,9 +28,9 @@ QString LayoutText(std::string_view text) { return QString::fromUtf8(text.data()
 
 QFont WindowFont() {
   // Tahoma where it is installed, else the desktop's sans-serif.
-  QFont font(QStringList{LayoutText(Form1Layout.FontName), QStringLiteral("DejaVu Sans")});
+  QFont font(QStringList{LayoutText(kForm1Layout.FontName), QStringLiteral("DejaVu Sans")});
   font.setStyleHint(QFont::SansSerif);
-  font.setPixelSize(Form1Layout.FontPixelHeight);
+  font.setPixelSize(kForm1Layout.FontPixelHeight);
   return font;
 }
 
@@ -54,12 +54,12 @@ protected:
 // Where the window opens: the designed place, moved just enough to lie
 // wholly in the work area of the screen there.
 QPoint OpeningPlace() {
-  const QPoint designed(Form1Rect.Left, Form1Rect.Top);
+  const QPoint designed(kForm1Rect.Left, kForm1Rect.Top);
   QScreen* screen = QGuiApplication::screenAt(designed);
   if (screen == nullptr) screen = QGuiApplication::primaryScreen();
   if (screen == nullptr) return designed;
   const QRect area = screen->availableGeometry();
-  const TScreenRect place = FitToWorkArea(Form1Rect, {area.x(), area.y(), area.width(), area.height()});
+  const TScreenRect place = FitToWorkArea(kForm1Rect, {area.x(), area.y(), area.width(), area.height()});
   return {place.Left, place.Top};
 }
 
@@ -92,9 +92,9 @@ QWidget* MakeControl(const TControlLayout& layout, QWidget* parent) {
 } // namespace
 
 TQtMainWindow::TQtMainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
-  setWindowTitle(LayoutText(Form1Layout.Caption));
+  setWindowTitle(LayoutText(kForm1Layout.Caption));
   setFont(WindowFont());
-  resize(Form1Layout.ClientWidth, Form1Layout.ClientHeight);
+  resize(kForm1Layout.ClientWidth, kForm1Layout.ClientHeight);
   move(OpeningPlace());
   BuildControls();
   ChainTabOrder();
@@ -104,7 +104,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
 TQtMainWindow::~TQtMainWindow() = default;
 
 void TQtMainWindow::BuildControls() {
-  for (const auto& layout : Form1Controls) {
+  for (const auto& layout : kForm1Controls) {
     QWidget* control = MakeControl(layout, this);
     control->setGeometry(layout.Left, layout.Top, layout.Width, layout.Height);
     // A label is as wide as its text, which in a stand-in font may be
@@ -122,7 +122,7 @@ void TQtMainWindow::BuildControls() {
 
 void TQtMainWindow::ChainTabOrder() {
   std::vector<const TControlLayout*> stops;
-  for (const auto& layout : Form1Controls)
+  for (const auto& layout : kForm1Controls)
     if (layout.TabOrder >= 0) stops.push_back(&layout);
   std::sort(stops.begin(), stops.end(), [](auto* a, auto* b) { return a->TabOrder < b->TabOrder; });
   for (std::size_t i = 1; i < stops.size(); ++i)

@@ -8,23 +8,10 @@
 namespace vk0::ui {
 namespace {
 
-constexpr char ClassName[] = "TApplication";
+constexpr char kClassName[] = "TApplication";
 // Posted to itself when activated, so the window the user meant comes
 // forward once the activation has settled.
-constexpr UINT ActivatePopupMessage = WM_APP + 1;
-
-void RegisterClassOnce(HINSTANCE instance, HICON icon, WNDPROC procedure) {
-  WNDCLASSEXA windowClass{};
-  if (::GetClassInfoExA(instance, ClassName, &windowClass)) return;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hIconSm = icon;
-  windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
-  windowClass.lpszClassName = ClassName;
-  ::RegisterClassExA(&windowClass);
-}
+constexpr UINT kActivatePopupMessage = WM_APP + 1;
 
 // The user changed the regional settings (or the shell restarted): follow
 // the user's locale again, replacing a "." that a conversion had set.
@@ -36,14 +23,12 @@ void ReloadDecimalPoint() {
 } // namespace
 
 TApplicationWindow::TApplicationWindow(HINSTANCE instance, HICON icon) {
-  RegisterClassOnce(instance, icon, &WindowProcedure);
   taskbarCreated_ = ::RegisterWindowMessageA("TaskbarCreated");
   // A captioned pop-up of no size: it has a taskbar button and a system
   // menu, but nothing of it is ever drawn on the screen.
-  handle_ = ::CreateWindowExA(0, ClassName, ApplicationTitle,
-                              WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
-                              ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2,
-                              0, 0, nullptr, nullptr, instance, this);
+  Create(instance, {kClassName, icon, nullptr},
+         {kApplicationTitle, WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+          ::GetSystemMetrics(SM_CXSCREEN) / 2, ::GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr});
 }
 
 TApplicationWindow::~TApplicationWindow() {
@@ -65,19 +50,6 @@ void TApplicationWindow::ActivateLastPopup() {
   if (::IsWindowVisible(popup)) ::SetForegroundWindow(popup);
 }
 
-LRESULT CALLBACK TApplicationWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                     LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    auto* self = static_cast<TApplicationWindow*>(create->lpCreateParams);
-    self->handle_ = window;
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TApplicationWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
-  return self->Handle(message, wParam, lParam);
-}
-
 LRESULT TApplicationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTINGCHANGE || (taskbarCreated_ != 0 && message == taskbarCreated_)) {
     ReloadDecimalPoint();
@@ -85,9 +57,9 @@ LRESULT TApplicationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   }
   switch (message) {
   case WM_ACTIVATE:
-    if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageA(handle_, ActivatePopupMessage, 0, 0);
+    if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageA(handle_, kActivatePopupMessage, 0, 0);
     return 0;
-  case ActivatePopupMessage:
+  case kActivatePopupMessage:
     ActivateLastPopup();
     return 0;
   case WM_SIZE:
@@ -100,10 +72,6 @@ LRESULT TApplicationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_CLOSE:
     // "Close window" on the taskbar entry closes the main window.
     if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
-    return 0;
-  case WM_NCDESTROY:
-    ::SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
-    handle_ = nullptr;
     return 0;
   default:
     return ::DefWindowProcA(handle_, message, wParam, lParam);

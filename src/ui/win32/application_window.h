@@ -3,21 +3,16 @@
 // and hears the system's settings-change broadcasts.
 #pragma once
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "ui/win32/native_window.h"
 
 namespace vk0::ui {
 
-class TApplicationWindow {
+class TApplicationWindow : public TNativeWindow {
 public:
   // Creates the window, titled with the application title, at zero size in
   // the middle of the screen; Show makes it the taskbar entry.
   TApplicationWindow(HINSTANCE instance, HICON icon);
   ~TApplicationWindow();
-  TApplicationWindow(const TApplicationWindow&) = delete;
-  TApplicationWindow& operator=(const TApplicationWindow&) = delete;
 
   HWND Handle() const { return handle_; }
   // The window that activating the taskbar entry brings forward.
@@ -28,11 +23,9 @@ public:
   void Minimize();
 
 private:
-  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void ActivateLastPopup();
 
-  HWND handle_ = nullptr;
   HWND main_ = nullptr;
   UINT taskbarCreated_ = 0;
 };

@@ -13,35 +13,21 @@
 namespace vk0::ui {
 namespace {
 
-constexpr char ClassName[] = "TForm1";
+constexpr char kClassName[] = "TForm1";
 // Child-window identifiers start above IDOK and IDCANCEL, which the dialog
 // keys (Enter, Esc) send to the window: no control answers them.
-constexpr int FirstControlId = 100;
+constexpr int kFirstControlId = 100;
 // Room for the path a file-open dialog returns.
-constexpr DWORD DialogPathRoom = 32768;
+constexpr DWORD kDialogPathRoom = 32768;
 // A text position past the end of any edit control's text.
-constexpr WPARAM TextEnd = 0x7FFFFFFF;
+constexpr WPARAM kTextEnd = 0x7FFFFFFF;
 
-int ControlIdOf(TControlId id) { return FirstControlId + static_cast<int>(id); }
-
-void RegisterClassOnce(HINSTANCE instance, HICON icon, WNDPROC procedure) {
-  WNDCLASSEXA windowClass{};
-  if (::GetClassInfoExA(instance, ClassName, &windowClass)) return;
-  windowClass.cbSize = sizeof windowClass;
-  windowClass.lpfnWndProc = procedure;
-  windowClass.hInstance = instance;
-  windowClass.hIcon = icon;
-  windowClass.hIconSm = icon;
-  windowClass.hCursor = ::LoadCursorA(nullptr, MAKEINTRESOURCEA(32512)); // IDC_ARROW
-  windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  windowClass.lpszClassName = ClassName;
-  ::RegisterClassExA(&windowClass);
-}
+int ControlIdOf(TControlId id) { return kFirstControlId + static_cast<int>(id); }
 
 HFONT CreateWindowFont() {
-  return ::CreateFontA(-Form1Layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  return ::CreateFontA(-kForm1Layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                        DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, std::string(Form1Layout.FontName).c_str());
+                       DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1Layout.FontName).c_str());
 }
 
 struct TNativeControl {
@@ -67,7 +53,7 @@ TNativeControl NativeControlOf(TControlKind kind) {
 // order, which is the order the dialog keys move through them, then the
 // labels.
 std::vector<TControlLayout> CreationOrder() {
-  std::vector<TControlLayout> order(Form1Controls.begin(), Form1Controls.end());
+  std::vector<TControlLayout> order(kForm1Controls.begin(), kForm1Controls.end());
   std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
     const bool aStops = a.TabOrder >= 0, bStops = b.TabOrder >= 0;
     if (aStops != bStops) return aStops;
@@ -162,7 +148,7 @@ void LetTabLeave(HWND memo) {
 
 // Marks a message box once placed, so that activating it again leaves it
 // where the user may have moved it.
-constexpr char PlacedProperty[] = "Vk0Placed";
+constexpr char kPlacedProperty[] = "Vk0Placed";
 
 // Places a message box over its owner as it is first activated, as Windows
 // does with an owned box; Wine centres it on the screen.
@@ -171,8 +157,8 @@ LRESULT CALLBACK PlaceMessageBox(int code, WPARAM wParam, LPARAM lParam) {
   const HWND owner = code == HCBT_ACTIVATE ? ::GetWindow(box, GW_OWNER) : nullptr;
   char className[16] = {};
   if (owner != nullptr && ::GetClassNameA(box, className, sizeof className) &&
-      std::string_view(className) == "#32770" && ::GetPropA(box, PlacedProperty) == nullptr) {
-    ::SetPropA(box, PlacedProperty, box);
+      std::string_view(className) == "#32770" && ::GetPropA(box, kPlacedProperty) == nullptr) {
+    ::SetPropA(box, kPlacedProperty, box);
     RECT boxRect{}, ownerRect{};
     ::GetWindowRect(box, &boxRect);
     ::GetWindowRect(owner, &ownerRect);
@@ -191,16 +177,16 @@ bool IsChildControl(HWND parent, HWND window) {
 
 TWin32MainWindow::TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationWindow& application)
     : application_(application), form_(*this) {
-  RegisterClassOnce(instance, icon, &WindowProcedure);
   font_ = CreateWindowFont();
   // The outer size and place as laid out, moved where needed to lie wholly
   // on the screen; the client area is what the frame leaves of it. Owned by
   // the application window, so the taskbar entry is the application's, not
   // this window's.
-  const TScreenRect place = FitToWorkArea(Form1Rect, WorkAreaAround(Form1Rect));
-  handle_ = ::CreateWindowExA(0, ClassName, std::string(Form1Layout.Caption).c_str(),
-                              WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.Left, place.Top, place.Width,
-                              place.Height, application.Handle(), nullptr, instance, this);
+  const TScreenRect place = FitToWorkArea(kForm1Rect, WorkAreaAround(kForm1Rect));
+  const std::string caption(kForm1Layout.Caption);
+  Create(instance, {kClassName, icon, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1)},
+         {caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.Left, place.Top, place.Width, place.Height,
+          application.Handle()});
   CreateControls(instance);
   application_.SetMainWindow(handle_);
   form_.FormCreate();
@@ -267,7 +253,7 @@ void TWin32MainWindow::AppendNow(TControlId control, const std::string& text) {
   HWND window = Control(control);
   // The caret to the end (positions past it stop there), then the text in
   // place of the empty selection: the control lays out only what is added.
-  ::SendMessageA(window, EM_SETSEL, TextEnd, TextEnd);
+  ::SendMessageA(window, EM_SETSEL, kTextEnd, kTextEnd);
   ::SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
   if (control == TControlId::InfoList) ShowFirstLine(window);
 }
@@ -281,8 +267,8 @@ void TWin32MainWindow::ShowHeldLog() {
 std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
   ShowHeldLog();
   const std::string filter = DialogFilter(settings.Filter);
-  std::string path(DialogPathRoom, '\0');
-  settings.FileName.copy(path.data(), std::min<std::size_t>(settings.FileName.size(), DialogPathRoom - 1));
+  std::string path(kDialogPathRoom, '\0');
+  settings.FileName.copy(path.data(), std::min<std::size_t>(settings.FileName.size(), kDialogPathRoom - 1));
 
   OPENFILENAMEA dialog{};
   dialog.lStructSize = sizeof dialog;
@@ -290,7 +276,7 @@ std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialog
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = path.data();
-  dialog.nMaxFile = DialogPathRoom;
+  dialog.nMaxFile = kDialogPathRoom;
   dialog.lpstrInitialDir = settings.InitialDir.empty() ? nullptr : settings.InitialDir.c_str();
   dialog.Flags = DialogFlags(settings.Options);
   if (!::GetOpenFileNameA(&dialog)) return std::nullopt;
@@ -309,24 +295,6 @@ void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& 
   const HHOOK placing = ::SetWindowsHookExA(WH_CBT, &PlaceMessageBox, nullptr, ::GetCurrentThreadId());
   ::MessageBoxA(active, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
   if (placing != nullptr) ::UnhookWindowsHookEx(placing);
-}
-
-LRESULT CALLBACK TWin32MainWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam,
-                                                   LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    auto* self = static_cast<TWin32MainWindow*>(create->lpCreateParams);
-    self->handle_ = window;
-    ::SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  }
-  auto* self = reinterpret_cast<TWin32MainWindow*>(::GetWindowLongPtrA(window, GWLP_USERDATA));
-  if (self == nullptr) return ::DefWindowProcA(window, message, wParam, lParam);
-  // Nothing thrown may unwind into the system's code that called us.
-  try {
-    return self->Handle(message, wParam, lParam);
-  } catch (...) {
-    return ::DefWindowProcA(window, message, wParam, lParam);
-  }
 }
 
 LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -370,10 +338,6 @@ LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return ::DefWindowProcA(handle_, message, wParam, lParam);
   case WM_DESTROY:
     ::PostQuitMessage(0);
-    return 0;
-  case WM_NCDESTROY:
-    ::SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
-    handle_ = nullptr;
     return 0;
   default:
     return ::DefWindowProcA(handle_, message, wParam, lParam);

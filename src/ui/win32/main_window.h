@@ -5,11 +5,7 @@
 #include "ui/deconv.h"
 #include "ui/form_operations.h"
 #include "ui/win32/application_window.h"
-
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "ui/win32/native_window.h"
 
 #include <array>
 #include <optional>
@@ -17,14 +13,12 @@
 
 namespace vk0::ui {
 
-class TWin32MainWindow : public TFormOperations {
+class TWin32MainWindow : public TFormOperations, public TNativeWindow {
 public:
   // Creates the window with its controls, owned by the application window,
   // and runs FormCreate; Show then brings it on screen.
   TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationWindow& application);
   ~TWin32MainWindow() override;
-  TWin32MainWindow(const TWin32MainWindow&) = delete;
-  TWin32MainWindow& operator=(const TWin32MainWindow&) = delete;
 
   HWND Handle() const { return handle_; }
   void Show();
@@ -37,15 +31,13 @@ public:
   void ShowErrorBox(const std::string& text, const std::string& caption) override;
 
 private:
-  static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void CreateControls(HINSTANCE instance);
   HWND Control(TControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
   void AppendNow(TControlId control, const std::string& text);
   void ShowHeldLog();
 
   TApplicationWindow& application_;
-  HWND handle_ = nullptr;
   HFONT font_ = nullptr;
   std::array<HWND, 7> controls_{};
   HWND lastFocus_ = nullptr; // the control that gets the focus back on activation

@@ -1,7 +1,11 @@
-#include "conversion/error_text.h"
+#include "errors/error_text.h"
+
+#include "errors/errors.h"
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
 #include <string>
 
 namespace vk0 {
@@ -29,6 +33,22 @@ TEST(ErrorBoxText, ClosesWithAFullStopOnlyAfterCharactersAboveTheFullStop) {
       {std::string("nul\0", 4), std::string("nul\0", 4)},
   };
   for (const auto& row : rows) EXPECT_EQ(ErrorBoxText(row.message), row.shown) << row.message;
+}
+
+// Whatever was thrown, the text shown for it, the full-stop rule included.
+TEST(ShownErrorText, TurnsAnyThrownValueIntoItsMessage) {
+  const struct {
+    std::exception_ptr error;
+    std::string shown;
+  } rows[] = {
+      {std::make_exception_ptr(std::bad_alloc()), "Out of memory."},
+      {std::make_exception_ptr(EInOutError(io_code::kFileNotFound)), "File not found."},
+      {std::make_exception_ptr(EZDecompressionError()), "Data error."},
+      {std::make_exception_ptr(std::runtime_error("Dialog failed")), "Dialog failed."},
+      {std::make_exception_ptr(std::runtime_error("x (y)")), "x (y)"},
+      {std::make_exception_ptr(42), "Unknown error."},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ShownErrorText(row.error), row.shown) << row.shown;
 }
 
 } // namespace
