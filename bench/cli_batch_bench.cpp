@@ -4,6 +4,7 @@
 //
 // Usage: cli_batch_bench [--vk0obj=PATH] [benchmark flags]
 #include "conversion/convert_model.h"
+#include "small_model.h"
 #include "support/model_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -19,8 +20,6 @@
 namespace {
 
 constexpr int kModelCount = 1000;
-constexpr int kVerticesPerModel = 300;
-constexpr int kTrianglesPerModel = 400;
 
 std::string gProgramPath =
 #ifdef VK0OBJ_PATH
@@ -44,26 +43,6 @@ std::string ModelName(int index) {
   return name;
 }
 
-// Three materials sharing the triangles, vertices with random codes.
-std::string SmallModel(std::mt19937& random) {
-  std::uniform_int_distribution<int> code(0, 0xFFFF), corner(0, kVerticesPerModel - 1), byte(0, 255);
-  std::vector<vk0::TPackedVertex> vertices(kVerticesPerModel);
-  for (auto& v : vertices)
-    v = {static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
-         static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
-         static_cast<std::uint16_t>(code(random)), static_cast<std::uint8_t>(byte(random)),
-         static_cast<std::uint8_t>(byte(random))};
-  std::vector<std::uint16_t> indices(3 * kTrianglesPerModel);
-  for (auto& index : indices) index = static_cast<std::uint16_t>(corner(random));
-  return vk0::test::ModelFileBuilder()
-      .Scale(0.01f, 0.02f, 0.015f)
-      .Material("hull.dds", {0, 0, 150, 0, 0})
-      .Material("deck.dds", {0, 150, 150, 0, 0})
-      .Material("mast.dds", {0, 300, 100, 0, 0})
-      .Indices(indices)
-      .Vertices(vertices)
-      .Build();
-}
 
 void MakeModels(TBenchFolder& folder) {
   std::filesystem::create_directory(folder.dir.File("models"));
@@ -72,7 +51,7 @@ void MakeModels(TBenchFolder& folder) {
   std::mt19937 random(20261215);
   for (int i = 0; i < kModelCount; ++i) {
     folder.models.push_back(folder.dir.File("models/" + ModelName(i)));
-    vk0::test::WriteBytes(folder.models.back(), SmallModel(random));
+    vk0::test::WriteBytes(folder.models.back(), vk0::bench::SmallModel(random));
   }
 }
 

@@ -3,6 +3,7 @@
 // once per model. Prints each way's median and the ratio of -j 2 to -j 1.
 //
 // Usage: cli_jobs_bench [--vk0obj=PATH] [benchmark flags]
+#include "small_model.h"
 #include "support/model_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kModelCount = 2000;
-constexpr int kVerticesPerModel = 300;
-constexpr int kTrianglesPerModel = 400;
 
 std::string gProgramPath =
 #ifdef VK0OBJ_PATH
@@ -30,26 +29,6 @@ std::string gProgramPath =
 
 vk0::test::TempDir* gDir = nullptr;
 
-// Three materials sharing the triangles, vertices with random codes.
-std::string SmallModel(std::mt19937& random) {
-  std::uniform_int_distribution<int> code(0, 0xFFFF), corner(0, kVerticesPerModel - 1), byte(0, 255);
-  std::vector<vk0::TPackedVertex> vertices(kVerticesPerModel);
-  for (auto& v : vertices)
-    v = {static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
-         static_cast<std::uint16_t>(code(random)), static_cast<std::uint16_t>(code(random)),
-         static_cast<std::uint16_t>(code(random)), static_cast<std::uint8_t>(byte(random)),
-         static_cast<std::uint8_t>(byte(random))};
-  std::vector<std::uint16_t> indices(3 * kTrianglesPerModel);
-  for (auto& index : indices) index = static_cast<std::uint16_t>(corner(random));
-  return vk0::test::ModelFileBuilder()
-      .Scale(0.01f, 0.02f, 0.015f)
-      .Material("hull.dds", {0, 0, 150, 0, 0})
-      .Material("deck.dds", {0, 150, 150, 0, 0})
-      .Material("mast.dds", {0, 300, 100, 0, 0})
-      .Indices(indices)
-      .Vertices(vertices)
-      .Build();
-}
 
 void MakeModels() {
   std::mt19937 random(20261215);
@@ -57,7 +36,7 @@ void MakeModels() {
     char name[48];
     std::snprintf(name, sizeof name, "models/set%d/m%04d.vk0", i % 10, i);
     std::filesystem::create_directories(std::filesystem::path(gDir->File(name)).parent_path());
-    vk0::test::WriteBytes(gDir->File(name), SmallModel(random));
+    vk0::test::WriteBytes(gDir->File(name), vk0::bench::SmallModel(random));
   }
   for (const char* out : {"out-j1", "out-j2", "out-loop"}) std::filesystem::create_directory(gDir->File(out));
 }
