@@ -4,7 +4,7 @@
 //
 // Usage: cli_batch_bench [--vk0obj=PATH] [benchmark flags]
 #include "conversion/convert_model.h"
-#include "small_model.h"
+#include "batch_bench.h"
 #include "support/model_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -93,34 +93,11 @@ void BM_Vk0objOneCall(benchmark::State& state) {
 BENCHMARK(BM_ConvertModelLoop)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vk0objOneCall)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Shows every result as usual and keeps the medians for the ratio.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  TMedianReporter() : ConsoleReporter(OO_None) {} // plain text, also in a log file
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data()); // the two ways alternate on a noisy machine
-  for (auto it = args.begin() + 1; it != args.end();)
-    if (std::string(*it).rfind("--vk0obj=", 0) == 0) {
-      gProgramPath = std::string(*it).substr(9);
-      it = args.erase(it);
-    } else {
-      ++it;
-    }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  vk0::bench::InitializeInterleaved(argc, argv, gProgramPath);
 
   TBenchFolder folder;
   gFolder = &folder;
@@ -131,7 +108,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  TMedianReporter reporter;
+  vk0::bench::TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double loop = reporter.medians["BM_ConvertModelLoop"], program = reporter.medians["BM_Vk0objOneCall"];
   if (loop > 0 && program > 0)

@@ -3,7 +3,7 @@
 // once per model. Prints each way's median and the ratio of -j 2 to -j 1.
 //
 // Usage: cli_jobs_bench [--vk0obj=PATH] [benchmark flags]
-#include "small_model.h"
+#include "batch_bench.h"
 #include "support/model_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -70,34 +70,11 @@ BENCHMARK(BM_Jobs1)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmar
 BENCHMARK(BM_Jobs2)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellLoop)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Shows every result as usual and keeps the medians for the ratio.
-class TMedianReporter : public benchmark::ConsoleReporter {
-public:
-  TMedianReporter() : ConsoleReporter(OO_None) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-        medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> medians;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<char*> args(argv, argv + argc);
-  std::string interleave = "--benchmark_enable_random_interleaving=true";
-  args.insert(args.begin() + 1, interleave.data()); // the ways alternate on a noisy machine
-  for (auto it = args.begin() + 1; it != args.end();)
-    if (std::string(*it).rfind("--vk0obj=", 0) == 0) {
-      gProgramPath = std::string(*it).substr(9);
-      it = args.erase(it);
-    } else {
-      ++it;
-    }
-  int count = static_cast<int>(args.size());
-  benchmark::Initialize(&count, args.data());
+  vk0::bench::InitializeInterleaved(argc, argv, gProgramPath);
 
   vk0::test::TempDir dir;
   gDir = &dir;
@@ -107,7 +84,7 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  TMedianReporter reporter;
+  vk0::bench::TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double one = reporter.medians["BM_Jobs1"], two = reporter.medians["BM_Jobs2"],
                loop = reporter.medians["BM_ShellLoop"];
