@@ -16,6 +16,14 @@
 
 namespace vk0::bench {
 
+// The vk0obj the benchmark runs: the one built beside it, or --vk0obj=PATH.
+inline std::string gProgramPath =
+#ifdef VK0OBJ_PATH
+    VK0OBJ_PATH;
+#else
+    "vk0obj";
+#endif
+
 inline constexpr int kVerticesPerModel = 300;
 inline constexpr int kTrianglesPerModel = 400;
 
@@ -40,14 +48,14 @@ inline std::string SmallModel(std::mt19937& random) {
 }
 
 // Reads the benchmark flags, with the ways interleaved so that they
-// alternate on a noisy machine, and takes --vk0obj=PATH into programPath.
-inline void InitializeInterleaved(int argc, char** argv, std::string& programPath) {
+// alternate on a noisy machine, and takes --vk0obj=PATH into gProgramPath.
+inline void InitializeInterleaved(int argc, char** argv) {
   std::vector<char*> args(argv, argv + argc);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   args.insert(args.begin() + 1, interleave.data());
   for (auto it = args.begin() + 1; it != args.end();)
     if (std::string(*it).rfind("--vk0obj=", 0) == 0) {
-      programPath = std::string(*it).substr(9);
+      gProgramPath = std::string(*it).substr(9);
       it = args.erase(it);
     } else {
       ++it;

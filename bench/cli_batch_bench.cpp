@@ -21,13 +21,6 @@ namespace {
 
 constexpr int kModelCount = 1000;
 
-std::string gProgramPath =
-#ifdef VK0OBJ_PATH
-    VK0OBJ_PATH;
-#else
-    "vk0obj";
-#endif
-
 // The folder of the generated models and the two output folders.
 struct TBenchFolder {
   vk0::test::TempDir dir;
@@ -76,7 +69,7 @@ void ConvertAllInLoop() {
 
 // The README's own use: the shell expands the folder's names.
 int RunProgramOnFolder() {
-  const std::string command = "cd \"" + gFolder->dir.Path() + "\" && \"" + gProgramPath + "\" -d \"" +
+  const std::string command = "cd \"" + gFolder->dir.Path() + "\" && \"" + vk0::bench::gProgramPath + "\" -d \"" +
                               gFolder->programOut + "\" models/*.vk0 >/dev/null";
   return std::system(command.c_str());
 }
@@ -97,14 +90,14 @@ BENCHMARK(BM_Vk0objOneCall)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(
 } // namespace
 
 int main(int argc, char** argv) {
-  vk0::bench::InitializeInterleaved(argc, argv, gProgramPath);
+  vk0::bench::InitializeInterleaved(argc, argv);
 
   TBenchFolder folder;
   gFolder = &folder;
   MakeModels(folder);
   ConvertAllInLoop(); // warms the file cache and the allocator for both ways
   if (RunProgramOnFolder() != 0) {
-    std::fprintf(stderr, "cannot run %s\n", gProgramPath.c_str());
+    std::fprintf(stderr, "cannot run %s\n", vk0::bench::gProgramPath.c_str());
     return 1;
   }
 

@@ -20,13 +20,6 @@ namespace {
 
 constexpr int kModelCount = 2000;
 
-std::string gProgramPath =
-#ifdef VK0OBJ_PATH
-    VK0OBJ_PATH;
-#else
-    "vk0obj";
-#endif
-
 vk0::test::TempDir* gDir = nullptr;
 
 
@@ -44,12 +37,12 @@ void MakeModels() {
 int Run(const std::string& command) { return std::system(("cd \"" + gDir->Path() + "\" && " + command).c_str()); }
 
 int OneCall(int jobs) {
-  return Run("\"" + gProgramPath + "\" -j " + std::to_string(jobs) + " -r -d out-j" + std::to_string(jobs) +
+  return Run("\"" + vk0::bench::gProgramPath + "\" -j " + std::to_string(jobs) + " -r -d out-j" + std::to_string(jobs) +
              " models >/dev/null");
 }
 
 int ShellLoop() {
-  return Run("for f in models/*/*.vk0; do \"" + gProgramPath +
+  return Run("for f in models/*/*.vk0; do \"" + vk0::bench::gProgramPath +
              "\" -d out-loop \"$f\" >/dev/null || exit 1; done");
 }
 
@@ -74,13 +67,13 @@ BENCHMARK(BM_ShellLoop)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benc
 } // namespace
 
 int main(int argc, char** argv) {
-  vk0::bench::InitializeInterleaved(argc, argv, gProgramPath);
+  vk0::bench::InitializeInterleaved(argc, argv);
 
   vk0::test::TempDir dir;
   gDir = &dir;
   MakeModels();
   if (OneCall(1) != 0 || OneCall(2) != 0) { // also warms the file cache
-    std::fprintf(stderr, "cannot run %s\n", gProgramPath.c_str());
+    std::fprintf(stderr, "cannot run %s\n", vk0::bench::gProgramPath.c_str());
     return 1;
   }
 

@@ -49,6 +49,9 @@ private:
   void Place();
   friend void PlaceOutputs(std::initializer_list<TOutputFile*>, std::chrono::milliseconds);
 
+  // No open handle: -1 on both systems (INVALID_HANDLE_VALUE on Windows).
+  static constexpr std::intptr_t kNoHandle = -1;
+
   std::intptr_t handle_;
   TKind kind_ = TKind::InPlace;
   TState state_ = TState::Open;

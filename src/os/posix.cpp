@@ -284,7 +284,7 @@ private:
 } // namespace
 
 TOutputFile::TOutputFile(const std::string& targetPath)
-    : handle_(-1), givenPath_(targetPath), targetPath_(FollowLinks(targetPath)) {
+    : handle_(kNoHandle), givenPath_(targetPath), targetPath_(FollowLinks(targetPath)) {
   struct stat target {};
   const bool exists = ::stat(targetPath_.c_str(), &target) == 0;
   if (!exists && errno != ENOENT) RaiseCreateError(givenPath_, errno);
@@ -345,31 +345,9 @@ int TOutputFile::CreateTemporary() {
   return EEXIST;
 }
 
-TOutputFile::TOutputFile(TOutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, -1)), kind_(other.kind_),
-      state_(std::exchange(other.state_, TState::Placed)), givenPath_(std::move(other.givenPath_)),
-      targetPath_(std::move(other.targetPath_)), temporaryPath_(std::move(other.temporaryPath_)),
-      targetMode_(other.targetMode_) {}
-
-TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    handle_ = std::exchange(other.handle_, -1);
-    kind_ = other.kind_;
-    state_ = std::exchange(other.state_, TState::Placed);
-    givenPath_ = std::move(other.givenPath_);
-    targetPath_ = std::move(other.targetPath_);
-    temporaryPath_ = std::move(other.temporaryPath_);
-    targetMode_ = other.targetMode_;
-  }
-  return *this;
-}
-
-TOutputFile::~TOutputFile() { Discard(); }
-
 void TOutputFile::Discard() noexcept {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
-  handle_ = -1;
+  handle_ = kNoHandle;
   if (state_ != TState::Placed && kind_ == TKind::Named) ::unlink(temporaryPath_.c_str());
   state_ = TState::Placed;
 }
@@ -390,7 +368,7 @@ void TOutputFile::Close() {
   if (state_ != TState::Open) return;
   state_ = TState::Complete;
   if (kind_ == TKind::Unnamed) return; // its handle is how it gets its name when placed
-  const int fd = static_cast<int>(std::exchange(handle_, -1));
+  const int fd = static_cast<int>(std::exchange(handle_, kNoHandle));
   if (::close(fd) != 0) throw EWriteError();
 }
 
@@ -412,7 +390,7 @@ void TOutputFile::Place() {
   if (kind_ == TKind::Named && ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
     RaiseCreateError(givenPath_, errno); // the temporary goes with the output
   state_ = TState::Placed;
-  if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, -1)));
+  if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, kNoHandle)));
 }
 
 namespace {
@@ -460,7 +438,13 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
   std::vector<TFolderLocks::TFolder> folders;
   for (TOutputFile* output : outputs) {
     output->Close();
-    if (output->kind_ != TOutputFile::TKind::InPlace) folders.push_back({FolderOf(output->targetPath_), &output->givenPath_});
+    if (output->kind_ == TOutputFile::TKind::InPlace) continue;
+    // A pair usually shares its folder: it is opened once. Other names of
+    // one folder are found by the lock itself.
+    std::string folder = FolderOf(output->targetPath_);
+    const bool named = std::any_of(folders.begin(), folders.end(),
+                                   [&](const TFolderLocks::TFolder& known) { return known.Path == folder; });
+    if (!named) folders.push_back({std::move(folder), &output->givenPath_});
   }
   const TFolderLocks locks(folders, wait);
   for (TOutputFile* output : outputs) output->Place();

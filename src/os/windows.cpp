@@ -277,7 +277,7 @@ TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::mil
 } // namespace
 
 TOutputFile::TOutputFile(const std::string& targetPath)
-    : handle_(FromHandle(INVALID_HANDLE_VALUE)), givenPath_(targetPath), targetPath_(targetPath) {
+    : handle_(kNoHandle), givenPath_(targetPath), targetPath_(targetPath) {
   // The file is opened as it would be to write it in place, share mode 0,
   // and closed again: what would stop that stops the save with the same
   // error, a file someone else holds open among them.
@@ -333,30 +333,8 @@ int TOutputFile::CreateTemporary() {
   return ERROR_FILE_EXISTS;
 }
 
-TOutputFile::TOutputFile(TOutputFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, FromHandle(INVALID_HANDLE_VALUE))), kind_(other.kind_),
-      state_(std::exchange(other.state_, TState::Placed)), givenPath_(std::move(other.givenPath_)),
-      targetPath_(std::move(other.targetPath_)), temporaryPath_(std::move(other.temporaryPath_)),
-      targetMode_(other.targetMode_) {}
-
-TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
-  if (this != &other) {
-    Discard();
-    handle_ = std::exchange(other.handle_, FromHandle(INVALID_HANDLE_VALUE));
-    kind_ = other.kind_;
-    state_ = std::exchange(other.state_, TState::Placed);
-    givenPath_ = std::move(other.givenPath_);
-    targetPath_ = std::move(other.targetPath_);
-    temporaryPath_ = std::move(other.temporaryPath_);
-    targetMode_ = other.targetMode_;
-  }
-  return *this;
-}
-
-TOutputFile::~TOutputFile() { Discard(); }
-
 void TOutputFile::Discard() noexcept {
-  const HANDLE file = AsHandle(std::exchange(handle_, FromHandle(INVALID_HANDLE_VALUE)));
+  const HANDLE file = AsHandle(std::exchange(handle_, kNoHandle));
   if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
   if (state_ != TState::Placed && kind_ == TKind::Named) ::DeleteFileA(temporaryPath_.c_str());
   state_ = TState::Placed;
@@ -378,7 +356,7 @@ void TOutputFile::Write(const void* data, std::size_t count) {
 void TOutputFile::Close() {
   if (state_ != TState::Open) return;
   state_ = TState::Complete;
-  const HANDLE file = AsHandle(std::exchange(handle_, FromHandle(INVALID_HANDLE_VALUE)));
+  const HANDLE file = AsHandle(std::exchange(handle_, kNoHandle));
   if (!::CloseHandle(file)) throw EWriteError();
 }
 
