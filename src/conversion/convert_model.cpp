@@ -5,6 +5,7 @@
 #include "export/material_library.h"
 #include "export/material_library_line.h"
 #include "export/mesh_file.h"
+#include "model/mesh_vertices.h"
 #include "model/reader.h"
 #include "model/unpack.h"
 #include "os/output_file.h"
@@ -76,6 +77,11 @@ void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model) {
   }
 }
 
+// The model's vertices, unpacked a chunk at a time as they are written.
+TMeshVertices PackedVertices(const TModelFile& model) {
+  return TMeshVertices(model.PackedVertices, model.PackedVerticesFilled, model.Header.Scale);
+}
+
 // A run never writes over the model file it reads, nor the mesh over the
 // library it has just saved, whichever names the paths give those files.
 void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::string& targetPath,
@@ -98,7 +104,8 @@ void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath
   DecimalPoint = '.';
   TOutputFile library = WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
   TOutputFile mesh = WriteMeshFile(
-      targetPath, model.Header, model.Mesh, [&log, &model] { LogFaceGroups(log, model.Mesh); }, libraryLine);
+      targetPath, model.Header, model.Mesh, PackedVertices(model), [&log, &model] { LogFaceGroups(log, model.Mesh); },
+      libraryLine);
   PlaceOutputs({&library, &mesh});
 }
 
@@ -109,7 +116,7 @@ void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TCon
   if (SameFile(sourcePath, targetPath)) throw ETargetError::IsSource();
   DecimalPoint = '.';
   LogFaceGroups(log, model.Mesh);
-  TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh);
+  TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh, PackedVertices(model));
   PlaceOutputs({&glb});
 }
 
@@ -126,8 +133,10 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
 
   TModelFile model = ReadModelFile(
       sourcePath, [&log](THeaderField field, const TModelHeader& header) { LogHeaderField(log, field, header); });
-  UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
-  decltype(model.PackedVertices)().swap(model.PackedVertices); // not needed while writing
+  // The vertices are unpacked as they are written. Whether the scale can
+  // unpack them does not depend on their codes, so a scale that cannot
+  // fails here, before the data counts as loaded.
+  if (!model.PackedVertices.empty()) UnpackVertex(TPackedVertex{}, model.Header.Scale);
   LogLine(log, {"Loaded and uncompressed all data"});
 
   try {

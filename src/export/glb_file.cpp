@@ -60,13 +60,14 @@ std::vector<TTriangleRun> TriangleRuns(const TModelHeader& header, const TVarnok
 // Checks every corner against the vertex count and tells whether the
 // largest needs 32 bits: 65535 would fit 16, but glTF keeps the largest
 // value of an index type for restarting strips and forbids it in indices.
-bool NeedsWideIndices(const TVarnokmesh& model, std::size_t triangles) {
-  const std::uint64_t vertexCount = model.Vertices.size();
+bool NeedsWideIndices(const TVarnokmesh& model, std::uint64_t vertexCount, std::size_t triangles) {
   std::uint16_t largest = 0;
-  for (std::size_t corner = 0; corner < 3 * triangles; ++corner) {
-    const std::uint16_t index = model.Indices[corner];
-    if (index >= vertexCount) throw EVertexIndexOutOfRange(corner / 3 + 1, std::uint64_t{index} + 1, vertexCount);
-    largest = std::max(largest, index);
+  for (std::size_t l = 0; l < triangles; ++l) {
+    const std::uint16_t* corners = TriangleCorners(model, l);
+    for (std::size_t k = 0; k < 3; ++k) {
+      if (corners[k] >= vertexCount) throw EVertexIndexOutOfRange(l + 1, std::uint64_t{corners[k]} + 1, vertexCount);
+      largest = std::max(largest, corners[k]);
+    }
   }
   return largest == std::numeric_limits<std::uint16_t>::max();
 }
@@ -76,20 +77,21 @@ struct TBounds {
 };
 
 // The positions as the file holds them, (-X, Y, Z), and their bounds.
-TBounds PositionBounds(const TVarnokmesh& model) {
+TBounds PositionBounds(const TMeshVertices& vertices) {
   TBounds bounds{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                   std::numeric_limits<float>::infinity()},
                  {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                   -std::numeric_limits<float>::infinity()}};
-  for (std::size_t i = 0; i < model.Vertices.size(); ++i) {
-    const TMeshVertex& vertex = model.Vertices[i];
-    const std::array<float, 3> position = {-vertex.X, vertex.Y, vertex.Z};
-    for (std::size_t axis = 0; axis < 3; ++axis) {
-      if (!std::isfinite(position[axis])) throw ENonFinitePosition(i + 1);
-      bounds.Min[axis] = std::min(bounds.Min[axis], position[axis]);
-      bounds.Max[axis] = std::max(bounds.Max[axis], position[axis]);
+  vertices.ForEachChunk(TVertexPart::Position, [&bounds](std::size_t first, std::span<const TMeshVertex> chunk) {
+    for (std::size_t i = 0; i < chunk.size(); ++i) {
+      const std::array<float, 3> position = {-chunk[i].X, chunk[i].Y, chunk[i].Z};
+      for (std::size_t axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(position[axis])) throw ENonFinitePosition(first + i + 1);
+        bounds.Min[axis] = std::min(bounds.Min[axis], position[axis]);
+        bounds.Max[axis] = std::max(bounds.Max[axis], position[axis]);
+      }
     }
-  }
+  });
   return bounds;
 }
 
@@ -203,21 +205,24 @@ private:
 };
 
 template <typename TIndex> void PutIndices(TChunkedBytes& bytes, const TVarnokmesh& model, std::size_t triangles) {
-  const std::uint16_t* indices = model.Indices.data();
-  bytes.PutRecords(triangles, 3 * sizeof(TIndex), [indices](std::uint8_t* out, std::size_t l) {
-    const std::uint16_t* corners = indices + 3 * l;
+  bytes.PutRecords(triangles, 3 * sizeof(TIndex), [&model](std::uint8_t* out, std::size_t l) {
+    const std::uint16_t* corners = TriangleCorners(model, l);
     const TIndex reversed[3] = {corners[2], corners[1], corners[0]};
     std::memcpy(out, reversed, sizeof reversed);
   });
 }
 
-void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TGlbBinaryLayout& layout, std::size_t triangles) {
-  const TMeshVertex* vertices = model.Vertices.data();
-  bytes.PutRecords(model.Vertices.size(), 12, [vertices](std::uint8_t* out, std::size_t i) {
-    Put(Put(Put(out, -vertices[i].X), vertices[i].Y), vertices[i].Z);
+void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TMeshVertices& vertices,
+               const TGlbBinaryLayout& layout, std::size_t triangles) {
+  vertices.ForEachChunk(TVertexPart::Position, [&bytes](std::size_t, std::span<const TMeshVertex> chunk) {
+    bytes.PutRecords(chunk.size(), 12, [chunk](std::uint8_t* out, std::size_t i) {
+      Put(Put(Put(out, -chunk[i].X), chunk[i].Y), chunk[i].Z);
+    });
   });
-  bytes.PutRecords(model.Vertices.size(), 8, [vertices](std::uint8_t* out, std::size_t i) {
-    Put(Put(out, vertices[i].U), 1.0f + vertices[i].V);
+  vertices.ForEachChunk(TVertexPart::TexCoord, [&bytes](std::size_t, std::span<const TMeshVertex> chunk) {
+    bytes.PutRecords(chunk.size(), 8, [chunk](std::uint8_t* out, std::size_t i) {
+      Put(Put(out, chunk[i].U), 1.0f + chunk[i].V);
+    });
   });
   if (layout.IndexSize == 2)
     PutIndices<std::uint16_t>(bytes, model, triangles);
@@ -241,14 +246,14 @@ TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triang
   return layout;
 }
 
-TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model) {
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices) {
   TGlbPlan plan;
   plan.Triangles = TriangleCount(header, model);
   TJson json = {{"asset", {{"generator", "vk0-to-obj"}, {"version", "2.0"}}}, {"scene", 0}};
   if (plan.Triangles > 0) {
-    const bool wideIndices = NeedsWideIndices(model, plan.Triangles);
-    plan.Binary = GlbBinaryLayout(model.Vertices.size(), plan.Triangles, wideIndices);
-    AddMesh(json, TriangleRuns(header, model), model.Vertices.size(), *plan.Binary, PositionBounds(model));
+    const bool wideIndices = NeedsWideIndices(model, vertices.size(), plan.Triangles);
+    plan.Binary = GlbBinaryLayout(vertices.size(), plan.Triangles, wideIndices);
+    AddMesh(json, TriangleRuns(header, model), vertices.size(), *plan.Binary, PositionBounds(vertices));
   } else {
     json["scenes"] = TJson::array({TJson::object()});
   }
@@ -261,7 +266,7 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model) {
   return plan;
 }
 
-void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& sink) {
+void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices, const TGlbByteSink& sink) {
   TChunkedBytes bytes(sink);
   std::uint8_t header[kFileHeaderSize + kChunkHeaderSize];
   Put(Put(Put(Put(Put(header, kGlbMagic), std::uint32_t{2}), static_cast<std::uint32_t>(plan.FileSize)),
@@ -274,7 +279,7 @@ void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& 
     std::uint8_t chunkHeader[kChunkHeaderSize];
     Put(Put(chunkHeader, static_cast<std::uint32_t>(chunkSize)), kBinChunkType);
     bytes.PutBytes(chunkHeader, sizeof chunkHeader);
-    PutBinary(bytes, model, *plan.Binary, plan.Triangles);
+    PutBinary(bytes, model, vertices, *plan.Binary, plan.Triangles);
     const std::uint8_t zeros[3] = {};
     bytes.PutBytes(zeros, chunkSize - plan.Binary->ByteLength);
   }
@@ -282,17 +287,23 @@ void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& 
 }
 
 std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model) {
-  const TGlbPlan plan = PlanGlb(header, model);
+  const TMeshVertices vertices(model.Vertices);
+  const TGlbPlan plan = PlanGlb(header, model, vertices);
   std::vector<std::uint8_t> file;
   file.reserve(plan.FileSize);
-  PutGlb(plan, model, [&file](const std::uint8_t* bytes, std::size_t count) { file.insert(file.end(), bytes, bytes + count); });
+  PutGlb(plan, model, vertices, [&file](const std::uint8_t* bytes, std::size_t count) { file.insert(file.end(), bytes, bytes + count); });
   return file;
 }
 
 TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
-  const TGlbPlan plan = PlanGlb(header, model);
+  return WriteGlbFile(path, header, model, TMeshVertices(model.Vertices));
+}
+
+TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                         const TMeshVertices& vertices) {
+  const TGlbPlan plan = PlanGlb(header, model, vertices);
   TOutputFile file(path);
-  PutGlb(plan, model, [&file](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
+  PutGlb(plan, model, vertices, [&file](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
   file.Close();
   return file;
 }

@@ -3,6 +3,7 @@
 // one file that engines, viewers and web pages load directly.
 #pragma once
 
+#include "model/mesh_vertices.h"
 #include "model/model.h"
 #include "os/output_file.h"
 
@@ -37,6 +38,11 @@ std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh
 // output file's errors.
 [[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model);
 
+// The same with the vertices given apart, such as a model file's packed
+// ones; the two functions above take the model's Vertices.
+[[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                                       const TMeshVertices& vertices);
+
 // Where the binary chunk keeps each array: positions, then texture
 // coordinates, then the indices of every triangle in order, 2 or 4 bytes
 // each. Every part starts at a multiple of 4.
@@ -60,11 +66,11 @@ struct TGlbPlan {
   std::size_t Triangles = 0;
   std::uint64_t FileSize = 0;
 };
-TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model);
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices);
 
 // Hands the planned file's bytes to the sink in order, in pieces of at most
 // 256 KiB, so the file never sits whole in memory.
 using TGlbByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
-void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TGlbByteSink& sink);
+void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices, const TGlbByteSink& sink);
 
 } // namespace vk0

@@ -85,35 +85,39 @@ private:
   TZeroedArray<char> slots_;
 };
 
-void AddVertexLines(TLineList& lines, const TVarnokmesh& model) {
-  for (const TMeshVertex& vertex : model.Vertices) {
-    char* out = lines.BeginLine(kMaxPositionLine);
-    out = PutText(out, "v ");
-    out = PutFloat(out, -vertex.X);
-    *out++ = ' ';
-    out = PutFloat(out, vertex.Y);
-    *out++ = ' ';
-    out = PutFloat(out, vertex.Z);
-    lines.EndLine(out);
-  }
-  for (const TMeshVertex& vertex : model.Vertices) {
-    char* out = lines.BeginLine(kMaxTextureLine);
-    out = PutText(out, "vt ");
-    out = PutFloat(out, vertex.U);
-    *out++ = ' ';
-    out = PutFloat(out, -vertex.V);
-    lines.EndLine(out);
-  }
+void AddVertexLines(TLineList& lines, const TMeshVertices& vertices) {
+  vertices.ForEachChunk(TVertexPart::Position, [&lines](std::size_t, std::span<const TMeshVertex> chunk) {
+    for (const TMeshVertex& vertex : chunk) {
+      char* out = lines.BeginLine(kMaxPositionLine);
+      out = PutText(out, "v ");
+      out = PutFloat(out, -vertex.X);
+      *out++ = ' ';
+      out = PutFloat(out, vertex.Y);
+      *out++ = ' ';
+      out = PutFloat(out, vertex.Z);
+      lines.EndLine(out);
+    }
+  });
+  vertices.ForEachChunk(TVertexPart::TexCoord, [&lines](std::size_t, std::span<const TMeshVertex> chunk) {
+    for (const TMeshVertex& vertex : chunk) {
+      char* out = lines.BeginLine(kMaxTextureLine);
+      out = PutText(out, "vt ");
+      out = PutFloat(out, vertex.U);
+      *out++ = ' ';
+      out = PutFloat(out, -vertex.V);
+      lines.EndLine(out);
+    }
+  });
 }
 
 // The face lines, with "usemtl" before the triangle where a group starts.
-void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmesh& model) {
+void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmesh& model, std::size_t vertexCount) {
   const std::size_t triangles = TriangleCount(header, model);
   const std::vector<TMaterialSwitch> switches = MaterialSwitches(header, model);
   auto nextSwitch = switches.begin();
-  const TCornerTexts cornerTexts(model.Vertices.size());
-  const std::uint16_t* corners = model.Indices.data();
-  for (std::size_t l = 0; l < triangles; ++l, corners += 3) {
+  const TCornerTexts cornerTexts(vertexCount);
+  for (std::size_t l = 0; l < triangles; ++l) {
+    const std::uint16_t* corners = TriangleCorners(model, l);
     if (nextSwitch != switches.end() && l == nextSwitch->FirstTriangle) {
       lines.Add({"usemtl material_", model.Materials[nextSwitch->Group].Text()});
       ++nextSwitch;
@@ -132,14 +136,20 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
 TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
                           const std::function<void()>& betweenVerticesAndFaces,
                           const std::optional<std::string>& libraryLine) {
+  return WriteMeshFile(path, header, model, TMeshVertices(model.Vertices), betweenVerticesAndFaces, libraryLine);
+}
+
+TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                          const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
+                          const std::optional<std::string>& libraryLine) {
   TLineList lines(path);
   lines.Add(kMeshFileTitle);
   lines.Add({"# ", kMakerWebAddress});
   if (libraryLine) lines.Add(*libraryLine);
   lines.Add("o Modell");
-  AddVertexLines(lines, model);
+  AddVertexLines(lines, vertices);
   if (betweenVerticesAndFaces) betweenVerticesAndFaces();
-  AddFaceLines(lines, header, model);
+  AddFaceLines(lines, header, model, vertices.size());
   return lines.Save();
 }
 

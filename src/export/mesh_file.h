@@ -3,6 +3,7 @@
 // switch where each face group starts.
 #pragma once
 
+#include "model/mesh_vertices.h"
 #include "model/model.h"
 #include "os/output_file.h"
 
@@ -21,7 +22,14 @@ namespace vk0 {
 // A library line, when given ("mtllib NAME.mtl", see
 // material_library_line.h), stands after the two comment lines.
 // Raises the line list's saving errors, after betweenVerticesAndFaces.
+// The vertices are the model's Vertices.
 [[nodiscard]] TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                                        const std::function<void()>& betweenVerticesAndFaces,
+                                        const std::optional<std::string>& libraryLine = std::nullopt);
+
+// The same with the vertices given apart, such as a model file's packed ones.
+[[nodiscard]] TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
+                                        const TMeshVertices& vertices,
                                         const std::function<void()>& betweenVerticesAndFaces,
                                         const std::optional<std::string>& libraryLine = std::nullopt);
 

@@ -95,6 +95,8 @@ std::uint64_t TPackInflater::Finish() const {
   return state_->inflated;
 }
 
+std::uint64_t TPackInflater::Filled() const { return state_->filled; }
+
 std::uint64_t InflatePack(std::span<const std::byte> pack, std::span<std::byte> target) {
   TPackInflater inflater(target);
   inflater.Feed(pack);

@@ -34,6 +34,10 @@ public:
   // returns how many bytes the stream inflated to, the target's or not.
   std::uint64_t Finish() const;
 
+  // How many bytes of the target the stream has written so far, from its
+  // start; the bytes after them are as they were.
+  std::uint64_t Filled() const;
+
 private:
   struct State;
   std::unique_ptr<State> state_;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace vk0 {
@@ -68,17 +69,32 @@ struct TMeshVertex {
 // no memory. Functions that only visit them take std::span<const T>.
 struct TVarnokmesh {
   TZeroedArray<std::uint16_t> Indices;
-  TZeroedArray<TMeshVertex> Vertices;
+  TZeroedArray<TMeshVertex> Vertices; // empty for a model read from a file: see TModelFile
   TZeroedArray<TFaceGroup> Groups;
   TZeroedArray<TMaterialName> Materials;
+  // How many leading indices the index pack filled; those after them are
+  // zero, and the writers never read them (TriangleCorners), so a count
+  // claimed by a header costs memory only as far as the pack reaches.
+  std::size_t IndicesFilled = std::numeric_limits<std::size_t>::max();
 };
 
-// What reading one model file yields: the header, the model with its
-// Vertices sized but not yet unpacked, and the packed vertices beside it.
+// The corners of triangle l (with 3 x l + 3 <= Indices.size()): from the
+// array where the pack filled them, otherwise the zero corners that the
+// array holds there, without reading it.
+inline const std::uint16_t* TriangleCorners(const TVarnokmesh& model, std::size_t l) {
+  static constexpr std::uint16_t kZeroCorners[3] = {};
+  return 3 * l < model.IndicesFilled ? model.Indices.data() + 3 * l : kZeroCorners;
+}
+
+// What reading one model file yields: the header, the model without its
+// Vertices, and the vertices still packed beside it, of which the pack
+// filled the first PackedVerticesFilled (the rest are zero). The writers
+// unpack them a chunk at a time (TMeshVertices in mesh_vertices.h).
 struct TModelFile {
   TModelHeader Header;
   TVarnokmesh Mesh;
   TZeroedArray<TPackedVertex> PackedVertices;
+  std::size_t PackedVerticesFilled = 0;
 };
 
 } // namespace vk0

@@ -65,20 +65,33 @@ void ReadHeader(TInputFile& file, TModelHeader& header, const THeaderObserver& o
   report(THeaderField::Scale);
 }
 
+// Refuses a count of elements of type T that an array cannot hold.
+template <class T>
+void CheckCount(std::int32_t count) {
+  if (count < 0 || static_cast<std::uint64_t>(count) * sizeof(T) >= kArrayByteLimit) throw ERangeError();
+}
+
 // A zero-filled array of count elements. Its storage is mapped lazily, so
 // a header's large count costs memory only as far as the file fills it.
 template <class T>
 void SizeArray(TZeroedArray<T>& array, std::int32_t count) {
-  if (count < 0 || static_cast<std::uint64_t>(count) * sizeof(T) >= kArrayByteLimit) throw ERangeError();
+  CheckCount<T>(count);
   array = TZeroedArray<T>(static_cast<std::size_t>(count));
 }
 
+// The unpacked vertices are never held whole, but a count that could not
+// be is refused all the same, in the same order.
 void SizeArrays(const TModelHeader& header, TModelFile& model) {
   SizeArray(model.Mesh.Groups, header.TextureCount);
   SizeArray(model.Mesh.Materials, header.TextureCount);
   SizeArray(model.Mesh.Indices, header.IndexCount);
-  SizeArray(model.Mesh.Vertices, header.VertexCount);
+  CheckCount<TMeshVertex>(header.VertexCount);
   SizeArray(model.PackedVertices, header.VertexCount);
+}
+
+// Elements of size bytes that a pack's first filled bytes reach into.
+std::size_t ElementsReached(std::uint64_t filled, std::size_t size) {
+  return static_cast<std::size_t>((filled + size - 1) / size);
 }
 
 // Fails the way a read of that many bytes would when the file is shorter,
@@ -145,6 +158,8 @@ TModelFile ReadWholeFile(const std::string& path, const THeaderObserver& observe
   }
   indexPack->Finish();
   vertexPack->Finish();
+  model.Mesh.IndicesFilled = ElementsReached(indexPack->Filled(), sizeof(std::uint16_t));
+  model.PackedVerticesFilled = ElementsReached(vertexPack->Filled(), sizeof(TPackedVertex));
   return model;
 }
 

@@ -130,4 +130,21 @@ void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, 
   for (std::size_t i = 0; i < packed.size(); ++i) vertices[i] = UnpackVertex(packed[i], x, y, z, texture);
 }
 
+void UnpackVertexPart(std::span<const TPackedVertex> packed, const TScale& scale, TVertexPart part, TMeshVertex* out) {
+  if (part == TVertexPart::Position) {
+    const TRangeFactor x = Decompose(scale.X), y = Decompose(scale.Y), z = Decompose(scale.Z);
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+      out[i].X = Dequantize(packed[i].PX, x);
+      out[i].Y = Dequantize(packed[i].PY, y);
+      out[i].Z = Dequantize(packed[i].PZ, z);
+    }
+  } else {
+    const TRangeFactor texture = Decompose(128.0f);
+    for (std::size_t i = 0; i < packed.size(); ++i) {
+      out[i].U = Dequantize(packed[i].PU, texture);
+      out[i].V = Dequantize(packed[i].PV, texture);
+    }
+  }
+}
+
 } // namespace vk0

@@ -27,4 +27,15 @@ TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale);
 // Unpacks every vertex in order; vertices ends with the same length as packed.
 void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, TZeroedArray<TMeshVertex>& vertices);
 
+// The fields of a vertex that one pass of a writer needs.
+enum class TVertexPart {
+  Position, // X, Y, Z
+  TexCoord, // U, V
+};
+
+// Unpacks only the part's fields of each packed vertex into the vertex at
+// the same place of out, which holds at least as many; the other fields
+// are left as they are.
+void UnpackVertexPart(std::span<const TPackedVertex> packed, const TScale& scale, TVertexPart part, TMeshVertex* out);
+
 } // namespace vk0

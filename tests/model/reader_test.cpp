@@ -92,7 +92,9 @@ TEST(ReadModelFile, ReadsEveryFieldOfAWellFormedFile) {
   ASSERT_EQ(model.PackedVertices.size(), 3u);
   EXPECT_TRUE(model.PackedVertices[0] == Vertex(10));
   EXPECT_TRUE(model.PackedVertices[2] == Vertex(30));
-  EXPECT_EQ(model.Mesh.Vertices.size(), 3u) << "sized for unpacking";
+  EXPECT_EQ(model.PackedVerticesFilled, 3u);
+  EXPECT_EQ(model.Mesh.IndicesFilled, 6u);
+  EXPECT_TRUE(model.Mesh.Vertices.empty()) << "unpacked as they are written";
 }
 
 // Each report comes right after its read, with the value already in the
@@ -213,6 +215,9 @@ TEST(ReadModelFile, ShortPacksLeaveZeros) {
   EXPECT_TRUE(outcome.model->PackedVertices[2] == Vertex(30));
   EXPECT_TRUE(outcome.model->PackedVertices[3] == TPackedVertex{});
   EXPECT_TRUE(outcome.model->PackedVertices[4] == TPackedVertex{});
+  // The writers read no further than the packs reached.
+  EXPECT_EQ(outcome.model->Mesh.IndicesFilled, 6u);
+  EXPECT_EQ(outcome.model->PackedVerticesFilled, 3u);
 }
 
 TEST(ReadModelFile, PacksLongerThanTheirArraysAreCutButStillChecked) {
@@ -222,6 +227,8 @@ TEST(ReadModelFile, PacksLongerThanTheirArraysAreCutButStillChecked) {
   EXPECT_EQ(std::vector<std::uint16_t>(indices.begin(), indices.end()), std::vector<std::uint16_t>({0, 1, 2, 2}));
   ASSERT_EQ(outcome.model->PackedVertices.size(), 1u);
   EXPECT_TRUE(outcome.model->PackedVertices[0] == Vertex(10));
+  EXPECT_EQ(outcome.model->Mesh.IndicesFilled, 4u);
+  EXPECT_EQ(outcome.model->PackedVerticesFilled, 1u);
 
   std::string badAdler = test::ZlibCompress(test::IndexBytes({0, 1, 2, 2, 1, 0xFFFF}));
   badAdler.back() = static_cast<char>(badAdler.back() ^ 1);
@@ -314,8 +321,10 @@ TEST(ReadModelFile, HugeCountsInATinyFileOccupyNoMemory) {
   const auto outcome = Read(ModelFileBuilder().IndexCount(1000000000).VertexCount(70000000).IndexPackSize(0).VertexPackSize(0).Build());
   ASSERT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.model->Mesh.Indices.size(), 1000000000u);
-  EXPECT_EQ(outcome.model->Mesh.Vertices.size(), 70000000u);
+  EXPECT_EQ(outcome.model->PackedVertices.size(), 70000000u);
   EXPECT_EQ(outcome.model->PackedVertices[69999999].PX, 0);
+  EXPECT_EQ(outcome.model->Mesh.IndicesFilled, 0u);
+  EXPECT_EQ(outcome.model->PackedVerticesFilled, 0u);
   EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
 }
 
