@@ -13,16 +13,20 @@ TOrderedOutput::TOrderedOutput(std::ostream& out, std::ostream& err, const std::
 
 void TOrderedOutput::PrintLine(std::size_t run, std::string_view line) {
   std::unique_lock lock(mutex_);
-  if (run == earliest_) {
-    Print(line);
-    return;
+  if (run != earliest_) {
+    std::string text = settings_.EscapeOut ? EscapeControlBytes(line) : std::string(line);
+    text += kPrintedLineEnd;
+    if (heldBytes_ + text.size() <= settings_.HeldLogCap) {
+      runs_[run].Held += text;
+      heldBytes_ += text.size();
+      return;
+    }
+    // A line past the cap waits until its run is the earliest, by when the
+    // run's held lines are printed. The earliest run never waits, and so
+    // the runs always move on.
+    turn_.wait(lock, [&] { return run == earliest_; });
   }
-  std::string& held = runs_[run].Held;
-  held += settings_.EscapeOut ? EscapeControlBytes(line) : std::string(line);
-  held += kPrintedLineEnd;
-  // Past the cap the run waits until it is the earliest; its held lines
-  // are printed by then.
-  if (held.size() > settings_.HeldLogCap) turn_.wait(lock, [&] { return run == earliest_; });
+  Print(line);
 }
 
 void TOrderedOutput::Warn(std::size_t run, const std::string& warning) {
@@ -77,6 +81,7 @@ void TOrderedOutput::MoveOn() {
     if (!run.Held.empty()) {
       progress_.Clear();
       out_ << run.Held;
+      heldBytes_ -= run.Held.size();
       std::string().swap(run.Held);
     }
     if (!run.Ended) break;

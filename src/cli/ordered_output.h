@@ -1,8 +1,9 @@
 // What a batch prints while its runs overlap: each run's log lines whole
 // and in input order, never mixed with another run's, and each warning and
 // failure on the error stream at its run's place. The earliest unfinished run prints
-// straight through; a later run's lines are held until it is the earliest,
-// up to a cap, past which its thread waits for its turn.
+// straight through; a later run's lines are held until it is the earliest.
+// One budget bounds the lines held for all runs together: a run whose line
+// would take them past it waits for its turn.
 #pragma once
 
 #include "cli/progress_line.h"
@@ -22,7 +23,7 @@ struct TOutputSettings {
   bool EscapeOut = false;     // stdout is a terminal: control bytes of the log spelled out
   bool EscapeErr = false;     // stderr is a terminal: the same for the failures
   bool ShowProgress = false;  // a progress line on stderr
-  std::size_t HeldLogCap = 4 << 20; // bytes of log held for one run that is not the earliest
+  std::size_t HeldLogCap = 4 << 20; // bytes of log held for all runs together that are not the earliest
 };
 
 class TOrderedOutput {
@@ -69,6 +70,7 @@ private:
   TProgressLine progress_;
   std::vector<TRunOutput> runs_;
   std::size_t earliest_ = 0; // the earliest run whose end is not yet printed
+  std::size_t heldBytes_ = 0; // the lines held for all runs, never more than the cap
   std::size_t ended_ = 0, failed_ = 0;
   std::mutex mutex_;
   std::condition_variable turn_;

@@ -61,14 +61,15 @@ std::vector<TTriangleRun> TriangleRuns(const TModelHeader& header, const TVarnok
 // largest needs 32 bits: 65535 would fit 16, but glTF keeps the largest
 // value of an index type for restarting strips and forbids it in indices.
 bool NeedsWideIndices(const TVarnokmesh& model, std::uint64_t vertexCount, std::size_t triangles) {
+  const std::size_t reached = TrianglesReached(model, triangles);
   std::uint16_t largest = 0;
-  for (std::size_t l = 0; l < triangles; ++l) {
-    const std::uint16_t* corners = TriangleCorners(model, l);
-    for (std::size_t k = 0; k < 3; ++k) {
-      if (corners[k] >= vertexCount) throw EVertexIndexOutOfRange(l + 1, std::uint64_t{corners[k]} + 1, vertexCount);
-      largest = std::max(largest, corners[k]);
-    }
+  for (std::size_t corner = 0; corner < 3 * reached; ++corner) {
+    const std::uint16_t index = model.Indices[corner];
+    if (index >= vertexCount) throw EVertexIndexOutOfRange(corner / 3 + 1, std::uint64_t{index} + 1, vertexCount);
+    largest = std::max(largest, index);
   }
+  // The zero corners of the triangles after those.
+  if (reached < triangles && vertexCount == 0) throw EVertexIndexOutOfRange(reached + 1, 1, vertexCount);
   return largest == std::numeric_limits<std::uint16_t>::max();
 }
 
@@ -205,11 +206,15 @@ private:
 };
 
 template <typename TIndex> void PutIndices(TChunkedBytes& bytes, const TVarnokmesh& model, std::size_t triangles) {
-  bytes.PutRecords(triangles, 3 * sizeof(TIndex), [&model](std::uint8_t* out, std::size_t l) {
-    const std::uint16_t* corners = TriangleCorners(model, l);
+  const std::size_t reached = TrianglesReached(model, triangles);
+  const std::uint16_t* indices = model.Indices.data();
+  bytes.PutRecords(reached, 3 * sizeof(TIndex), [indices](std::uint8_t* out, std::size_t l) {
+    const std::uint16_t* corners = indices + 3 * l;
     const TIndex reversed[3] = {corners[2], corners[1], corners[0]};
     std::memcpy(out, reversed, sizeof reversed);
   });
+  bytes.PutRecords(triangles - reached, 3 * sizeof(TIndex),
+                   [](std::uint8_t* out, std::size_t) { std::memset(out, 0, 3 * sizeof(TIndex)); });
 }
 
 void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TMeshVertices& vertices,

@@ -6,6 +6,7 @@
 #include "model/zeroed_allocator.h"
 
 #include <cstddef>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string_view>
@@ -78,8 +79,15 @@ struct TVarnokmesh {
   std::size_t IndicesFilled = std::numeric_limits<std::size_t>::max();
 };
 
+// How many of the first triangles the index pack reached, each with a
+// corner in its filled part: their corners are read from Indices. The
+// triangles after them have zero corners, which are never read.
+inline std::size_t TrianglesReached(const TVarnokmesh& model, std::size_t triangles) {
+  return std::min(triangles, model.IndicesFilled / 3 + (model.IndicesFilled % 3 != 0 ? 1 : 0));
+}
+
 // The corners of triangle l (with 3 x l + 3 <= Indices.size()): from the
-// array where the pack filled them, otherwise the zero corners that the
+// array where the pack reached them, otherwise the zero corners that the
 // array holds there, without reading it.
 inline const std::uint16_t* TriangleCorners(const TVarnokmesh& model, std::size_t l) {
   static constexpr std::uint16_t kZeroCorners[3] = {};
