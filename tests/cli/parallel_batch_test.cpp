@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -100,6 +102,65 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
   EXPECT_EQ(LinesEndingInLf(out.str()), "first 1\nfirst 2\nsecond 1, past the cap\nsecond 2\nthird 1\n");
   EXPECT_EQ(LinesEndingInLf(err.str()), "vk0obj: third.vk0: Data error.\n");
   EXPECT_EQ(output.FailedCount(), 1u);
+}
+
+// Lines held for later runs share one budget: a line that would take all
+// held lines together past it waits until its run is the earliest, lines
+// printed give their room back, and what is printed is every run's lines
+// in run order. Line lengths work with LF and CR LF alike.
+TEST(ParallelBatch, HeldLinesOfAllRunsTogetherStayWithinTheBudget) {
+  struct Step {
+    std::size_t run;
+    std::optional<std::string> line; // none: the run ends
+    bool waits = false;
+  };
+  const struct {
+    const char* what;
+    std::size_t budget;
+    std::vector<Step> steps;
+  } rows[] = {
+      {"the third held line is past the budget", 16,
+       {{1, "aaaaa"}, {2, "bbbbb"}, {3, "ccccc", true}, {0, "zero"}}},
+      {"a short line fits where a longer waits", 18,
+       {{2, "bbbbbbbbbb"}, {1, "a"}, {1, "aaaaa", true}, {3, "c"}}},
+      {"with no budget every later line waits, the earliest none", 0,
+       {{1, "a", true}, {0, "zero 1"}, {2, "b", true}, {0, "zero 2"}}},
+      {"printed lines give their room back", 15,
+       {{1, "aaaaaaaaaa"}, {2, "bbbbbbbbbb", true}, {0, std::nullopt}, {3, "cccccccccc"}, {1, "after"}}},
+  };
+  for (const auto& row : rows) {
+    std::ostringstream out, err;
+    const std::vector<std::string> models = {"0.vk0", "1.vk0", "2.vk0", "3.vk0"};
+    TOutputSettings settings;
+    settings.HeldLogCap = row.budget;
+    TOrderedOutput output(out, err, models, settings);
+    std::vector<std::thread> waiting(models.size());
+    std::vector<bool> ended(models.size());
+    std::vector<std::string> expected(models.size());
+    for (const Step& step : row.steps) {
+      if (!step.line) {
+        output.EndRun(step.run, std::nullopt);
+        ended[step.run] = true;
+        continue;
+      }
+      expected[step.run] += *step.line + "\n";
+      auto printed = std::make_shared<std::atomic<bool>>(false);
+      std::thread print([&output, &step, printed] {
+        output.PrintLine(step.run, *step.line);
+        *printed = true;
+      });
+      for (int wait = 0; wait < 40 && !*printed; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      EXPECT_EQ(!*printed, step.waits) << row.what << ": " << *step.line;
+      if (*printed) print.join();
+      else waiting[step.run] = std::move(print);
+    }
+    for (std::size_t run = 0; run < models.size(); ++run) {
+      if (waiting[run].joinable()) waiting[run].join(); // its turn came with the end of the run before
+      if (!ended[run]) output.EndRun(run, std::nullopt);
+    }
+    output.Close();
+    EXPECT_EQ(LinesEndingInLf(out.str()), expected[0] + expected[1] + expected[2] + expected[3]) << row.what;
+  }
 }
 
 // The calling thread's DecimalPoint stands for the user's symbol at start.
