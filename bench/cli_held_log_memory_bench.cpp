@@ -1,0 +1,143 @@
+// Peak memory of vk0obj when the first FILE stalls and the later ones,
+// with long logs, finish meanwhile: their logs are held until the first
+// is done, and all held logs together must stay within one budget however
+// many files there are. The first FILE is a FIFO that a helper process
+// feeds a small model only after a pause; the other 31 models have about
+// 2.8 MB of log each (many materials with long names and numbers). Runs
+// `-j 32` and `-j 2` several times, interleaved, and prints the median
+// peak resident size of each.
+//
+// Usage: cli_held_log_memory_bench [--vk0obj=PATH] [--runs=N] [--stall=SECONDS]
+//   --vk0obj names the program to measure (default: the one built beside);
+//   given twice or more, each program is measured the same way in turn.
+#include "support/model_builder.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+constexpr int kLaterFiles = 31;
+constexpr int kMaterialsPerFile = 30'000; // about 94 bytes of log each
+
+std::string LongLogModel() {
+  vk0::test::ModelFileBuilder model;
+  char name[64];
+  for (int k = 0; k < kMaterialsPerFile; ++k) {
+    std::snprintf(name, sizeof name, "textures/%041d", k); // 50 characters
+    model.Material(name, {0, 4000000000u, 4000000000u, 0, 0});
+  }
+  return model.Indices({0, 1, 2}).Vertices(std::vector<vk0::TPackedVertex>(3)).Build();
+}
+
+std::string LaterFile(const vk0::test::TempDir& dir, int k) {
+  char name[32];
+  std::snprintf(name, sizeof name, "m%02d.vk0", k);
+  return dir.File(name);
+}
+
+// Runs the program with the arguments, stdout to /dev/null, while a helper
+// feeds the FIFO the model after the pause; its peak resident size in KiB.
+long PeakKiB(const std::string& program, std::vector<std::string> args, const std::string& fifo,
+             const std::string& fifoModel, int stallSeconds) {
+  args.insert(args.begin(), program);
+  std::vector<char*> argv;
+  for (auto& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t child = 0;
+  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  const pid_t feeder = fork();
+  if (feeder == 0) {
+    std::this_thread::sleep_for(std::chrono::seconds(stallSeconds));
+    const int fd = open(fifo.c_str(), O_WRONLY);
+    if (fd >= 0) {
+      ssize_t written = write(fd, fifoModel.data(), fifoModel.size());
+      (void)written;
+      close(fd);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  rusage usage{};
+  const bool waited = wait4(child, &status, 0, &usage) == child;
+  waitpid(feeder, nullptr, 0);
+  return waited ? usage.ru_maxrss : -1; // the FIFO's run fails: exit status 1 is expected
+}
+
+long Median(std::vector<long> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> programs;
+  int runs = 3, stall = 8;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--vk0obj=", 9) == 0) programs.emplace_back(argv[i] + 9);
+    else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+    else if (std::strncmp(argv[i], "--stall=", 8) == 0) stall = std::max(1, std::atoi(argv[i] + 8));
+  }
+#ifdef VK0OBJ_PATH
+  if (programs.empty()) programs.emplace_back(VK0OBJ_PATH);
+#endif
+  if (programs.empty()) {
+    std::fprintf(stderr, "name the program with --vk0obj=PATH\n");
+    return 1;
+  }
+
+  vk0::test::TempDir dir;
+  const std::string fifo = dir.File("first.vk0");
+  if (mkfifo(fifo.c_str(), 0600) != 0) {
+    std::perror("mkfifo");
+    return 1;
+  }
+  std::vector<std::string> files = {fifo};
+  // Made in a child process, so that this one stays small.
+  if (const pid_t maker = fork(); maker == 0) {
+    const std::string model = LongLogModel();
+    for (int k = 0; k < kLaterFiles; ++k) vk0::test::WriteBytes(LaterFile(dir, k), model);
+    _exit(0);
+  } else {
+    waitpid(maker, nullptr, 0);
+  }
+  for (int k = 0; k < kLaterFiles; ++k) files.push_back(LaterFile(dir, k));
+  const std::string small =
+      vk0::test::ModelFileBuilder().Indices({0, 1, 2}).Vertices(std::vector<vk0::TPackedVertex>(3)).Build();
+
+  std::map<std::string, std::vector<long>> peaks;
+  for (int round = 0; round < runs; ++round)
+    for (const auto& program : programs)
+      for (const char* jobs : {"-j32", "-j2"}) {
+        std::vector<std::string> args = {jobs, "-d", dir.Path()};
+        args.insert(args.end(), files.begin(), files.end());
+        peaks[program + " " + jobs].push_back(PeakKiB(program, args, fifo, small, stall));
+      }
+
+  std::printf("a stalled first file (%d s) and %d files of %d materials, log about %d KiB each\n", stall, kLaterFiles,
+              kMaterialsPerFile, kMaterialsPerFile * 94 / 1024);
+  for (const auto& [way, values] : peaks)
+    std::printf("%-70s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), Median(values), runs);
+  return 0;
+}
