@@ -4,8 +4,9 @@
 // many files there are. The first FILE is a FIFO that a helper process
 // feeds a small model only after a pause; the other 31 models have about
 // 2.8 MB of log each (many materials with long names and numbers). Runs
-// `-j 32` and `-j 2` several times, interleaved, and prints the median
-// peak resident size of each.
+// `-j 32`, `-j 2` and `-q -j 32` several times, interleaved, and prints the median
+// peak resident size of each. `-q -j 32` holds no log at all: what it
+// takes is the conversions' own memory, the floor of the other two.
 //
 // Usage: cli_held_log_memory_bench [--vk0obj=PATH] [--runs=N] [--stall=SECONDS]
 //   --vk0obj names the program to measure (default: the one built beside);
@@ -59,29 +60,33 @@ long PeakKiB(const std::string& program, std::vector<std::string> args, const st
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
+  // The FIFO is held open for writing from before the program starts, so
+  // that its first read waits for the model rather than finding no writer.
+  const int writeEnd = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  if (writeEnd < 0) return -1;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
+  if (spawned != 0) {
+    close(writeEnd);
+    return -1;
+  }
   const pid_t feeder = fork();
   if (feeder == 0) {
     std::this_thread::sleep_for(std::chrono::seconds(stallSeconds));
-    const int fd = open(fifo.c_str(), O_WRONLY);
-    if (fd >= 0) {
-      ssize_t written = write(fd, fifoModel.data(), fifoModel.size());
-      (void)written;
-      close(fd);
-    }
+    ssize_t written = write(writeEnd, fifoModel.data(), fifoModel.size());
+    (void)written;
     _exit(0);
   }
+  close(writeEnd);
   int status = 0;
   rusage usage{};
   const bool waited = wait4(child, &status, 0, &usage) == child;
   waitpid(feeder, nullptr, 0);
-  return waited ? usage.ru_maxrss : -1; // the FIFO's run fails: exit status 1 is expected
+  return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
 }
 
 long Median(std::vector<long> values) {
@@ -129,10 +134,10 @@ int main(int argc, char** argv) {
   std::map<std::string, std::vector<long>> peaks;
   for (int round = 0; round < runs; ++round)
     for (const auto& program : programs)
-      for (const char* jobs : {"-j32", "-j2"}) {
-        std::vector<std::string> args = {jobs, "-d", dir.Path()};
+      for (const std::string& ways : {std::string("-j32"), std::string("-j2"), std::string("-qj32")}) {
+        std::vector<std::string> args = {ways, "-d", dir.Path()};
         args.insert(args.end(), files.begin(), files.end());
-        peaks[program + " " + jobs].push_back(PeakKiB(program, args, fifo, small, stall));
+        peaks[program + " " + ways].push_back(PeakKiB(program, args, fifo, small, stall));
       }
 
   std::printf("a stalled first file (%d s) and %d files of %d materials, log about %d KiB each\n", stall, kLaterFiles,
