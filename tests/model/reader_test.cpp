@@ -270,7 +270,7 @@ TEST(ReadModelFile, LargeTablesAndPacksArriveWhole) {
   ASSERT_EQ(outcome.error, "");
   const TModelFile& model = *outcome.model;
   for (std::uint32_t k : {0u, 1284u, 1285u, 2570u, 3276u, 3277u, 3299u}) {
-    EXPECT_EQ(model.Mesh.Materials[k].Text(), "m" + std::to_string(k)) << k;
+    EXPECT_EQ(model.Mesh.Materials[k].Text(), std::string("m").append(std::to_string(k))) << k;
     EXPECT_EQ(model.Mesh.Groups[k].FirstFace, 2 * k) << k;
   }
   bool same = true;
