@@ -79,6 +79,8 @@ struct TBounds {
 
 // The positions as the file holds them, (-X, Y, Z), and their bounds.
 TBounds PositionBounds(const TMeshVertices& vertices) {
+  if (const auto range = vertices.PositionRangeFromCodes()) // finite, and without zeros whose sign could differ
+    return {{-range->Max[0], range->Min[1], range->Min[2]}, {-range->Min[0], range->Max[1], range->Max[2]}};
   TBounds bounds{{std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(),
                   std::numeric_limits<float>::infinity()},
                  {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),

@@ -9,7 +9,10 @@
 #include "model/unpack.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -51,6 +54,34 @@ public:
     std::fill(chunk.begin() + 1, chunk.end(), chunk.front());
     for (std::size_t first = packed_.size(); first < count_; first += chunk.size())
       visit(first, std::span<const TMeshVertex>(chunk).first(std::min(chunk.size(), count_ - first)));
+  }
+
+  // The least and greatest X, Y and Z of the vertices, where the codes
+  // alone tell them: packed vertices whose scale follows the order of the
+  // codes on all three axes (FollowsCodeOrder), so that the extremes are
+  // those of the least and greatest codes. Otherwise none.
+  struct TPositionRange {
+    std::array<float, 3> Min, Max; // X, Y, Z
+  };
+  std::optional<TPositionRange> PositionRangeFromCodes() const {
+    if (!fromPacked_ || count_ == 0) return std::nullopt;
+    const float ranges[3] = {scale_.X, scale_.Y, scale_.Z};
+    if (!std::all_of(std::begin(ranges), std::end(ranges), FollowsCodeOrder)) return std::nullopt;
+    // The zero codes after the filled ones count as well.
+    std::uint16_t least[3] = {0xFFFF, 0xFFFF, 0xFFFF}, greatest[3] = {0, 0, 0};
+    if (packed_.size() < count_) least[0] = least[1] = least[2] = 0;
+    for (const TPackedVertex& codes : packed_) {
+      least[0] = std::min(least[0], codes.PX), greatest[0] = std::max(greatest[0], codes.PX);
+      least[1] = std::min(least[1], codes.PY), greatest[1] = std::max(greatest[1], codes.PY);
+      least[2] = std::min(least[2], codes.PZ), greatest[2] = std::max(greatest[2], codes.PZ);
+    }
+    TPositionRange range;
+    for (std::size_t axis = 0; axis < 3; ++axis) {
+      const float low = Dequantize(least[axis], ranges[axis]), high = Dequantize(greatest[axis], ranges[axis]);
+      range.Min[axis] = std::min(low, high); // a negative range reverses the order
+      range.Max[axis] = std::max(low, high);
+    }
+    return range;
   }
 
 private:

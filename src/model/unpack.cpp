@@ -120,6 +120,8 @@ TExtended CodePosition(std::uint16_t code) {
 
 float Dequantize(std::uint16_t code, float range) { return Dequantize(code, Decompose(range)); }
 
+bool FollowsCodeOrder(float range) { return Decompose(range).Normal; }
+
 TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale) {
   return UnpackVertex(packed, Decompose(scale.X), Decompose(scale.Y), Decompose(scale.Z), Decompose(128.0f));
 }

@@ -16,6 +16,12 @@ namespace vk0 {
 // rounding to a 32-bit float. Raises EInvalidOp for a signalling-NaN range.
 float Dequantize(std::uint16_t code, float range);
 
+// Whether Dequantize with the range follows the order of the codes: so it
+// does for a normal float range, rising with the code for a positive range
+// and falling for a negative one (each step is a rounding, which keeps
+// order), and its values are then finite and never zero.
+bool FollowsCodeOrder(float range);
+
 // The first three steps of Dequantize, which depend on the code alone:
 // code / 65535 x 2 - 1 in the extended format, from -1 to +1.
 TExtended CodePosition(std::uint16_t code);
