@@ -16,9 +16,10 @@ struct TPlannedOutputs {
 
 // Raises EOutputCollision for the first output, in batch order, that an
 // earlier model also writes, and EOutputIsInput for one that is another
-// model's path. Paths are compared in full and normalised ("." and ".."
-// resolved, case-blind on Windows); a model named twice is one model. The
-// names in the messages are shown with QuotedIfMultiline.
+// model. Files are compared by identity (os/file_identity.h), so a link to
+// a model, or a linked folder that two outputs meet through, counts; a
+// model named twice is one model. The names in the messages are shown with
+// QuotedIfMultiline.
 void RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
 
 // For each model, the index of the last earlier entry of the batch that

@@ -2,6 +2,7 @@
 // and texts are single bytes in the user's code page.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
+#include "os/file_identity.h"
 #include "os/input_file.h"
 #include "os/memory.h"
 #include "os/output_file.h"
@@ -414,7 +415,7 @@ bool SameFile(const std::string& first, const std::string& second) {
 }
 
 bool SamePath(const std::string& first, const std::string& second) {
-  return SameFile(first, second) || LowerCase(FullPath(first)) == LowerCase(FullPath(second));
+  return FileIdentityOf(first) == FileIdentityOf(second);
 }
 
 std::string ProgramPath() {

@@ -1,0 +1,129 @@
+// Paths, folders and file identities on Linux: bytes throughout.
+#include "os/file_identity.h"
+#include "os/folders.h"
+#include "os/paths.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vk0 {
+namespace {
+
+constexpr int kMaxLinkDepth = 40; // as the system's own limit on links in a row
+
+bool IsSeparator(char c) { return c == '/'; }
+
+// The text a symbolic link holds; empty when it cannot be read.
+std::string LinkText(const std::string& path) {
+  std::string text(256, '\0');
+  for (;;) {
+    const ssize_t length = ::readlink(path.c_str(), text.data(), text.size());
+    if (length < 0) return {};
+    if (static_cast<std::size_t>(length) < text.size()) return text.substr(0, static_cast<std::size_t>(length));
+    text.resize(text.size() * 2);
+  }
+}
+
+TFileIdentity IdentityOf(const std::string& path, int linkDepth) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) return {static_cast<std::uint64_t>(info.st_dev), info.st_ino, {}};
+  // A link to nothing yet is written where it leads.
+  if (linkDepth < kMaxLinkDepth && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
+    const std::string target = LinkText(path);
+    if (!target.empty())
+      return IdentityOf(target.front() == '/' ? target : JoinPath(FolderOfPath(path), target), linkDepth + 1);
+  }
+  const std::string name = FileNameOf(path), folder = FolderOfPath(path);
+  if (name.empty() || folder == path) return {0, 0, FullPath(path)};
+  TFileIdentity identity = IdentityOf(folder.empty() ? "." : folder, linkDepth);
+  identity.Below = identity.Below.empty() ? name : identity.Below + "/" + name;
+  return identity;
+}
+
+struct TWalker {
+  const std::function<bool(const std::string&)>& accept;
+  TFolderWalk walk;
+
+  // Walks the folder at path (below: its path below the top); false once a
+  // folder could not be read.
+  bool Walk(const std::string& path, const std::string& below) {
+    DIR* folder = ::opendir(path.c_str());
+    if (folder == nullptr) return Fail(path, errno);
+    std::vector<std::string> subfolders;
+    errno = 0;
+    while (const dirent* entry = ::readdir(folder)) {
+      const std::string name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      const std::string entryPath = JoinPath(path, name);
+      struct stat info {};
+      if (::lstat(entryPath.c_str(), &info) != 0) continue;
+      if (S_ISDIR(info.st_mode)) subfolders.push_back(name);
+      else if (accept(name) && ::stat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        walk.Files.push_back(below.empty() ? name : below + "/" + name);
+      errno = 0;
+    }
+    const int readError = errno;
+    ::closedir(folder);
+    if (readError != 0) return Fail(path, readError);
+    for (const auto& name : subfolders)
+      if (!Walk(JoinPath(path, name), below.empty() ? name : below + "/" + name)) return false;
+    return true;
+  }
+
+  bool Fail(const std::string& path, int error) {
+    walk.UnreadableFolder = path;
+    walk.Reason = std::strerror(error);
+    return false;
+  }
+};
+
+} // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const auto separator = path.find_last_of('/');
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const auto separator = path.find_last_of('/');
+  if (separator == std::string::npos) return {};
+  std::string folder = path.substr(0, separator + 1);
+  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
+  return folder;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void MakeFolders(const std::string& path) {
+  if (path.empty() || IsFolder(path)) return;
+  const std::string folder = FolderOfPath(path);
+  if (folder != path) MakeFolders(folder);
+  ::mkdir(path.c_str(), 0777);
+}
+
+TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string& name)>& accept) {
+  TWalker walker{accept, {}};
+  walker.Walk(folder, {});
+  std::sort(walker.walk.Files.begin(), walker.walk.Files.end());
+  return std::move(walker.walk);
+}
+
+std::string NativeSeparators(std::string path) { return path; }
+
+std::string ListTextInNarrowEncoding(std::string bytes) { return bytes; }
+
+TFileIdentity FileIdentityOf(const std::string& path) { return IdentityOf(path, 0); }
+
+} // namespace vk0
