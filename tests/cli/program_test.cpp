@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace vk0::cli::test {
@@ -16,6 +21,7 @@ namespace {
 using vk0::test::ReadBytes;
 using vk0::test::TempDir;
 using vk0::test::WriteBytes;
+namespace fs = std::filesystem;
 
 struct TProgramRun {
   int status;
@@ -70,6 +76,148 @@ TEST(Program, ExitStatusIsZeroWhenAllConvertAndTwoForAUsageError) {
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "vk0obj: -o needs exactly one FILE\nTry 'vk0obj --help' for more information.\n");
 }
+
+#ifndef _WIN32
+// Permission bits do not stop root: as root, the child runs as nobody, and
+// the folder it works in is given to nobody.
+constexpr uid_t kNobody = 65534;
+
+void GiveToNobody(const std::string& folder) {
+  if (::geteuid() != 0) return;
+  (void)!::lchown(folder.c_str(), kNobody, kNobody);
+  for (const auto& entry : fs::recursive_directory_iterator(folder))
+    (void)!::lchown(entry.path().c_str(), kNobody, kNobody);
+}
+
+// Runs vk0obj in a child with standard input on /dev/null and its output
+// and error in files of the folder; inChild runs just before the program
+// starts (to close a descriptor, or to become nobody).
+TProgramRun RunChild(const TempDir& dir, const std::vector<std::string>& args,
+                     const std::function<void()>& inChild = [] {}) {
+  const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
+    ::dup2(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
+    ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDERR_FILENO);
+    for (int descriptor = 3; descriptor < 64; ++descriptor) ::close(descriptor);
+    inChild();
+    std::vector<char*> argv{const_cast<char*>(VK0OBJ_PATH)};
+    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(VK0OBJ_PATH, argv.data());
+    ::_exit(126);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outFile), ReadBytes(errFile)};
+}
+
+// An output that is a link, or lies in a linked folder, is the file it
+// leads to: the batch is refused before it destroys a model or loses one's
+// outputs, whatever -j is.
+TEST(Program, LinksCannotHideACollision) {
+  TempDir dir;
+  for (const char* folder : {"src/x", "src/y", "out/x"}) fs::create_directories(dir.File(folder));
+  for (const char* file : {"a.vk0", "b.vk0", "src/x/a.vk0", "src/y/a.vk0"}) WriteBytes(dir.File(file), GoodModel());
+  fs::create_symlink(dir.File("b.vk0"), dir.File("a.mtl"));
+  fs::create_directory_symlink("x", dir.File("out/y"));
+
+  const struct {
+    std::vector<std::string> args;
+    std::string refusal;
+  } rows[] = {
+      {{"-j1", dir.File("a.vk0"), dir.File("b.vk0")},
+       dir.File("a.vk0") + " would write " + dir.File("b.vk0") + ", which is another FILE to convert"},
+      {{"-j2", dir.File("a.vk0"), dir.File("b.vk0")},
+       dir.File("a.vk0") + " would write " + dir.File("b.vk0") + ", which is another FILE to convert"},
+      {{"-r", "-d", dir.File("out"), dir.File("src")},
+       dir.File("src/x/a.vk0") + " and " + dir.File("src/y/a.vk0") + " would both write " + dir.File("out/y/a.obj")},
+  };
+  for (const auto& row : rows) {
+    WriteBytes(dir.File("b.vk0"), GoodModel());
+    for (const auto& entry : fs::directory_iterator(dir.File("out/x"))) fs::remove(entry.path());
+    const auto run = RunChild(dir, row.args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "vk0obj: " + row.refusal + "; nothing was converted\n");
+    EXPECT_EQ(ReadBytes(dir.File("b.vk0")), GoodModel());
+    EXPECT_TRUE(fs::is_empty(dir.File("out/x")));
+  }
+}
+
+// A standard descriptor closed at start is reopened on /dev/null: the first
+// file the program opens never takes its place, so nothing printed can land
+// in an output; a list read from a closed standard input cannot be read.
+TEST(Program, ADescriptorClosedAtStartIsNeverTakenByAFile) {
+  TempDir dir;
+  const std::string model = dir.File("many.vk0");
+  WriteBytes(model, GoodModel());
+  ASSERT_EQ(RunChild(dir, {model}).status, 0);
+  const std::string obj = ReadBytes(dir.File("many.obj")), mtl = ReadBytes(dir.File("many.mtl"));
+
+  const struct {
+    int closed;
+    std::vector<std::string> args;
+    int status;
+    std::string err;
+  } rows[] = {
+      {STDOUT_FILENO, {model}, 0, ""},
+      {STDIN_FILENO, {"--files-from", "-"}, 2, "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
+      {STDIN_FILENO, {"-0", "--files-from=-", model}, 2, "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
+  };
+  for (const auto& row : rows) {
+    fs::remove(dir.File("many.obj"));
+    fs::remove(dir.File("many.mtl"));
+    const auto run = RunChild(dir, row.args, [&] { ::close(row.closed); });
+    EXPECT_EQ(run.status, row.status) << row.closed;
+    EXPECT_EQ(run.err, row.err) << row.closed;
+    if (row.status == 2) {
+      EXPECT_FALSE(fs::exists(dir.File("many.obj")));
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(dir.File("many.obj")), obj) << row.closed;
+    EXPECT_EQ(ReadBytes(dir.File("many.mtl")), mtl) << row.closed;
+  }
+}
+
+// What the program reads and reports: every list given, in order; the
+// folder a walk could not read; a warning about a name with a line break
+// on one line. The child runs as nobody, so that permission bits hold.
+TEST(Program, ListsFoldersAndWarningsReportWhatTheyMeet) {
+  TempDir dir;
+  for (const char* folder : {"tree/readable", "tree/locked"}) fs::create_directories(dir.File(folder));
+  const std::string first = dir.File("one.vk0"), second = dir.File("two.vk0"), broken = dir.File("a\nb.vk0");
+  for (const auto& path : {first, second, broken, dir.File("tree/readable/c.vk0")}) WriteBytes(path, GoodModel());
+  WriteBytes(dir.File("first.txt"), first + "\n");
+  WriteBytes(dir.File("second.txt"), second + "\n");
+  GiveToNobody(dir.Path());
+  ::chmod(dir.File("tree/locked").c_str(), 0);
+
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } rows[] = {
+      {{"--files-from", dir.File("first.txt"), "--files-from", dir.File("second.txt")}, 0,
+       GoodRunLog(first) + GoodRunLog(second), ""},
+      {{"-r", dir.File("tree")}, 2, "",
+       "vk0obj: cannot read the folder " + dir.File("tree/locked") + ": Permission denied; nothing was converted\n"},
+      {{"--mtllib", broken}, 0, GoodRunLog(broken),
+       "vk0obj: \"" + dir.File("a\\nb.vk0") +
+           "\": Warning: the OBJ names no material library, because \"a\\nb.mtl\" holds a blank\n"},
+  };
+  for (const auto& row : rows) {
+    const auto run = RunChild(dir, row.args, [] {
+      if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
+    });
+    EXPECT_EQ(run.status, row.status) << row.args[0];
+    EXPECT_EQ(run.out, row.out) << row.args[0];
+    EXPECT_EQ(run.err, row.err) << row.args[0];
+  }
+  ::chmod(dir.File("tree/locked").c_str(), 0755);
+}
+#endif
 
 } // namespace
 } // namespace vk0::cli::test
