@@ -13,6 +13,11 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#else
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #endif
 
 namespace vk0::cli::test {
@@ -216,6 +221,51 @@ TEST(Program, ListsFoldersAndWarningsReportWhatTheyMeet) {
     EXPECT_EQ(run.err, row.err) << row.args[0];
   }
   ::chmod(dir.File("tree/locked").c_str(), 0755);
+}
+#endif
+
+#ifdef _WIN32
+// Folders and names in the user's ANSI code page (1252 in a new Wine
+// prefix; "\xE9" is e acute, "\xE8" e grave) reach the system as they are,
+// whether given, walked, mirrored or read from a list saved by Notepad
+// (UTF-8 with its byte order mark) or PowerShell 5 (UTF-16 LE with its).
+TEST(Program, AccentedFoldersAndNamesWorkAsOnLinux) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
+  TempDir dir;
+  const auto path = [&](const std::string& name) { return dir.Path() + "\\" + name; };
+  for (const char* folder : {"sorti\xE9", "caf\xE9", "caf\xE9\\sous-dossi\xE9", "out", "Jos\xE9"})
+    ASSERT_NE(::CreateDirectoryA(path(folder).c_str(), nullptr), 0) << folder;
+  for (const char* model : {"ship.vk0", "mod\xE8le.vk0", "caf\xE9\\mod\xE8le.vk0", "caf\xE9\\sous-dossi\xE9\\\xE9t\xE9.vk0"})
+    WriteBytes(path(model), GoodModel());
+  const std::string listed = path("mod\xE8le.vk0");
+  WriteBytes(path("notepad.txt"), "\xEF\xBB\xBF" + listed + "\r\n");
+  std::string powerShell = "\xFF\xFE"; // each character of the name as UTF-16 LE: cp1252 agrees with it here
+  for (const char c : listed + "\r\n") (powerShell += c) += '\0';
+  WriteBytes(path("powershell.txt"), powerShell);
+
+  const struct {
+    std::vector<std::string> args;
+    std::vector<std::string> written;
+  } rows[] = {
+      {{"-d", path("sorti\xE9"), path("ship.vk0")}, {"sorti\xE9\\ship.obj", "sorti\xE9\\ship.mtl"}},
+      {{"-d", path("out"), path("mod\xE8le.vk0")}, {"out\\mod\xE8le.obj", "out\\mod\xE8le.mtl"}},
+      {{"-r", path("caf\xE9")}, {"caf\xE9\\mod\xE8le.obj", "caf\xE9\\sous-dossi\xE9\\\xE9t\xE9.obj"}},
+      {{"-r", "-d", path("sorti\xE9"), path("caf\xE9")},
+       {"sorti\xE9\\mod\xE8le.obj", "sorti\xE9\\sous-dossi\xE9\\\xE9t\xE9.mtl"}},
+      {{"-o", path("Jos\xE9\\boat.obj"), path("ship.vk0")}, {"Jos\xE9\\boat.obj", "Jos\xE9\\boat.mtl"}},
+      {{"--files-from", path("notepad.txt")}, {"mod\xE8le.obj"}},
+      {{"--files-from", path("powershell.txt"), "-d", path("out")}, {"out\\mod\xE8le.obj"}},
+  };
+  for (const auto& row : rows) {
+    for (const auto& file : row.written) ::DeleteFileA(path(file).c_str());
+    const auto run = RunProgram(dir, row.args);
+    EXPECT_EQ(run.status, 0) << row.args[0];
+    EXPECT_EQ(run.err, "") << row.args[0];
+    for (const auto& file : row.written) {
+      const DWORD attributes = ::GetFileAttributesA(path(file).c_str());
+      EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) << file;
+    }
+  }
 }
 #endif
 
