@@ -44,9 +44,12 @@ TFileIdentity IdentityOf(const std::string& path, int linkDepth) {
   return identity;
 }
 
-struct TWalker {
-  const std::function<bool(const std::string&)>& accept;
-  TFolderWalk walk;
+// Collects the accepted files beneath a folder.
+class TWalker {
+public:
+  explicit TWalker(const std::function<bool(const std::string&)>& accept) : accept_(accept) {}
+
+  TFolderWalk TakeWalk() { return std::move(walk_); }
 
   // Walks the folder at path (below: its path below the top); false once a
   // folder could not be read.
@@ -54,17 +57,18 @@ struct TWalker {
     DIR* folder = ::opendir(path.c_str());
     if (folder == nullptr) return Fail(path, errno);
     std::vector<std::string> subfolders;
-    errno = 0;
-    while (const dirent* entry = ::readdir(folder)) {
+    for (;;) {
+      errno = 0; // readdir tells its end from an error only by errno
+      const dirent* entry = ::readdir(folder);
+      if (entry == nullptr) break;
       const std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
       const std::string entryPath = JoinPath(path, name);
       struct stat info {};
       if (::lstat(entryPath.c_str(), &info) != 0) continue;
       if (S_ISDIR(info.st_mode)) subfolders.push_back(name);
-      else if (accept(name) && ::stat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        walk.Files.push_back(below.empty() ? name : below + "/" + name);
-      errno = 0;
+      else if (accept_(name) && ::stat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+        walk_.Files.push_back(below.empty() ? name : below + "/" + name);
     }
     const int readError = errno;
     ::closedir(folder);
@@ -74,11 +78,15 @@ struct TWalker {
     return true;
   }
 
+private:
   bool Fail(const std::string& path, int error) {
-    walk.UnreadableFolder = path;
-    walk.Reason = std::strerror(error);
+    walk_.UnreadableFolder = path;
+    walk_.Reason = std::strerror(error);
     return false;
   }
+
+  const std::function<bool(const std::string&)>& accept_;
+  TFolderWalk walk_;
 };
 
 } // namespace
@@ -114,10 +122,11 @@ void MakeFolders(const std::string& path) {
 }
 
 TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string& name)>& accept) {
-  TWalker walker{accept, {}};
+  TWalker walker(accept);
   walker.Walk(folder, {});
-  std::sort(walker.walk.Files.begin(), walker.walk.Files.end());
-  return std::move(walker.walk);
+  TFolderWalk walk = walker.TakeWalk();
+  std::sort(walk.Files.begin(), walk.Files.end());
+  return walk;
 }
 
 std::string NativeSeparators(std::string path) { return path; }

@@ -61,9 +61,12 @@ TFileIdentity IdentityOf(const std::string& path) {
   return identity;
 }
 
-struct TWalker {
-  const std::function<bool(const std::string&)>& accept;
-  TFolderWalk walk;
+// Collects the accepted files beneath a folder.
+class TWalker {
+public:
+  explicit TWalker(const std::function<bool(const std::string&)>& accept) : accept_(accept) {}
+
+  TFolderWalk TakeWalk() { return std::move(walk_); }
 
   // Walks the folder at path (below: its path below the top); false once a
   // folder could not be read.
@@ -79,8 +82,8 @@ struct TWalker {
       const bool isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
       if (isFolder) {
         if (!isLink) subfolders.push_back(name); // links to folders are not followed
-      } else if (accept(name) && (!isLink || FileExists(JoinPath(path, name)))) {
-        walk.Files.push_back(below.empty() ? name : below + "/" + name);
+      } else if (accept_(name) && (!isLink || FileExists(JoinPath(path, name)))) {
+        walk_.Files.push_back(below.empty() ? name : below + "/" + name);
       }
     } while (::FindNextFileA(search, &found) != 0);
     const DWORD error = ::GetLastError();
@@ -91,11 +94,15 @@ struct TWalker {
     return true;
   }
 
+private:
   bool Fail(const std::string& path, DWORD error) {
-    walk.UnreadableFolder = path;
-    walk.Reason = ErrorText(error);
+    walk_.UnreadableFolder = path;
+    walk_.Reason = ErrorText(error);
     return false;
   }
+
+  const std::function<bool(const std::string&)>& accept_;
+  TFolderWalk walk_;
 };
 
 } // namespace
@@ -133,10 +140,11 @@ void MakeFolders(const std::string& path) {
 }
 
 TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string& name)>& accept) {
-  TWalker walker{accept, {}};
+  TWalker walker(accept);
   walker.Walk(folder, {});
-  std::sort(walker.walk.Files.begin(), walker.walk.Files.end());
-  return std::move(walker.walk);
+  TFolderWalk walk = walker.TakeWalk();
+  std::sort(walk.Files.begin(), walk.Files.end());
+  return walk;
 }
 
 std::string NativeSeparators(std::string path) {

@@ -79,6 +79,7 @@ TEST(FolderWalk, LinksToFilesCountAndLinksToFoldersAreNotFollowed) {
   fs::create_directory_symlink(tree.root, tree.dir.File("models/ships/loop"));          // would never end
   fs::create_directory_symlink(tree.dir.File("other"), tree.dir.File("models/linked")); // would add outside.vk0
   fs::create_symlink(tree.dir.File("other/outside.vk0"), tree.dir.File("models/ships/c.vk0"));
+  fs::create_symlink(tree.dir.File("nowhere.vk0"), tree.dir.File("models/ships/gone.vk0")); // leads to nothing
 
   Names paths;
   for (const auto& entry : ExpandModelNames({tree.root}, true))
