@@ -130,8 +130,7 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   try {
     models = ModelsOf(options, console);
     const auto planned = PlannedOutputs(models, options);
-    RefuseCollidingOutputs(planned);
-    earlierRun = EarlierRunsOfTheSameModel(planned);
+    earlierRun = RefuseCollidingOutputs(planned);
   } catch (const EBatchRefused& refusal) {
     std::string text = std::string(kProgramName) + ": " + refusal.what() + "; " + NothingConvertedText();
     if (console.ErrIsTerminal) text = EscapeControlBytes(text);

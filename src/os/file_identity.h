@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <map>
 #include <string>
 
 namespace vk0 {
@@ -23,5 +24,19 @@ struct TFileIdentity {
 
 // The identity of what the path names or would name once written.
 TFileIdentity FileIdentityOf(const std::string& path);
+
+// Identities of many paths for one comparison: each folder that files
+// not yet written would go into is looked up once, however many of them
+// it is named for.
+class TIdentityLookup {
+public:
+  TFileIdentity Of(const std::string& path);
+
+private:
+  TFileIdentity FolderIdentity(const std::string& folder);
+  TFileIdentity OfPath(const std::string& path, int linkDepth);
+
+  std::map<std::string, TFileIdentity> folders_;
+};
 
 } // namespace vk0

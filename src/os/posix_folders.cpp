@@ -28,20 +28,24 @@ std::string LinkText(const std::string& path) {
   }
 }
 
-TFileIdentity IdentityOf(const std::string& path, int linkDepth) {
+enum class TEntryKind { Folder, File, Other };
+
+// A folder's entry as a walk sees it: a link to a folder is not a folder
+// to enter, a link to a file is a file. The type readdir gives spares a
+// look-up where the file system knows it.
+TEntryKind KindOf(const std::string& path, unsigned char type) {
+  if (type == DT_DIR) return TEntryKind::Folder;
+  if (type == DT_REG) return TEntryKind::File;
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) return {static_cast<std::uint64_t>(info.st_dev), info.st_ino, {}};
-  // A link to nothing yet is written where it leads.
-  if (linkDepth < kMaxLinkDepth && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-    const std::string target = LinkText(path);
-    if (!target.empty())
-      return IdentityOf(target.front() == '/' ? target : JoinPath(FolderOfPath(path), target), linkDepth + 1);
+  if (type == DT_UNKNOWN) {
+    if (::lstat(path.c_str(), &info) != 0) return TEntryKind::Other;
+    if (S_ISDIR(info.st_mode)) return TEntryKind::Folder;
+    if (S_ISREG(info.st_mode)) return TEntryKind::File;
+    if (!S_ISLNK(info.st_mode)) return TEntryKind::Other;
+  } else if (type != DT_LNK) {
+    return TEntryKind::Other;
   }
-  const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, FullPath(path)};
-  TFileIdentity identity = IdentityOf(folder.empty() ? "." : folder, linkDepth);
-  identity.Below = identity.Below.empty() ? name : identity.Below + "/" + name;
-  return identity;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? TEntryKind::File : TEntryKind::Other;
 }
 
 // Collects the accepted files beneath a folder.
@@ -63,12 +67,9 @@ public:
       if (entry == nullptr) break;
       const std::string name = entry->d_name;
       if (name == "." || name == "..") continue;
-      const std::string entryPath = JoinPath(path, name);
-      struct stat info {};
-      if (::lstat(entryPath.c_str(), &info) != 0) continue;
-      if (S_ISDIR(info.st_mode)) subfolders.push_back(name);
-      else if (accept_(name) && ::stat(entryPath.c_str(), &info) == 0 && S_ISREG(info.st_mode))
-        walk_.Files.push_back(below.empty() ? name : below + "/" + name);
+      const TEntryKind kind = KindOf(JoinPath(path, name), entry->d_type);
+      if (kind == TEntryKind::Folder) subfolders.push_back(name);
+      else if (kind == TEntryKind::File && accept_(name)) walk_.Files.push_back(below.empty() ? name : below + "/" + name);
     }
     const int readError = errno;
     ::closedir(folder);
@@ -133,6 +134,33 @@ std::string NativeSeparators(std::string path) { return path; }
 
 std::string ListTextInNarrowEncoding(std::string bytes) { return bytes; }
 
-TFileIdentity FileIdentityOf(const std::string& path) { return IdentityOf(path, 0); }
+TFileIdentity FileIdentityOf(const std::string& path) { return TIdentityLookup().Of(path); }
+
+TFileIdentity TIdentityLookup::Of(const std::string& path) { return OfPath(path, 0); }
+
+TFileIdentity TIdentityLookup::OfPath(const std::string& path, int linkDepth) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) == 0) {
+    if (!S_ISLNK(info.st_mode) || ::stat(path.c_str(), &info) == 0)
+      return {static_cast<std::uint64_t>(info.st_dev), info.st_ino, {}};
+    // A link to nothing yet is written where it leads.
+    const std::string target = LinkText(path);
+    if (linkDepth < kMaxLinkDepth && !target.empty())
+      return OfPath(target.front() == '/' ? target : JoinPath(FolderOfPath(path), target), linkDepth + 1);
+  }
+  const std::string name = FileNameOf(path), folder = FolderOfPath(path);
+  if (name.empty() || folder == path) return {0, 0, FullPath(path)};
+  TFileIdentity identity = FolderIdentity(folder.empty() ? "." : folder);
+  identity.Below = identity.Below.empty() ? name : identity.Below + "/" + name;
+  return identity;
+}
+
+TFileIdentity TIdentityLookup::FolderIdentity(const std::string& folder) {
+  if (const auto known = folders_.find(folder); known != folders_.end()) return known->second;
+  // Its full path stands for it while it is looked up, should a link lead
+  // back into it.
+  folders_[folder] = {0, 0, FullPath(folder)};
+  return folders_[folder] = OfPath(folder, 0);
+}
 
 } // namespace vk0

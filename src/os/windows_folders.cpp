@@ -51,16 +51,6 @@ bool ReadIdentity(const std::string& path, TFileIdentity& identity) {
   return known;
 }
 
-TFileIdentity IdentityOf(const std::string& path) {
-  TFileIdentity identity;
-  if (ReadIdentity(path, identity)) return identity;
-  const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, LowerCaseName(FullPath(path))};
-  identity = IdentityOf(folder.empty() ? "." : folder);
-  identity.Below = identity.Below.empty() ? LowerCaseName(name) : identity.Below + "\\" + LowerCaseName(name);
-  return identity;
-}
-
 // Collects the accepted files beneath a folder.
 class TWalker {
 public:
@@ -168,6 +158,23 @@ std::string ListTextInNarrowEncoding(std::string bytes) {
   return narrow;
 }
 
-TFileIdentity FileIdentityOf(const std::string& path) { return IdentityOf(path); }
+TFileIdentity FileIdentityOf(const std::string& path) { return TIdentityLookup().Of(path); }
+
+TFileIdentity TIdentityLookup::Of(const std::string& path) { return OfPath(path, 0); }
+
+TFileIdentity TIdentityLookup::OfPath(const std::string& path, int) {
+  TFileIdentity identity;
+  if (ReadIdentity(path, identity)) return identity;
+  const std::string name = FileNameOf(path), folder = FolderOfPath(path);
+  if (name.empty() || folder == path) return {0, 0, LowerCaseName(FullPath(path))};
+  identity = FolderIdentity(folder.empty() ? "." : folder);
+  identity.Below = identity.Below.empty() ? LowerCaseName(name) : identity.Below + "\\" + LowerCaseName(name);
+  return identity;
+}
+
+TFileIdentity TIdentityLookup::FolderIdentity(const std::string& folder) {
+  if (const auto known = folders_.find(folder); known != folders_.end()) return known->second;
+  return folders_[folder] = OfPath(folder, 0);
+}
 
 } // namespace vk0

@@ -149,6 +149,12 @@ TEST(Program, LinksCannotHideACollision) {
     EXPECT_EQ(ReadBytes(dir.File("b.vk0")), GoodModel());
     EXPECT_TRUE(fs::is_empty(dir.File("out/x")));
   }
+
+  // A link that leads into itself ends the look-up: the run fails alone.
+  fs::create_directory(dir.File("loop"));
+  WriteBytes(dir.File("loop/c.vk0"), GoodModel());
+  fs::create_symlink("c.mtl/deeper", dir.File("loop/c.mtl"));
+  EXPECT_EQ(RunChild(dir, {"-q", dir.File("loop/c.vk0")}).status, 1);
 }
 
 // A standard descriptor closed at start is reopened on /dev/null: the first
