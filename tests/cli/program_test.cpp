@@ -1,6 +1,8 @@
-// The real vk0obj program, run through the shell with its streams in files:
-// what the process itself adds to the in-process logic (its arguments, its
-// standard streams and its exit status).
+// The real vk0obj program, run through the shell or forked, with its
+// streams in files: what the process itself adds to the in-process logic
+// (its arguments, its standard streams and descriptors, its exit status),
+// and what it meets on disk (links, folders it may not read, and on Windows
+// names in the user's code page).
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
