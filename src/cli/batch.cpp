@@ -2,6 +2,7 @@
 
 #include "cli/output_collisions.h"
 #include "cli/printed_log.h"
+#include "cli/shown_text.h"
 #include "cli/target_path.h"
 #include "conversion/convert_model.h"
 #include "errors/error_text.h"
@@ -90,7 +91,7 @@ void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, cons
       if (!options.Quiet) output.PrintLine(run, line);
     });
     const auto failure =
-        ConvertOne(models[run], options, log, [&](const std::string& warning) { output.Warn(run, warning); });
+        ConvertOne(models[run], options, log, [&](const std::string& warning) { output.Warn(run, OnOneLine(warning)); });
     log.Finish();
     queue.Ended(run, DecimalPoint);
     output.EndRun(run, failure);

@@ -29,7 +29,7 @@ namespace vk0::cli {
 //
 // A model named more than once writes the same files each time: such a run
 // starts only after the one before it has ended (earlierRun, as
-// EarlierRunsOfTheSameModel gives it).
+// RefuseCollidingOutputs gives it).
 void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
               const TCommandLineOptions& options, unsigned jobs, TOrderedOutput& output);
 

@@ -8,6 +8,7 @@
 #include "cli/shown_text.h"
 #include "cli/target_path.h"
 #include "errors/batch_errors.h"
+#include "os/folders.h"
 #include "os/processor_count.h"
 
 #include <chrono>
@@ -69,23 +70,30 @@ std::string PrintedText(std::string_view text) {
   return printed;
 }
 
-std::vector<std::string> ReadList(const std::string& list, bool nulSeparated, std::istream& in) {
-  if (list == "-") {
-    auto names = ReadNameList(in, nulSeparated);
-    if (in.bad()) throw EListUnreadable("-");
-    return names;
+// The names in a list, its text first brought into the system's narrow
+// encoding (on Windows a list may come with a byte order mark, or in UTF-16).
+std::vector<std::string> ReadList(const std::string& list, bool nulSeparated, const TConsole& console) {
+  const std::string shown = list == "-" ? list : QuotedIfMultiline(list);
+  if (list == "-" && console.InIsClosed) throw EListUnreadable(shown);
+  std::ifstream file;
+  if (list != "-") {
+    file.open(list, std::ios::binary);
+    if (!file) throw EListUnreadable(shown);
   }
-  std::ifstream file(list, std::ios::binary);
-  if (!file) throw EListUnreadable(QuotedIfMultiline(list));
-  auto names = ReadNameList(file, nulSeparated);
-  if (file.bad()) throw EListUnreadable(QuotedIfMultiline(list));
-  return names;
+  std::istream& stream = list == "-" ? console.In : file;
+  std::string bytes;
+  char buffer[1 << 16];
+  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)
+    bytes.append(buffer, static_cast<std::size_t>(stream.gcount()));
+  if (stream.bad()) throw EListUnreadable(shown);
+  std::istringstream text(ListTextInNarrowEncoding(std::move(bytes)));
+  return ReadNameList(text, nulSeparated);
 }
 
-std::vector<TModelEntry> ModelsOf(const TCommandLineOptions& options, std::istream& in) {
+std::vector<TModelEntry> ModelsOf(const TCommandLineOptions& options, const TConsole& console) {
   std::vector<std::string> names = options.Files;
-  if (options.FilesFrom) {
-    auto listed = ReadList(*options.FilesFrom, options.NulSeparated, in);
+  for (const std::string& list : options.FilesFrom) {
+    auto listed = ReadList(list, options.NulSeparated, console);
     names.insert(names.end(), std::make_move_iterator(listed.begin()), std::make_move_iterator(listed.end()));
   }
   return ExpandModelNames(names, options.Recursive);
@@ -120,10 +128,9 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   std::vector<TModelEntry> models;
   std::vector<std::size_t> earlierRun;
   try {
-    models = ModelsOf(options, console.In);
+    models = ModelsOf(options, console);
     const auto planned = PlannedOutputs(models, options);
-    RefuseCollidingOutputs(planned);
-    earlierRun = EarlierRunsOfTheSameModel(planned);
+    earlierRun = RefuseCollidingOutputs(planned);
   } catch (const EBatchRefused& refusal) {
     std::string text = std::string(kProgramName) + ": " + refusal.what() + "; " + NothingConvertedText();
     if (console.ErrIsTerminal) text = EscapeControlBytes(text);
@@ -156,8 +163,9 @@ int RunCommandLine(const std::vector<std::string>& args, const TConsole& console
   try {
     options = ParseCommandLine(args);
   } catch (const EUsageError& error) {
-    console.Err << PrintedText(std::string(kProgramName) + ": " + error.what() + "\nTry '" + kProgramName +
-                               " --help' for more information.\n");
+    std::string message = std::string(kProgramName) + ": " + error.what();
+    if (console.ErrIsTerminal) message = EscapeControlBytes(message); // an argument is any bytes
+    console.Err << PrintedText(message + "\nTry '" + kProgramName + " --help' for more information.\n");
     return kExitUsage;
   }
   switch (options.Action) {

@@ -22,6 +22,7 @@ struct TConsole {
   std::ostream& Err;
   bool OutIsTerminal = false;
   bool ErrIsTerminal = false;
+  bool InIsClosed = false; // the process started without standard input: a list "-" cannot be read
 };
 
 // Runs vk0obj with the arguments after the program's name. The log goes to

@@ -2,16 +2,13 @@
 
 #include "cli/shown_text.h"
 #include "errors/batch_errors.h"
+#include "os/folders.h"
 #include "os/platform.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace vk0::cli {
 namespace {
-
-namespace fs = std::filesystem;
 
 bool HasModelExtension(const std::string& name) {
   if (name.size() < 4) return false;
@@ -21,32 +18,13 @@ bool HasModelExtension(const std::string& name) {
   return extension == ".vk0";
 }
 
-[[noreturn]] void RaiseUnreadable(const std::string& folder, const std::error_code& error) {
-  throw EFolderUnreadable(QuotedIfMultiline(folder), error.message());
-}
-
-// The model files beneath a folder, as paths below it, sorted.
-std::vector<fs::path> ModelsBeneath(const std::string& folder) {
-  std::error_code error;
-  fs::recursive_directory_iterator walk(fs::path(folder), fs::directory_options::none, error);
-  if (error) RaiseUnreadable(folder, error);
-  std::vector<fs::path> found;
-  for (const fs::recursive_directory_iterator end; walk != end; walk.increment(error)) {
-    if (error) RaiseUnreadable(folder, error);
-    const fs::directory_entry& entry = *walk;
-    std::error_code statError;
-    if (entry.is_regular_file(statError) && HasModelExtension(entry.path().filename().string()))
-      found.push_back(entry.path().lexically_relative(fs::path(folder)));
-  }
-  if (error) RaiseUnreadable(folder, error);
-  std::sort(found.begin(), found.end(),
-            [](const fs::path& a, const fs::path& b) { return a.generic_string() < b.generic_string(); });
-  return found;
-}
-
-bool IsFolder(const std::string& name) {
-  std::error_code error;
-  return fs::is_directory(fs::path(name), error);
+// The model files beneath a folder, as paths below it with the system's
+// separator, sorted by their path with "/" between components.
+std::vector<std::string> ModelsBeneath(const std::string& folder) {
+  TFolderWalk walk = WalkFolder(folder, HasModelExtension);
+  if (walk.UnreadableFolder) throw EFolderUnreadable(QuotedIfMultiline(*walk.UnreadableFolder), walk.Reason);
+  for (auto& below : walk.Files) below = NativeSeparators(std::move(below));
+  return std::move(walk.Files);
 }
 
 } // namespace
@@ -67,8 +45,8 @@ std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names,
       entries.push_back({name, {}});
       continue;
     }
-    for (const fs::path& below : ModelsBeneath(name))
-      entries.push_back({(fs::path(name) / below).string(), below.parent_path().string()});
+    for (const std::string& below : ModelsBeneath(name))
+      entries.push_back({JoinPath(name, below), FolderOfPath(below)});
   }
   return entries;
 }

@@ -22,8 +22,8 @@ std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated);
 // Each name as an entry; with recursive, a name that is a folder becomes
 // the files beneath it whose names end in ".vk0" in any case, sorted by
 // their path below it, byte by byte. Links to folders are not followed;
-// links to files count. Raises EFolderUnreadable when a folder cannot be
-// read.
+// links to files count. Raises EFolderUnreadable naming the folder that
+// cannot be read: the one given, or a subfolder beneath it.
 std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names, bool recursive);
 
 } // namespace vk0::cli

@@ -40,7 +40,7 @@ constexpr TOptionEntry kOptions[] = {
     {'d', "out-dir", true, [](auto& o, std::string v, auto&) { o.OutDir = std::move(v); }},
     {'r', "recursive", false, [](auto& o, std::string, auto&) { o.Recursive = true; }},
     {'j', "jobs", true, [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }},
-    {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom = std::move(v); }},
+    {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom.push_back(std::move(v)); }},
     {'0', "null", false, [](auto& o, std::string, auto&) { o.NulSeparated = true; }},
     {'\0', "format", true, [](auto& o, std::string v, auto& shown) { o.Format = FormatNamed(v, shown); }},
     {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }},
@@ -127,10 +127,10 @@ private:
   }
 
   void CheckCombination() const {
-    if (options_.Files.empty() && !options_.FilesFrom) throw EUsageError("missing FILE");
-    if (options_.NulSeparated && !options_.FilesFrom) throw EUsageError("-0 needs --files-from");
+    if (options_.Files.empty() && options_.FilesFrom.empty()) throw EUsageError("missing FILE");
+    if (options_.NulSeparated && options_.FilesFrom.empty()) throw EUsageError("-0 needs --files-from");
     if (options_.Target && options_.OutDir) throw EUsageError("-o and -d cannot be used together");
-    if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || options_.FilesFrom))
+    if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || !options_.FilesFrom.empty()))
       throw EUsageError("-o needs exactly one FILE");
     if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb)
       throw EUsageError("--mtllib is for OBJ files, not --format glb");

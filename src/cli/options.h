@@ -29,7 +29,7 @@ struct TCommandLineOptions {
   bool Quiet = false;                   // -q: no log on stdout
   bool Recursive = false;               // -r: a folder stands for the .vk0 files beneath it
   std::optional<unsigned> Jobs;         // -j: conversions at once; unset: one per usable processor
-  std::optional<std::string> FilesFrom; // --files-from: a list of more FILEs, "-" for stdin
+  std::vector<std::string> FilesFrom;   // --files-from: lists of more FILEs, "-" for stdin, in order
   bool NulSeparated = false;            // -0: that list's names end in NUL, not a line break
   TOutputFormat Format = TOutputFormat::Obj; // --format obj|glb
   bool NameLibraryInMesh = false;       // --mtllib: the OBJ names its library

@@ -14,17 +14,18 @@ struct TPlannedOutputs {
   std::vector<std::string> Outputs; // the paths it will write: OBJ and MTL, or GLB
 };
 
+inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
+
 // Raises EOutputCollision for the first output, in batch order, that an
 // earlier model also writes, and EOutputIsInput for one that is another
-// model's path. Paths are compared in full and normalised ("." and ".."
-// resolved, case-blind on Windows); a model named twice is one model. The
-// names in the messages are shown with QuotedIfMultiline.
-void RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
-
-// For each model, the index of the last earlier entry of the batch that
-// names the same model (and so writes the same files), or kNoEarlierRun.
-// Such a run must not start before that one has ended.
-inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
-std::vector<std::size_t> EarlierRunsOfTheSameModel(const std::vector<TPlannedOutputs>& batch);
+// model. Files are compared by identity (os/file_identity.h), so a link to
+// a model, or a linked folder that two outputs meet through, counts; a
+// model named twice is one model. The names in the messages are shown with
+// QuotedIfMultiline.
+//
+// Otherwise returns, for each model, the index of the last earlier entry
+// of the batch that is the same model (and so writes the same files), or
+// kNoEarlierRun. Such a run must not start before that one has ended.
+std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
 
 } // namespace vk0::cli

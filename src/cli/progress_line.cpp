@@ -1,8 +1,7 @@
 #include "cli/progress_line.h"
 
 #include "cli/shown_text.h"
-
-#include <filesystem>
+#include "os/folders.h"
 
 namespace vk0::cli {
 
@@ -11,7 +10,7 @@ TProgressLine::TProgressLine(std::ostream& stream, bool enabled, std::size_t tot
 
 void TProgressLine::Show(std::size_t number, const std::string& path) {
   if (!enabled_) return;
-  std::string name = std::filesystem::path(path).filename().string();
+  std::string name = FileNameOf(path);
   if (name.empty()) name = path;
   std::string text = "[";
   text += std::to_string(number);

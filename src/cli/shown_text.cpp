@@ -19,22 +19,33 @@ std::string EscapeControlBytes(std::string_view text) {
   return shown;
 }
 
-std::string QuotedIfMultiline(std::string_view name) {
-  if (name.find_first_of("\r\n") == std::string_view::npos) return std::string(name);
-  std::string quoted = "\"";
-  for (const char c : name) {
-    switch (c) {
-    case '\n': quoted += "\\n"; break;
-    case '\r': quoted += "\\r"; break;
-    case '"':
-    case '\\':
-      quoted += '\\';
-      quoted += c;
-      break;
-    default: quoted += c;
-    }
+namespace {
+
+bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
+
+// The text with the line breaks and each of the escaped characters
+// written after a backslash.
+std::string Escaped(std::string_view text, std::string_view escaped) {
+  std::string shown;
+  for (const char c : text) {
+    if (c == '\n') shown += "\\n";
+    else if (c == '\r') shown += "\\r";
+    else if (escaped.find(c) != std::string_view::npos) (shown += '\\') += c;
+    else shown += c;
   }
-  return quoted + '"';
+  return shown;
+}
+
+} // namespace
+
+std::string QuotedIfMultiline(std::string_view name) {
+  if (!HoldsLineBreak(name)) return std::string(name);
+  return '"' + Escaped(name, "\"\\") + '"';
+}
+
+std::string OnOneLine(std::string_view text) {
+  if (!HoldsLineBreak(text)) return std::string(text);
+  return Escaped(text, "\\");
 }
 
 } // namespace vk0::cli

@@ -22,4 +22,9 @@ std::string EscapeControlBytes(std::string_view text);
 // name unchanged.
 std::string QuotedIfMultiline(std::string_view name);
 
+// A text that already quotes a name ('"NAME" holds a blank') made one line
+// when the name holds LF or CR: "\" as "\\" and the line breaks as "\n"
+// and "\r"; any other text unchanged.
+std::string OnOneLine(std::string_view text);
+
 } // namespace vk0::cli

@@ -1,10 +1,9 @@
 #include "cli/target_path.h"
 
+#include "os/folders.h"
 #include "text/replace_last_three.h"
 
-#include <filesystem>
 #include <string_view>
-#include <system_error>
 
 namespace vk0::cli {
 
@@ -13,10 +12,8 @@ std::string TargetPathFor(const std::string& modelPath, const TCommandLineOption
   const std::string_view extension = options.Format == TOutputFormat::Glb ? "glb" : "obj";
   if (options.Target) return *options.Target;
   if (!options.OutDir) return ReplaceLastThree(modelPath, extension);
-  const std::string name = std::filesystem::path(modelPath).filename().string();
-  std::filesystem::path folder(*options.OutDir);
-  if (!subfolder.empty()) folder /= subfolder;
-  return (folder / ReplaceLastThree(name, extension)).string();
+  const std::string folder = subfolder.empty() ? *options.OutDir : JoinPath(*options.OutDir, subfolder);
+  return JoinPath(folder, ReplaceLastThree(FileNameOf(modelPath), extension));
 }
 
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, const TCommandLineOptions& options) {
@@ -26,9 +23,7 @@ std::vector<std::string> OutputPathsFor(const std::string& targetPath, const TCo
 
 void MakeMirroredFolder(const TCommandLineOptions& options, const std::string& subfolder) {
   if (!options.OutDir || subfolder.empty()) return;
-  std::error_code error;
-  if (std::filesystem::is_directory(*options.OutDir, error))
-    std::filesystem::create_directories(std::filesystem::path(*options.OutDir) / subfolder, error);
+  if (IsFolder(*options.OutDir)) MakeFolders(JoinPath(*options.OutDir, subfolder));
 }
 
 } // namespace vk0::cli

@@ -8,6 +8,7 @@
 #include "model/mesh_vertices.h"
 #include "model/reader.h"
 #include "model/unpack.h"
+#include "os/file_identity.h"
 #include "os/output_file.h"
 #include "os/paths.h"
 #include "text/number_text.h"
@@ -84,10 +85,13 @@ TMeshVertices PackedVertices(const TModelFile& model) {
 
 // A run never writes over the model file it reads, nor the mesh over the
 // library it has just saved, whichever names the paths give those files.
+// Files are compared by identity, so a link is the file it leads to.
 void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::string& targetPath,
                                      const std::string& libraryPath) {
-  if (SameFile(sourcePath, targetPath) || SameFile(sourcePath, libraryPath)) throw ETargetError::IsSource();
-  if (SamePath(targetPath, libraryPath)) throw ETargetError::IsMaterialLibrary();
+  const TFileIdentity source = FileIdentityOf(sourcePath), target = FileIdentityOf(targetPath),
+                      library = FileIdentityOf(libraryPath);
+  if (source == target || source == library) throw ETargetError::IsSource();
+  if (target == library) throw ETargetError::IsMaterialLibrary();
 }
 
 // The MTL library and the OBJ mesh, placed together at the end, library
@@ -113,7 +117,7 @@ void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath
 // reports them: after the data is loaded, before the file is written.
 void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
               const TModelFile& model) {
-  if (SameFile(sourcePath, targetPath)) throw ETargetError::IsSource();
+  if (FileIdentityOf(sourcePath) == FileIdentityOf(targetPath)) throw ETargetError::IsSource();
   DecimalPoint = '.';
   LogFaceGroups(log, model.Mesh);
   TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh, PackedVertices(model));

@@ -16,9 +16,8 @@ bool FileExists(const std::string& path);
 // True when both paths name the same existing file on disk, however spelled.
 bool SameFile(const std::string& first, const std::string& second);
 
-// True when both paths lead to one file, whether or not it exists yet: the
-// same existing file however spelled, or the same full path once symbolic
-// links are followed (without regard to case on Windows).
+// True when both paths lead to one file, whether or not it exists yet: they
+// have one FileIdentityOf (os/file_identity.h).
 bool SamePath(const std::string& first, const std::string& second);
 
 // The full path of the running program's executable file.

@@ -4,6 +4,7 @@
 // and MADV_POPULATE_WRITE advice for large zeroed blocks.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
+#include "os/file_identity.h"
 #include "os/input_file.h"
 #include "os/memory.h"
 #include "os/output_file.h"
@@ -471,7 +472,7 @@ bool SameFile(const std::string& first, const std::string& second) {
 }
 
 bool SamePath(const std::string& first, const std::string& second) {
-  return SameFile(first, second) || FullPath(FollowLinks(first)) == FullPath(FollowLinks(second));
+  return FileIdentityOf(first) == FileIdentityOf(second);
 }
 
 std::string ProgramPath() {

@@ -2,6 +2,8 @@
 #include "os/processor_count.h"
 #include "os/standard_streams.h"
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -19,5 +21,21 @@ unsigned UsableProcessorCount() {
 }
 
 void UseBinaryStandardStreams() {} // POSIX streams carry bytes unchanged
+
+TStandardDescriptors OpenMissingStandardDescriptors() {
+  TStandardDescriptors found;
+  // The lowest free descriptor is the one open() returns: each closed one
+  // is filled in turn, from 0 up.
+  for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+    if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+    if (descriptor == 0) found.InputWasClosed = true;
+    const int opened = ::open("/dev/null", O_RDWR);
+    if (opened != descriptor && opened >= 0) {
+      ::dup2(opened, descriptor);
+      ::close(opened);
+    }
+  }
+  return found;
+}
 
 } // namespace vk0

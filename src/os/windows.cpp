@@ -2,6 +2,7 @@
 // and texts are single bytes in the user's code page.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
+#include "os/file_identity.h"
 #include "os/input_file.h"
 #include "os/memory.h"
 #include "os/output_file.h"
@@ -59,19 +60,6 @@ std::string SystemErrorText(DWORD error) {
 
 [[noreturn]] void RaiseCreateError(const std::string& path, DWORD error) {
   throw EFCreateError(FullPath(path), SystemErrorText(error));
-}
-
-// Volume serial number and file index: what identifies a file on disk.
-bool ReadFileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-  // Asking for attributes only is not subject to other handles' sharing
-  // modes, so a file held exclusively can still be identified.
-  const HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  const bool known = ::GetFileInformationByHandle(file, &info) != 0;
-  ::CloseHandle(file);
-  return known;
 }
 
 } // namespace
@@ -407,14 +395,12 @@ bool FileExists(const std::string& path) {
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-  BY_HANDLE_FILE_INFORMATION a{}, b{};
-  return ReadFileIdentity(first, a) && ReadFileIdentity(second, b) &&
-         a.dwVolumeSerialNumber == b.dwVolumeSerialNumber &&
-         a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+  const TFileIdentity identity = FileIdentityOf(first);
+  return identity.Below.empty() && identity == FileIdentityOf(second); // an existing file's has no names below
 }
 
 bool SamePath(const std::string& first, const std::string& second) {
-  return SameFile(first, second) || LowerCase(FullPath(first)) == LowerCase(FullPath(second));
+  return FileIdentityOf(first) == FileIdentityOf(second);
 }
 
 std::string ProgramPath() {

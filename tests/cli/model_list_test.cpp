@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #ifndef _WIN32
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +79,7 @@ TEST(FolderWalk, LinksToFilesCountAndLinksToFoldersAreNotFollowed) {
   fs::create_directory_symlink(tree.root, tree.dir.File("models/ships/loop"));          // would never end
   fs::create_directory_symlink(tree.dir.File("other"), tree.dir.File("models/linked")); // would add outside.vk0
   fs::create_symlink(tree.dir.File("other/outside.vk0"), tree.dir.File("models/ships/c.vk0"));
+  fs::create_symlink(tree.dir.File("nowhere.vk0"), tree.dir.File("models/ships/gone.vk0")); // leads to nothing
 
   Names paths;
   for (const auto& entry : ExpandModelNames({tree.root}, true))
@@ -85,11 +87,38 @@ TEST(FolderWalk, LinksToFilesCountAndLinksToFoldersAreNotFollowed) {
   EXPECT_EQ(paths, (Names{"a.vk0", "b/x.Vk0", "ships/B.VK0", "ships/a.vk0", "ships/c.vk0", "z.vk0"}));
 }
 
-TEST(FolderWalk, AFolderThatCannotBeReadRefusesTheBatch) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+// What walking the folder raises, in a child that runs as nobody when this
+// process is root, whom permission bits do not stop.
+std::string WalkRefusalAsUnprivileged(const std::string& folder) {
+  constexpr uid_t kNobody = 65534;
+  int pipeEnds[2];
+  if (::pipe(pipeEnds) != 0) return "<no pipe>";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipeEnds[0]);
+    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
+    std::string refusal = "<no refusal>";
+    try {
+      ExpandModelNames({folder}, true);
+    } catch (const EFolderUnreadable& error) {
+      refusal = error.what();
+    }
+    (void)!::write(pipeEnds[1], refusal.data(), refusal.size());
+    ::_exit(0);
+  }
+  ::close(pipeEnds[1]);
+  std::string refusal;
+  char buffer[512];
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) refusal.append(buffer, static_cast<std::size_t>(got));
+  ::close(pipeEnds[0]);
+  ::waitpid(child, nullptr, 0);
+  return refusal;
+}
+
+TEST(FolderWalk, AFolderThatCannotBeReadRefusesTheBatchNamingThatFolder) {
   TModelTree tree;
   fs::permissions(tree.dir.File("models/b"), fs::perms::none);
-  EXPECT_THROW(ExpandModelNames({tree.root}, true), EFolderUnreadable);
+  EXPECT_EQ(WalkRefusalAsUnprivileged(tree.root), "cannot read the folder " + tree.dir.File("models/b") + ": Permission denied");
   fs::permissions(tree.dir.File("models/b"), fs::perms::owner_all);
 }
 #endif

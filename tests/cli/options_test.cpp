@@ -26,7 +26,7 @@ std::string Describe(const TCommandLineOptions& options) {
   return "files=" + Join(options.Files) + " o=" + options.Target.value_or("-") + " d=" + options.OutDir.value_or("-") +
          (options.Quiet ? " quiet" : "") + (options.Recursive ? " recursive" : "") +
          (options.Jobs ? " jobs=" + std::to_string(*options.Jobs) : "") +
-         (options.FilesFrom ? " list=" + *options.FilesFrom : "") + (options.NulSeparated ? " nul" : "") +
+         (options.FilesFrom.empty() ? "" : " list=" + Join(options.FilesFrom)) + (options.NulSeparated ? " nul" : "") +
          (options.Format == TOutputFormat::Glb ? " glb" : "") + (options.NameLibraryInMesh ? " mtllib" : "");
 }
 
@@ -49,6 +49,7 @@ TEST(CommandLineOptions, AcceptedForms) {
       {{"-j", "1", "a.vk0"}, "files=a.vk0 o=- d=- jobs=1"},
       {{"-0", "--files-from", "-"}, "files= o=- d=- list=- nul"},
       {{"--files-from=list.txt", "a.vk0"}, "files=a.vk0 o=- d=- list=list.txt"},
+      {{"--files-from", "one.txt", "--files-from=-"}, "files= o=- d=- list=one.txt,-"}, // both lists, in order
       {{"--format", "glb", "a.vk0"}, "files=a.vk0 o=- d=- glb"},
       {{"--format=glb", "--format=obj", "--mtllib", "a.vk0"}, "files=a.vk0 o=- d=- mtllib"},
   };

@@ -125,6 +125,9 @@ TEST(ProgramStreams, ATerminalGetsTheControlBytesOfNamesSpelledOut) {
 
   EXPECT_EQ(OutputOnTerminal({source}),
             PrintedLogWithMaterial(source, "esc\\x1b]0;t\\x07 L\\x0aC\\x0dZ\\x1a del\\x7f"));
+  // A name taken for an option is shown so too.
+  EXPECT_EQ(OutputOnTerminal({"--\x1b[2J.vk0"}),
+            "vk0obj: unknown option '--\\x1b[2J.vk0'\nTry 'vk0obj --help' for more information.\n");
   const std::string shownMissing = dir.File("gone\\x1b[2J.vk0");
   EXPECT_EQ(OutputOnTerminal({missing}), "\nConversion started\nERROR: Cant find vk0 file: " + shownMissing +
                                              "\nvk0obj: " + shownMissing + ": File not found.\n");

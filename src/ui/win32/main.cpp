@@ -1,11 +1,13 @@
 // The converter's start on Windows: the application window with the
 // application title, the main window, and the input loop until the main
 // window is closed.
+#include "os/standard_streams.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_loop.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  vk0::OpenMissingStandardDescriptors(); // no file the window writes can take one
   // The program takes nothing from its command line.
   const HICON icon = ::LoadIconA(instance, "MAINICON");
 
