@@ -1,5 +1,6 @@
 // The converter's start: the application named with its title, one window,
 // and Qt's input loop until the window is closed.
+#include "os/interrupts.h"
 #include "ui/deconv.h"
 #include "ui/qt/main_window.h"
 
@@ -7,6 +8,7 @@
 #include <QIcon>
 
 int main(int argc, char* argv[]) {
+  vk0::TInterruptHandling interrupts; // first, before Qt starts any thread
   // The program takes nothing from its command line: Qt sees only its name.
   char fallbackName[] = "vk0-to-obj";
   char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
