@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -23,29 +24,29 @@ using namespace std::chrono_literals;
 
 struct TStartedProgram {
   pid_t Pid;
-  int Input;  // the program's standard input
-  int Output; // its standard output
+  int Streams; // the program's standard input and output, one socket
 };
 
 // Starts the program on the folder with SIGHUP ignored or not, as nohup
 // would leave it.
 TStartedProgram StartInterruptedProgram(const std::string& folder, bool churn, bool hangupIgnored) {
-  int input[2], output[2];
-  if (::pipe(input) != 0 || ::pipe(output) != 0) return {-1, -1, -1};
+  int streams[2];
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, streams) != 0) return {-1, -1};
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(input[0], STDIN_FILENO);
-    ::dup2(output[1], STDOUT_FILENO);
-    for (const int fd : {input[0], input[1], output[0], output[1]}) ::close(fd);
+    ::dup2(streams[1], STDIN_FILENO);
+    ::dup2(streams[1], STDOUT_FILENO);
     std::signal(SIGHUP, hangupIgnored ? SIG_IGN : SIG_DFL);
     const char* churnArg = churn ? "churn" : nullptr;
     ::execl(VK0_INTERRUPTED_PROGRAM, VK0_INTERRUPTED_PROGRAM, folder.c_str(), churnArg, nullptr);
     ::_exit(126);
   }
-  ::close(input[0]);
-  ::close(output[1]);
-  return {pid, input[1], output[0]};
+  ::close(streams[1]);
+  return {pid, streams[0]};
 }
+
+// Tells the program to go on; nothing when it has ended.
+void SendLine(int fd) { (void)::send(fd, "go on\n", 6, MSG_NOSIGNAL); }
 
 std::string ReadLine(int fd) {
   std::string line;
@@ -94,22 +95,21 @@ TEST(Interrupts, ASignalDuringAHoldWaitsForItThenRemovesTheTemporariesAndEndsThe
     test::TempDir dir;
     const TStartedProgram program = StartInterruptedProgram(dir.Path(), c.churn, c.hangupIgnored);
     ASSERT_GT(program.Pid, 0);
-    ASSERT_EQ(ReadLine(program.Output), "holding");
+    ASSERT_EQ(ReadLine(program.Streams), "holding");
     for (const int signal : c.signals) {
       ::kill(program.Pid, signal);
       std::this_thread::sleep_for(100ms); // time for the signal to reach the program
     }
-    (void)!::write(program.Input, "end the hold\n", 13);
+    SendLine(program.Streams); // the hold ends
     // The program ends on its own once told twice; an interrupted one
     // should have ended before.
     const bool outlives = c.ending == "exit 0";
     std::string ending = outlives ? "still running" : EndingWithin(program.Pid, 10s);
     if (ending == "still running") {
-      (void)!::write(program.Input, "end\n", 4);
+      SendLine(program.Streams); // the program ends
       ending = EndingWithin(program.Pid, 10s);
     }
-    ::close(program.Input);
-    ::close(program.Output);
+    ::close(program.Streams);
     EXPECT_EQ(ending, c.ending);
     EXPECT_EQ(test::FileNamesIn(dir.Path()), c.files);
   }
