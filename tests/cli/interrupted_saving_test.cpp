@@ -30,7 +30,8 @@ using vk0::test::WriteBytes;
 // it there and signal it.
 constexpr const char* kDelayMicroseconds = "1000000";
 
-bool HasStrace() { return std::system("command -v strace >/dev/null 2>&1") == 0; }
+// strace is installed and the system lets it trace.
+bool StraceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
 
 enum class TTemporaries {
   Unnamed, // the usual files without a name until they are placed
@@ -99,7 +100,7 @@ std::string Ending(pid_t pid) {
 }
 
 TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeavesTheOlderPair) {
-  if (!HasStrace()) GTEST_SKIP() << "strace is not installed";
+  if (!StraceWorks()) GTEST_SKIP() << "strace is missing or cannot trace here";
   TempDir models;
   WriteBytes(models.File("ship.vk0"), GoodModel());
   ASSERT_EQ(RunInProcess({"-q", models.File("ship.vk0")}).status, 0);
@@ -120,13 +121,14 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
       {TPhase::Writing, TTemporaries::Named, SIGINT},    {TPhase::Writing, TTemporaries::Named, SIGTERM},
       {TPhase::Writing, TTemporaries::Named, SIGHUP},    {TPhase::Writing, TTemporaries::Unnamed, SIGTERM},
   };
+  bool namedRowsSkipped = false;
   for (const auto& c : cases) {
     const bool moving = c.phase == TPhase::Moving;
     SCOPED_TRACE(std::string(moving ? "moving" : "writing") +
                  (c.temporaries == TTemporaries::Named ? ", named temporaries, " : ", unnamed temporaries, ") +
                  ::strsignal(c.signal));
     if (c.temporaries == TTemporaries::Named && ::geteuid() != 0) {
-      ADD_FAILURE() << "hiding /proc from the program takes root"; // CI runs as root
+      namedRowsSkipped = true; // hiding /proc from the program takes root, as CI has
       continue;
     }
     TempDir dir;
@@ -153,6 +155,7 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
     for (const std::string& name : FileNamesIn(dir.Path())) onDisk[name] = ReadBytes(dir.File(name));
     EXPECT_EQ(onDisk, expected);
   }
+  if (namedRowsSkipped) GTEST_SKIP() << "the rows with named temporaries hide /proc, which takes root";
 }
 
 } // namespace

@@ -82,8 +82,9 @@ TEST(Interrupts, ASignalDuringAHoldWaitsForItThenRemovesTheTemporariesAndEndsThe
       {"SIGINT", {SIGINT}, false, false, "signal 2", interruptedFiles},
       {"SIGTERM", {SIGTERM}, false, false, "signal 15", interruptedFiles},
       {"SIGHUP", {SIGHUP}, false, false, "signal 1", interruptedFiles},
-      // A second signal does not cut the wait short; the first ends the process.
-      {"SIGTERM then SIGINT", {SIGTERM, SIGINT}, false, false, "signal 15", interruptedFiles},
+      // A second signal does not cut the wait short; the first ends the
+      // process (the lower one, were both still waiting to be read).
+      {"SIGINT then SIGTERM", {SIGINT, SIGTERM}, false, false, "signal 2", interruptedFiles},
       // Another thread inside the registrations when the signal comes.
       {"SIGTERM while registering", {SIGTERM}, true, false, "signal 15", interruptedFiles},
       // Ignored from the start, as nohup leaves it: it stays ignored.
