@@ -4,6 +4,8 @@
 // default action back and raises the signal again, so the process ends
 // as the signal would have ended it. A signal ignored at the start (as
 // nohup ignores SIGHUP) is left ignored; every other signal is untouched.
+// A program started from here would inherit the blocked signals; the
+// converter starts none.
 #include "os/interrupt_settling.h"
 #include "os/interrupts.h"
 
@@ -14,6 +16,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdexcept>
+#include <system_error>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
 #include <thread>
@@ -74,16 +77,18 @@ TSignalWatcher::TSignalWatcher() {
   ::pthread_sigmask(SIG_BLOCK, &caught_, &previousMask_);
   signalFd_ = ::signalfd(-1, &caught_, SFD_CLOEXEC);
   stopFd_ = ::eventfd(0, EFD_CLOEXEC);
-  if (signalFd_ < 0 || stopFd_ < 0) {
-    // Out of descriptors at the very start: the signals keep their
-    // default effect, as they would without the handling.
-    if (signalFd_ >= 0) ::close(signalFd_);
-    if (stopFd_ >= 0) ::close(stopFd_);
-    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
-    signalFd_ = stopFd_ = -1;
-    return;
+  if (signalFd_ >= 0 && stopFd_ >= 0) {
+    try {
+      thread_ = std::thread([this] { Watch(); });
+      return;
+    } catch (const std::system_error&) {
+    }
   }
-  thread_ = std::thread([this] { Watch(); });
+  // Out of descriptors or threads at the very start: the signals keep
+  // their default effect, as they would without the handling.
+  if (signalFd_ >= 0) ::close(signalFd_);
+  if (stopFd_ >= 0) ::close(stopFd_);
+  ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
 }
 
 TSignalWatcher::~TSignalWatcher() {
