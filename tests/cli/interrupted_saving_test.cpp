@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
@@ -28,7 +29,7 @@ using vk0::test::WriteBytes;
 
 // How long strace keeps the program in the chosen call: ample time to find
 // it there and signal it.
-constexpr const char* kDelayMicroseconds = "1000000";
+constexpr const char* kDelayMicroseconds = "1500000";
 
 // strace is installed and the system lets it trace.
 bool StraceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
@@ -140,7 +141,11 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
 
     const pid_t strace = StartUnderStrace(injection, c.temporaries, mesh, models.File("ship.vk0"));
     const pid_t program = TracedProgram(strace);
-    ASSERT_GT(program, 0);
+    if (program <= 0) {
+      ::kill(strace, SIGKILL);
+      ::waitpid(strace, nullptr, 0);
+    }
+    ASSERT_GT(program, 0) << "strace did not start vk0obj";
     const bool inTheCall = moving ? WaitFor([&] { return ReadBytes(library) == newLibrary; })
                                   : WaitFor([&] { return BytesWrittenBy(program) >= newLibrary.size(); });
     ::kill(program, c.signal);
