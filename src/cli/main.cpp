@@ -1,5 +1,6 @@
 // vk0obj: converts model files to OBJ meshes from the command line.
 #include "cli/command_line.h"
+#include "os/interrupts.h"
 #include "os/standard_streams.h"
 #include "os/terminal.h"
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv) {
   const vk0::TStandardDescriptors descriptors = vk0::OpenMissingStandardDescriptors();
+  vk0::TInterruptHandling interrupts; // first, before any other thread starts
   vk0::UseBinaryStandardStreams(); // names reach the streams byte for byte
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   return vk0::cli::RunCommandLine(args, {std::cin, std::cout, std::cerr, vk0::IsTerminal(stdout),

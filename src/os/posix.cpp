@@ -6,6 +6,7 @@
 #include "os/decimal_symbol.h"
 #include "os/file_identity.h"
 #include "os/input_file.h"
+#include "os/interrupts.h"
 #include "os/memory.h"
 #include "os/output_file.h"
 #include "os/paths.h"
@@ -334,6 +335,7 @@ int TOutputFile::CreateTemporary() {
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string name = HiddenNameBeside(targetPath_);
+    RegisterTemporary(name);
     const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd >= 0) {
       handle_ = fd;
@@ -341,7 +343,9 @@ int TOutputFile::CreateTemporary() {
       temporaryPath_ = std::move(name);
       return 0;
     }
-    if (errno != EEXIST) return errno;
+    const int error = errno;
+    ForgetTemporary(name);
+    if (error != EEXIST) return error;
   }
   return EEXIST;
 }
@@ -349,7 +353,10 @@ int TOutputFile::CreateTemporary() {
 void TOutputFile::Discard() noexcept {
   if (handle_ >= 0) ::close(static_cast<int>(handle_));
   handle_ = kNoHandle;
-  if (state_ != TState::Placed && kind_ == TKind::Named) ::unlink(temporaryPath_.c_str());
+  if (state_ != TState::Placed && kind_ == TKind::Named) {
+    ::unlink(temporaryPath_.c_str());
+    ForgetTemporary(temporaryPath_);
+  }
   state_ = TState::Placed;
 }
 
@@ -380,16 +387,20 @@ void TOutputFile::Place() {
     const std::string handlePath = "/proc/self/fd/" + std::to_string(handle_);
     for (int attempt = 0; kind_ == TKind::Unnamed; ++attempt) {
       std::string name = HiddenNameBeside(targetPath_);
+      RegisterTemporary(name);
       if (::linkat(AT_FDCWD, handlePath.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         kind_ = TKind::Named;
         temporaryPath_ = std::move(name);
-      } else if (errno != EEXIST || attempt + 1 == kNameAttempts) {
-        RaiseCreateError(givenPath_, errno);
+        continue;
       }
+      const int error = errno;
+      ForgetTemporary(name);
+      if (error != EEXIST || attempt + 1 == kNameAttempts) RaiseCreateError(givenPath_, error);
     }
   }
   if (kind_ == TKind::Named && ::rename(temporaryPath_.c_str(), targetPath_.c_str()) != 0)
     RaiseCreateError(givenPath_, errno); // the temporary goes with the output
+  if (kind_ == TKind::Named) ForgetTemporary(temporaryPath_);
   state_ = TState::Placed;
   if (handle_ >= 0) ::close(static_cast<int>(std::exchange(handle_, kNoHandle)));
 }
@@ -448,6 +459,7 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     if (!named) folders.push_back({std::move(folder), &output->givenPath_});
   }
   const TFolderLocks locks(folders, wait);
+  const TInterruptsHeld hold; // an interrupt waits until the whole set is placed
   for (TOutputFile* output : outputs) output->Place();
 }
 

@@ -4,6 +4,7 @@
 #include "os/decimal_symbol.h"
 #include "os/file_identity.h"
 #include "os/input_file.h"
+#include "os/interrupts.h"
 #include "os/memory.h"
 #include "os/output_file.h"
 #include "os/paths.h"
@@ -369,6 +370,7 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     if (output->kind_ != TOutputFile::TKind::InPlace) folders.push_back({FolderOf(output->targetPath_), &output->givenPath_});
   }
   const TFolderLocks locks(folders, wait);
+  const TInterruptsHeld hold; // an interrupt waits until the whole set is placed
   for (TOutputFile* output : outputs) output->Place();
 }
 

@@ -1,5 +1,6 @@
 // The converter's start: the application named with its title, one window,
 // and Qt's input loop until the window is closed.
+#include "os/interrupts.h"
 #include "os/standard_streams.h"
 #include "ui/deconv.h"
 #include "ui/qt/main_window.h"
@@ -9,6 +10,7 @@
 
 int main(int argc, char* argv[]) {
   vk0::OpenMissingStandardDescriptors(); // no file the window writes can take one
+  vk0::TInterruptHandling interrupts; // first, before Qt starts any thread
   // The program takes nothing from its command line: Qt sees only its name.
   char fallbackName[] = "vk0-to-obj";
   char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
