@@ -10,7 +10,7 @@
 
 int main(int argc, char* argv[]) {
   vk0::OpenMissingStandardDescriptors(); // no file the window writes can take one
-  vk0::TInterruptHandling interrupts; // first, before Qt starts any thread
+  vk0::TInterruptHandling interrupts; // before Qt starts any thread
   // The program takes nothing from its command line: Qt sees only its name.
   char fallbackName[] = "vk0-to-obj";
   char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
