@@ -235,21 +235,24 @@ void TOutputFile::Name() {
 // One output's move, and how to take it back until the set is complete.
 class TPairMove {
 public:
-  // Moves the output over its target. Where later moves may still be
-  // refused (undoable), the file it replaces is kept: swapped to the
-  // temporary's name where the system can swap two files, else under a
-  // second name of its own.
+  // Moves the output over its target. The file it replaces is swapped to
+  // the temporary's name where the system can swap two files, and removed
+  // once the set is complete: a move that replaced it outright would first
+  // wait for the system to finish with it (its data still being written,
+  // on ext4 also the new file's), and keep the pair mixed meanwhile. Where
+  // no swap is had and later moves may still be refused (undoable), the
+  // older file is kept under a second name of its own.
   TPairMove(TOutputFile& output, bool undoable) : output_(output) {
     const std::string& temporary = output.temporaryPath_;
     const std::string& target = output.targetPath_;
-    if (undoable && files::InspectFile(target).Kind == files::TFileKind::Regular) {
+    if (files::InspectFile(target).Kind == files::TFileKind::Regular) {
       const int error = files::Exchange(temporary, target);
       if (error == 0) {
         kept_ = TKept::AtTemporary;
         return;
       }
       if (error != files::kUnsupported) output.RaiseCreateError(error);
-      KeepUnderSecondName();
+      if (undoable) KeepUnderSecondName();
     }
     if (const int error = files::MoveReplacing(temporary, target); error != 0) {
       DropSecondName();
@@ -330,11 +333,11 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     output->PrepareToMove();
     folders.emplace_back(files::FolderOf(output->targetPath_), &output->givenPath_);
   }
-  const TInterruptsHeld held;
-  for (TOutputFile* output : outputs) output->Name();
   std::vector<TPairMove> moves;
   moves.reserve(outputs.size());
   {
+    const TInterruptsHeld held;
+    for (TOutputFile* output : outputs) output->Name();
     const TFolderLocks locks(folders, wait);
     for (TOutputFile* output : outputs) RemoveDebrisOf(output->targetPath_);
     try {
@@ -344,6 +347,8 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
       throw;
     }
   }
+  // The older files, still registered as temporaries, go after the hold:
+  // an interrupt meanwhile removes them as well.
   for (TPairMove& move : moves) move.Commit();
 }
 
