@@ -69,7 +69,7 @@ std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& pre
 }
 
 // Removes the temporaries of the target left by processes that no longer
-// exist. Called under the folder's lock, so no conversion is naming one.
+// exist: a live process's are never touched, whatever it is doing.
 void RemoveDebrisOf(const std::string& targetPath) {
   const std::string folder = files::FolderOf(targetPath), prefix = TemporaryPrefixFor(targetPath);
   for (const std::string& name : files::FolderEntries(folder)) {
