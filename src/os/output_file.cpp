@@ -271,7 +271,10 @@ public:
       if (files::Exchange(output_.temporaryPath_, output_.targetPath_) != 0) Keep(output_.temporaryPath_);
       return;
     case TKept::UnderSecondName:
-      if (files::MoveReplacing(secondName_, output_.targetPath_) == 0) ForgetTemporary(secondName_);
+      // Should even this move be refused, the older file stays under its
+      // second name: no longer registered, so that nothing removes it.
+      files::MoveReplacing(secondName_, output_.targetPath_);
+      ForgetTemporary(secondName_);
       return;
     case TKept::Nothing: files::RemoveFile(output_.targetPath_); return;
     case TKept::Lost: return;

@@ -37,8 +37,9 @@ public:
   // Writes all count bytes, or raises EWriteError ("Stream write error").
   void Write(const void* data, std::size_t count);
 
-  // Completes the file: later writes are errors, and it is ready to be
-  // placed. Raises EWriteError when the system reports a failure.
+  // Completes the file: later writes are errors, its data starts on its
+  // way to the disk, and it is ready to be placed. Raises EWriteError when
+  // the system reports a failure.
   void Close();
 
   // The path as it was given, the one messages name.
@@ -74,15 +75,15 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // naming, checking that each target can be replaced) is done first, and
 // where a later move is refused all the same, the earlier ones are undone,
 // each older file back as it was. Interrupts wait while the files move.
-// The moves are made holding the lock that every conversion takes for
-// the targets' folders, so two runs never leave one's file beside the
-// other's; under it, temporaries of the same targets left by processes
-// that no longer exist are removed. The lock binds conversions only: on Linux it is an advisory
-// lock on the folder, on Windows a named mutex, and neither keeps other
-// programs from the files. Raises EOutputBusyError, "Cannot save file \"FULL PATH\".
-// Another conversion is writing it", when the lock is not had within the
-// wait, and EFCreateError naming the target whose move the system refused;
-// no output is placed then.
+// The moves are made holding the lock that every conversion takes for the
+// targets' folders, so two runs never leave one's file beside the other's;
+// under it, temporaries of the same targets left by processes that no
+// longer exist are removed. The lock binds conversions only: on Linux it
+// is an advisory lock on the folder, on Windows a named mutex, and neither
+// keeps other programs from the files. Raises EOutputBusyError, "Cannot
+// save file \"FULL PATH\". Another conversion is writing it", when the
+// lock is not had within the wait, and EFCreateError naming the target
+// that cannot be replaced; no output is placed then.
 void PlaceOutputs(std::initializer_list<TOutputFile*> outputs,
                   std::chrono::milliseconds wait = kPlacementWait);
 
