@@ -242,10 +242,10 @@ public:
   // on ext4 also the new file's), and keep the pair mixed meanwhile. Where
   // no swap is had and later moves may still be refused (undoable), the
   // older file is kept under a second name of its own.
-  TPairMove(TOutputFile& output, bool undoable) : output_(output) {
+  TPairMove(TOutputFile& output, bool replaces, bool undoable) : output_(output) {
     const std::string& temporary = output.temporaryPath_;
     const std::string& target = output.targetPath_;
-    if (files::InspectFile(target).Kind == files::TFileKind::Regular) {
+    if (replaces) {
       const int error = files::Exchange(temporary, target);
       if (error == 0) {
         kept_ = TKept::AtTemporary;
@@ -342,9 +342,16 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     const TInterruptsHeld held;
     for (TOutputFile* output : outputs) output->Name();
     const TFolderLocks locks(folders, wait);
-    for (TOutputFile* output : outputs) RemoveDebrisOf(output->targetPath_);
+    // Only the moves themselves come between the first and the last: what
+    // each one replaces is looked at before.
+    std::vector<bool> replaces;
+    for (TOutputFile* output : outputs) {
+      RemoveDebrisOf(output->targetPath_);
+      replaces.push_back(files::InspectFile(output->targetPath_).Kind == files::TFileKind::Regular);
+    }
     try {
-      for (TOutputFile* output : outputs) moves.emplace_back(*output, output != *(outputs.end() - 1));
+      for (std::size_t k = 0; k < outputs.size(); ++k)
+        moves.emplace_back(*outputs.begin()[k], replaces[k], k + 1 < outputs.size());
     } catch (...) {
       for (auto move = moves.rbegin(); move != moves.rend(); ++move) move->Undo();
       throw;
