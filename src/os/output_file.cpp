@@ -36,7 +36,10 @@ std::string TemporaryPrefixFor(const std::string& targetPath) {
 
 // A new name for a temporary beside the target: ".NAME.PROCESS.XXXXXX".
 std::string TemporaryPathFor(const std::string& targetPath) {
-  static thread_local std::mt19937_64 random(std::random_device{}() ^ files::CurrentProcessId());
+  // The clock too, should the device ever repeat itself.
+  std::random_device device;
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::mt19937_64 random((std::uint64_t{device()} << 32 | device()) ^ files::CurrentProcessId() ^ now);
   std::string suffix(kSuffixLength, ' ');
   for (char& letter : suffix) letter = kSuffixLetters[random() % (sizeof kSuffixLetters - 1)];
   return files::PathIn(files::FolderOf(targetPath), TemporaryPrefixFor(targetPath) +
