@@ -61,8 +61,8 @@ void TakeAttributes(THandle handle, const TFileState& old);
 void ShowAsPlaced(const std::string& temporaryPath, const TFileState& old);
 
 bool WriteAll(THandle handle, const void* data, std::size_t count);
-// Starts writing the file's data to the disk, so that moving it over
-// another file later has nothing left to write first.
+// Starts writing the file's data to the disk (Linux; nothing on Windows),
+// so that it is on its way before the file is placed.
 void FlushData(THandle handle);
 bool CloseFile(THandle handle);
 

@@ -106,10 +106,11 @@ bool WriteAll(THandle handle, const void* data, std::size_t count) {
 }
 
 void FlushData(THandle handle) {
-  // Only started, not waited for: what counts is that the blocks are
-  // allocated and the writing is under way before the file is moved, since
-  // a move over an older file would otherwise start it then (ext4's
-  // auto_da_alloc) and keep the pair's two moves apart meanwhile.
+  // Only started, not waited for, so that the data is on its way before
+  // the file takes the target's name. Swapping two names does not start
+  // it, as a move over an older file does on ext4 (auto_da_alloc); without
+  // it, a power cut soon after placing could leave the target's name on a
+  // file whose data never reached the disk.
   ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
