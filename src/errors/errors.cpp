@@ -26,6 +26,10 @@ std::string WithoutTrailingBlanksAndStops(std::string text) {
 EFCreateError::EFCreateError(const std::string& fullPath, std::string systemText)
     : Exception("Cannot create file \"" + fullPath + "\". " + WithoutTrailingBlanksAndStops(std::move(systemText))) {}
 
+EFCreateError EFCreateError::NotRegularFile(const std::string& fullPath) {
+  return EFCreateError(fullPath, "Not a regular file");
+}
+
 EOutputBusyError::EOutputBusyError(const std::string& fullPath)
     : Exception("Cannot save file \"" + fullPath + "\". Another conversion is writing it") {}
 

@@ -85,6 +85,9 @@ std::string InOutErrorMessage(int code);
 class EFCreateError : public Exception {
 public:
   EFCreateError(const std::string& fullPath, std::string systemText);
+  // A pipe, a device or a socket at the path, which is never written:
+  // "... REASON" is "Not a regular file".
+  static EFCreateError NotRegularFile(const std::string& fullPath);
 };
 
 // "Stream write error": writing an output file failed or stopped short.

@@ -1,8 +1,11 @@
 // An output file that replaces its target whole or not at all: it is
 // written to a temporary file beside the target, and only PlaceOutputs
 // moves it over the target, so a run that fails or is killed leaves the
-// file at the target path as it was.
+// file at the target path as it was. Written once for both systems over
+// the file operations of os/file_primitives.h.
 #pragma once
+
+#include "os/file_primitives.h"
 
 #include <chrono>
 #include <cstddef>
@@ -19,9 +22,10 @@ public:
   // replaced and the link stays. Raises EFCreateError, "Cannot create file
   // \"FULL PATH\". REASON", naming the target (never the temporary) where
   // the target could not be written: a missing or unwritable folder, a
-  // folder or a read-only file at the path. Where the folder refuses a
-  // temporary but the file there is writable, that file is emptied and
-  // written in place instead; a device is written as it is.
+  // folder, a read-only file, or anything but a file (a pipe, a device) at
+  // the path; nothing at the path is opened in a way that could wait.
+  // Named temporaries are called ".NAME.PROCESS.XXXXXX", PROCESS the
+  // process's number.
   explicit TOutputFile(const std::string& targetPath);
   // An output that was never placed removes its temporary.
   ~TOutputFile();
@@ -33,8 +37,9 @@ public:
   // Writes all count bytes, or raises EWriteError ("Stream write error").
   void Write(const void* data, std::size_t count);
 
-  // Completes the file: later writes are errors, and it is ready to be
-  // placed. Raises EWriteError when the system reports a failure.
+  // Completes the file: later writes are errors, its data starts on its
+  // way to the disk, and it is ready to be placed. Raises EWriteError when
+  // the system reports a failure.
   void Close();
 
   // The path as it was given, the one messages name.
@@ -42,38 +47,43 @@ public:
 
 private:
   enum class TState { Open, Complete, Placed };
-  enum class TKind { Unnamed, Named, InPlace };
+  enum class TKind { Unnamed, Named };
 
-  int CreateTemporary(); // 0, or the system's error code
+  [[noreturn]] void RaiseCreateError(int error) const;
+  void CreateTemporary();
+  void PrepareToMove();
+  void Name();
   void Discard() noexcept;
-  void Place();
+  friend class TPairMove;
   friend void PlaceOutputs(std::initializer_list<TOutputFile*>, std::chrono::milliseconds);
 
-  // No open handle: -1 on both systems (INVALID_HANDLE_VALUE on Windows).
-  static constexpr std::intptr_t kNoHandle = -1;
-
-  std::intptr_t handle_;
-  TKind kind_ = TKind::InPlace;
+  files::THandle handle_ = files::kNoHandle;
+  TKind kind_ = TKind::Named;
   TState state_ = TState::Open;
   std::string givenPath_;     // what messages name
   std::string targetPath_;    // the file replaced: the given path, links followed
-  std::string temporaryPath_; // the named temporary; empty for the other kinds
-  unsigned long targetMode_ = 0; // Windows: the attributes the placed file takes from the old one
+  std::string temporaryPath_; // the named temporary; empty while unnamed
+  files::TFileState old_;     // what was at the target when the output began
 };
 
 // How long placing waits for another conversion that is placing files in
 // the same folder.
 inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 
-// Moves completed outputs over their targets in the given order, each in
-// one atomic step, while holding the lock that every conversion takes for
-// the targets' folders, so two runs never leave one's file beside the
-// other's. The lock binds conversions only: on Linux it is an advisory
-// lock on the folder, on Windows a named mutex, and neither keeps other
-// programs from the files. Raises EOutputBusyError, "Cannot save file \"FULL PATH\".
-// Another conversion is writing it", when the lock is not had within the
-// wait, and EFCreateError when the system refuses a move; the outputs not
-// yet moved stay unplaced then.
+// Moves completed outputs over their targets in the given order, all or
+// none: everything that can fail or take time (writing the data out,
+// naming, checking that each target can be replaced) is done first, and
+// where a later move is refused all the same, the earlier ones are undone,
+// each older file back as it was. Interrupts wait while the files move.
+// The moves are made holding the lock that every conversion takes for the
+// targets' folders, so two runs never leave one's file beside the other's;
+// under it, temporaries of the same targets left by processes that no
+// longer exist are removed. The lock binds conversions only: on Linux it
+// is an advisory lock on the folder, on Windows a named mutex, and neither
+// keeps other programs from the files. Raises EOutputBusyError, "Cannot
+// save file \"FULL PATH\". Another conversion is writing it", when the
+// lock is not had within the wait, and EFCreateError naming the target
+// that cannot be replaced; no output is placed then.
 void PlaceOutputs(std::initializer_list<TOutputFile*> outputs,
                   std::chrono::milliseconds wait = kPlacementWait);
 

@@ -1,12 +1,11 @@
 // The operating-system layer on Windows, on the ANSI ("A") calls, so paths
-// and texts are single bytes in the user's code page.
+// and texts are single bytes in the user's code page. Saving's file
+// operations are in windows_files.cpp.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "os/file_identity.h"
 #include "os/input_file.h"
-#include "os/interrupts.h"
 #include "os/memory.h"
-#include "os/output_file.h"
 #include "os/paths.h"
 #include "os/terminal.h"
 #include "os/thread_locale.h"
@@ -22,16 +21,12 @@
 #include <io.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <new>
-#include <random>
 #include <string>
-#include <utility>
-#include <vector>
 
 namespace vk0 {
 namespace {
@@ -49,19 +44,6 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 std::intptr_t FromHandle(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
 
 int LastErrorCode() { return static_cast<int>(::GetLastError()); }
-
-// The system's text for an error; empty when the system has none.
-std::string SystemErrorText(DWORD error) {
-  char buffer[1024];
-  const DWORD length =
-      ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-                       0, buffer, sizeof buffer, nullptr);
-  return std::string(buffer, length);
-}
-
-[[noreturn]] void RaiseCreateError(const std::string& path, DWORD error) {
-  throw EFCreateError(FullPath(path), SystemErrorText(error));
-}
 
 } // namespace
 
@@ -147,54 +129,9 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
     ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
-// ---- TOutputFile ----------------------------------------------------------
+// ---- Names ----------------------------------------------------------------
 
 namespace {
-
-constexpr int kNameAttempts = 100; // unique names tried before giving up
-constexpr std::size_t kSuffixLength = 6;
-constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-// A file held for a moment by another handle (another conversion checking
-// or moving it, a virus scanner) is waited for this long.
-constexpr std::chrono::milliseconds kMomentaryHoldWait{500};
-
-// Repeats the attempt while it fails only because the file is held
-// elsewhere; the last error stays the system's.
-template <class Attempt>
-bool RepeatedWhileHeld(Attempt attempt, bool accessDeniedMeansHeld) {
-  const auto deadline = std::chrono::steady_clock::now() + kMomentaryHoldWait;
-  for (;;) {
-    if (attempt()) return true;
-    const DWORD error = ::GetLastError();
-    const bool held = error == ERROR_SHARING_VIOLATION || (accessDeniedMeansHeld && error == ERROR_ACCESS_DENIED);
-    if (!held || std::chrono::steady_clock::now() >= deadline) return false;
-    ::Sleep(5);
-    ::SetLastError(error);
-  }
-}
-
-// The full path's folder, with its closing backslash.
-std::string FolderOf(const std::string& path) {
-  const std::string full = FullPath(path);
-  return full.substr(0, full.find_last_of("\\/") + 1);
-}
-
-// A name for a temporary beside the file, unlikely to be taken:
-// ".NAME.XXXXXX". It is made hidden when created.
-std::string HiddenNameBeside(const std::string& path) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::random_device device;
-  LARGE_INTEGER counter{};
-  ::QueryPerformanceCounter(&counter);
-  std::mt19937_64 random(device() ^ ::GetCurrentProcessId() ^ static_cast<std::uint64_t>(counter.QuadPart));
-  std::string suffix(kSuffixLength, ' ');
-  for (char& letter : suffix) letter = kLetters[random() % (sizeof kLetters - 1)];
-  const std::string full = FullPath(path);
-  const std::size_t nameStart = full.find_last_of("\\/") + 1;
-  return full.substr(0, nameStart) + "." + full.substr(nameStart) + "." + suffix;
-}
 
 // The path as Windows compares names: lower case in the user's code page.
 std::string LowerCase(std::string text) {
@@ -202,177 +139,7 @@ std::string LowerCase(std::string text) {
   return text;
 }
 
-// Every conversion takes a named mutex for a target's folder while it moves
-// its files into it. Mutexes left by a conversion that ended are released
-// by the system.
-class TFolderLocks {
-public:
-  struct TFolder {
-    std::string Path;
-    const std::string* GivenPath; // the first output placed there, for the message
-  };
-  TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait);
-  ~TFolderLocks() { Release(); }
-  TFolderLocks(const TFolderLocks&) = delete;
-  TFolderLocks& operator=(const TFolderLocks&) = delete;
-
-private:
-  void Release() noexcept {
-    for (const HANDLE mutex : held_) {
-      ::ReleaseMutex(mutex);
-      ::CloseHandle(mutex);
-    }
-    held_.clear();
-  }
-  std::vector<HANDLE> held_;
-};
-
-// The mutex's name: the folder's full path in lower case, hashed (FNV-1a),
-// since a name may hold no backslash.
-std::string MutexNameFor(const std::string& folder) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : LowerCase(folder)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  char name[64];
-  std::snprintf(name, sizeof name, "vk0-to-obj placing %016llx", static_cast<unsigned long long>(hash));
-  return name;
-}
-
-TFolderLocks::TFolderLocks(const std::vector<TFolder>& folders, std::chrono::milliseconds wait) {
-  std::vector<std::pair<std::string, const std::string*>> names;
-  for (const TFolder& folder : folders) {
-    std::string name = MutexNameFor(folder.Path);
-    if (std::none_of(names.begin(), names.end(), [&](const auto& known) { return known.first == name; }))
-      names.emplace_back(std::move(name), folder.GivenPath);
-  }
-  // Always in the same order, so two runs that need the same two folders
-  // never each hold one and wait for the other.
-  std::sort(names.begin(), names.end());
-  const auto deadline = std::chrono::steady_clock::now() + wait;
-  for (const auto& [name, givenPath] : names) {
-    const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name.c_str());
-    if (mutex == nullptr) continue; // moved unlocked
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const DWORD result = ::WaitForSingleObject(mutex, static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
-    if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) {
-      held_.push_back(mutex);
-      continue;
-    }
-    ::CloseHandle(mutex);
-    Release(); // no destructor after a throw
-    throw EOutputBusyError(FullPath(*givenPath));
-  }
-}
-
 } // namespace
-
-TOutputFile::TOutputFile(const std::string& targetPath)
-    : handle_(kNoHandle), givenPath_(targetPath), targetPath_(targetPath) {
-  // The file is opened as it would be to write it in place, share mode 0,
-  // and closed again: what would stop that stops the save with the same
-  // error, a file someone else holds open among them.
-  HANDLE existing = INVALID_HANDLE_VALUE;
-  RepeatedWhileHeld(
-      [&] {
-        existing = ::CreateFileA(targetPath_.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-        return existing != INVALID_HANDLE_VALUE;
-      },
-      false);
-  const DWORD openError = existing == INVALID_HANDLE_VALUE ? ::GetLastError() : 0;
-  if (openError != 0 && openError != ERROR_FILE_NOT_FOUND && openError != ERROR_PATH_NOT_FOUND)
-    RaiseCreateError(givenPath_, openError);
-  if (existing != INVALID_HANDLE_VALUE && ::GetFileType(existing) != FILE_TYPE_DISK) {
-    handle_ = FromHandle(existing); // a device is written as it is
-    return;
-  }
-  const bool exists = existing != INVALID_HANDLE_VALUE;
-  if (exists) ::CloseHandle(existing);
-  const DWORD attributes = exists ? ::GetFileAttributesA(targetPath_.c_str()) : INVALID_FILE_ATTRIBUTES;
-  targetMode_ = attributes != INVALID_FILE_ATTRIBUTES && (attributes & kKeptAttributes) != 0
-                    ? attributes & kKeptAttributes
-                    : FILE_ATTRIBUTE_NORMAL;
-
-  const int error = CreateTemporary();
-  if (error == 0) return;
-  if (!exists || (error != ERROR_ACCESS_DENIED && error != ERROR_WRITE_PROTECT))
-    RaiseCreateError(givenPath_, static_cast<DWORD>(error));
-  // No temporary can be made in the folder, but the file there can be
-  // written: it is emptied and written in place.
-  const HANDLE file = ::CreateFileA(targetPath_.c_str(), GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) RaiseCreateError(givenPath_, ::GetLastError());
-  handle_ = FromHandle(file);
-}
-
-// Returns 0, or the system's error code when no temporary could be made.
-int TOutputFile::CreateTemporary() {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    std::string name = HiddenNameBeside(targetPath_);
-    const HANDLE file =
-        ::CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      handle_ = FromHandle(file);
-      kind_ = TKind::Named;
-      temporaryPath_ = std::move(name);
-      return 0;
-    }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) return static_cast<int>(error);
-  }
-  return ERROR_FILE_EXISTS;
-}
-
-void TOutputFile::Discard() noexcept {
-  const HANDLE file = AsHandle(std::exchange(handle_, kNoHandle));
-  if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-  if (state_ != TState::Placed && kind_ == TKind::Named) ::DeleteFileA(temporaryPath_.c_str());
-  state_ = TState::Placed;
-}
-
-void TOutputFile::Write(const void* data, std::size_t count) {
-  if (state_ != TState::Open) throw EWriteError();
-  const auto* source = static_cast<const unsigned char*>(data);
-  while (count > 0) {
-    const DWORD wanted = static_cast<DWORD>(std::min(count, kMaxBlock));
-    DWORD written = 0;
-    if (!::WriteFile(AsHandle(handle_), source, wanted, &written, nullptr) || written == 0)
-      throw EWriteError();
-    source += written;
-    count -= written;
-  }
-}
-
-void TOutputFile::Close() {
-  if (state_ != TState::Open) return;
-  state_ = TState::Complete;
-  const HANDLE file = AsHandle(std::exchange(handle_, kNoHandle));
-  if (!::CloseHandle(file)) throw EWriteError();
-}
-
-void TOutputFile::Place() {
-  if (state_ == TState::Placed) return;
-  if (kind_ == TKind::Named) {
-    // No longer hidden, unless the file it replaces was.
-    ::SetFileAttributesA(temporaryPath_.c_str(), static_cast<DWORD>(targetMode_));
-    const auto move = [&] {
-      return ::MoveFileExA(temporaryPath_.c_str(), targetPath_.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
-    };
-    if (!RepeatedWhileHeld(move, true))
-      RaiseCreateError(givenPath_, ::GetLastError()); // the temporary goes with the output
-  }
-  state_ = TState::Placed;
-}
-
-void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::milliseconds wait) {
-  std::vector<TFolderLocks::TFolder> folders;
-  for (TOutputFile* output : outputs) {
-    output->Close();
-    if (output->kind_ != TOutputFile::TKind::InPlace) folders.push_back({FolderOf(output->targetPath_), &output->givenPath_});
-  }
-  const TFolderLocks locks(folders, wait);
-  const TInterruptsHeld hold; // an interrupt waits until the whole set is placed
-  for (TOutputFile* output : outputs) output->Place();
-}
 
 // ---- Paths ----------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <grp.h>
 #include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -40,8 +41,12 @@ void GiveToChildUser(const std::string& path) {
       (void)!::lchown(entry.path().c_str(), kNobody, kNobody);
 }
 
+// A second unprivileged user, for files that are not the child's own.
+constexpr uid_t kDaemon = 1;
+
 struct TChildLimits {
   rlim_t fileSize = RLIM_INFINITY; // a write past it fails, with SIGXFSZ ignored
+  uid_t user = kNobody;            // who the child runs as, when started by root
 };
 
 // Starts vk0obj with the arguments; stdout is dropped and stderr goes to
@@ -56,7 +61,8 @@ pid_t StartProgram(const std::vector<std::string>& args, const std::string& errF
   std::signal(SIGXFSZ, SIG_IGN);
   const rlimit fileSize{limits.fileSize, limits.fileSize};
   ::setrlimit(RLIMIT_FSIZE, &fileSize);
-  if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
+  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(limits.user) != 0 || ::setuid(limits.user) != 0))
+    ::_exit(125);
   std::vector<char*> argv{const_cast<char*>(VK0OBJ_PATH)};
   for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
@@ -71,7 +77,7 @@ int ExitStatus(pid_t pid) {
 }
 
 // Every entry under the folder: a file as its permission bits and bytes,
-// a link as "-> " and where it points.
+// a link as "-> " and where it points, a pipe as "pipe".
 std::map<std::string, std::string> Snapshot(const std::string& folder) {
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -84,6 +90,8 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
       char mode[8];
       std::snprintf(mode, sizeof mode, "%04o ", static_cast<unsigned>(info.st_mode & 07777));
       entries[name] = mode + ReadBytes(entry.path().string());
+    } else if (entry.is_fifo()) {
+      entries[name] = "pipe";
     } else {
       entries[name] = "folder";
     }
@@ -125,6 +133,7 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
   const std::string oldLibrary = "0640 old library\r\n", oldMesh = "0604 old mesh\r\n", lockedMesh = "0444 old mesh\r\n";
   const std::string link = "-> ../store/real.obj";
   const std::string unwritableMesh = "Cannot create file \"{out}/ship.obj\". Permission denied.\n";
+  const std::string unwritableLibrary = "Cannot create file \"{out}/ship.mtl\". Permission denied.\n";
   const struct {
     const char* name;
     TStart start;
@@ -134,8 +143,7 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
   } cases[] = {
       {"no file, success", NoFile, Success, "", {{"out", "folder"}, {"out/ship.mtl", newLibrary}, {"out/ship.obj", newMesh}}},
       {"no file, write fails", NoFile, WriteFails, "Stream write error.\n", {{"out", "folder"}}},
-      {"read-only folder, creation refused", ReadOnlyFolder, CreationRefused,
-       "Cannot create file \"{out}/ship.mtl\". Permission denied.\n", {{"out", "folder"}}},
+      {"read-only folder, creation refused", ReadOnlyFolder, CreationRefused, unwritableLibrary, {{"out", "folder"}}},
       // An older pair keeps its permission bits when replaced.
       {"older pair, success", OlderPair, Success, "",
        {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", "0604 " + fresh.mesh}}},
@@ -153,15 +161,14 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
       {"link, creation refused", Link, CreationRefused, unwritableMesh,
        {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", link}, {"store", "folder"},
         {"store/real.obj", lockedMesh}}},
-      // Where no temporary can be made, writable files are written in
-      // place, emptied first: what a failure leaves is not the older pair.
-      {"read-only folder holding a pair, success", ReadOnlyFolderWithPair, Success, "",
-       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", "0604 " + fresh.mesh}}},
-      {"read-only folder holding a pair, write fails", ReadOnlyFolderWithPair, WriteFails, "Stream write error.\n",
-       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library},
-        {"out/ship.obj", "0604 " + fresh.mesh.substr(0, kFileSizeLimit)}}},
-      {"read-only folder holding a pair, creation refused", ReadOnlyFolderWithPair, CreationRefused, unwritableMesh,
-       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", lockedMesh}}},
+      // Where no temporary can be made, nothing is written: the older pair
+      // stays whole, whichever way the run would have ended.
+      {"read-only folder holding a pair, success", ReadOnlyFolderWithPair, Success, unwritableLibrary,
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", oldMesh}}},
+      {"read-only folder holding a pair, write fails", ReadOnlyFolderWithPair, WriteFails, unwritableLibrary,
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", oldMesh}}},
+      {"read-only folder holding a pair, creation refused", ReadOnlyFolderWithPair, CreationRefused, unwritableLibrary,
+       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", lockedMesh}}},
       {"missing folder", MissingFolder, CreationRefused,
        "Cannot create file \"{out}/missing/ship.mtl\". No such file or directory.\n", {{"out", "folder"}}},
   };
@@ -227,6 +234,114 @@ TEST(Saving, ARunKilledWhileWritingLeavesTheOlderPairAndNothingElse) {
 
   ASSERT_EQ(ExitStatus(pid), -SIGKILL) << "the run ended before it was killed";
   EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// A run that cannot replace the mesh replaces nothing. In a shared sticky
+// folder only a file's owner may replace it: the library, someone else's
+// but replaceable, must not be moved in beside the mesh left as it was.
+TEST(Saving, AMeshThatCannotBeReplacedLeavesTheOlderLibraryAsWell) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give files to two other users";
+  TempDir dir, models;
+  WriteBytes(models.File("ship.vk0"), ModelOfTriangles("hull", 10));
+  fs::permissions(models.Path(), static_cast<fs::perms>(0755));
+  fs::permissions(models.File("ship.vk0"), static_cast<fs::perms>(0644));
+  fs::permissions(dir.Path(), static_cast<fs::perms>(01777));
+  WriteBytes(dir.File("ship.mtl"), "old library\r\n");
+  WriteBytes(dir.File("ship.obj"), "old mesh\r\n");
+  fs::permissions(dir.File("ship.mtl"), static_cast<fs::perms>(0666));
+  fs::permissions(dir.File("ship.obj"), static_cast<fs::perms>(0666));
+  ASSERT_EQ(::chown(dir.File("ship.mtl").c_str(), kDaemon, kDaemon), 0);
+  ASSERT_EQ(::chown(dir.File("ship.obj").c_str(), kNobody, kNobody), 0);
+  const auto before = Snapshot(dir.Path());
+
+  const int status = ExitStatus(StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")},
+                                             models.File("stderr.txt"), {.user = kDaemon}));
+
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(ReadBytes(models.File("stderr.txt")), "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" +
+                                                      dir.File("ship.obj") + "\". Operation not permitted.\n");
+  EXPECT_EQ(Snapshot(dir.Path()), before);
+}
+
+// The exit status of a child that must end within the time; -1, the child
+// killed, when it did not.
+int ExitStatusWithin(pid_t pid, std::chrono::seconds limit) {
+  const auto giveUp = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() >= giveUp) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+// A pipe at an output path is neither waited on nor written: the run fails
+// at once, naming it, and nothing in the folder changes.
+TEST(Saving, APipeAtAnOutputPathIsRefusedAtOnce) {
+  for (const std::string pipeName : {"ship.obj", "ship.mtl"}) {
+    SCOPED_TRACE(pipeName);
+    TempDir dir, models;
+    WriteBytes(models.File("ship.vk0"), ModelOfTriangles("hull", 10));
+    ASSERT_EQ(::mkfifo(dir.File(pipeName).c_str(), 0666), 0);
+    WriteBytes(dir.File(pipeName == "ship.obj" ? "ship.mtl" : "ship.obj"), "old\r\n");
+    GiveToChildUser(dir.Path());
+    GiveToChildUser(models.Path());
+    const auto before = Snapshot(dir.Path());
+
+    const pid_t pid = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, models.File("stderr.txt"));
+
+    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(10)), 1);
+    EXPECT_EQ(ReadBytes(models.File("stderr.txt")), "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" +
+                                                        dir.File(pipeName) + "\". Not a regular file.\n");
+    EXPECT_EQ(Snapshot(dir.Path()), before);
+  }
+}
+
+// Temporaries named after a run's own targets and left by processes that
+// no longer exist are removed by the next run that places there; those of
+// a live process, and those of other targets, are not touched.
+TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ExitStatus(ended);
+  const pid_t live = ::fork();
+  if (live == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const std::string dead = std::to_string(ended), alive = std::to_string(live);
+  const std::string model = ModelOfTriangles("hull", 10);
+  const TPair fresh = PairOf(model);
+  TempDir dir, models;
+  WriteBytes(models.File("ship.vk0"), model);
+  const struct {
+    std::string name;
+    bool stays;
+  } leftovers[] = {
+      {".ship.obj." + dead + ".abc123", false}, {".ship.mtl." + dead + ".zz9zz9", false},
+      {".ship.obj." + alive + ".abc123", true}, {".ship.mtl." + alive + ".abc123", true},
+      {".boat.obj." + dead + ".abc123", true},  {".ship.obj." + dead + ".abc", true}, // not a temporary's name
+      {".ship.obj.abc123", true},
+  };
+  std::map<std::string, std::string> expected{{"ship.mtl", "0644 " + fresh.library}, {"ship.obj", "0644 " + fresh.mesh}};
+  for (const auto& leftover : leftovers) {
+    WriteBytes(dir.File(leftover.name), "left\n");
+    fs::permissions(dir.File(leftover.name), static_cast<fs::perms>(0644));
+    if (leftover.stays) expected[leftover.name] = "0644 left\n";
+  }
+  GiveToChildUser(dir.Path());
+  GiveToChildUser(models.Path());
+
+  const int status = ExitStatus(StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, "/dev/null"));
+  ::kill(live, SIGKILL);
+  ExitStatus(live);
+
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(Snapshot(dir.Path()), expected);
 }
 
 TEST(Saving, TwoRunsRacingOnOnePairLeaveOneModelsPair) {

@@ -225,7 +225,9 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
     std::string message; // empty: the mesh cannot be created
   } cases[] = {
       {"mesh path is a folder", unwritableMesh, ""},
-      {"disk full", dir.File("full.obj"), "Stream write error"},
+      // A device is never written, not even one that takes every byte.
+      {"mesh path is a device", dir.File("full.obj"),
+       "Cannot create file \"" + dir.File("full.obj") + "\". Not a regular file"},
   };
   if (fs::exists("/dev/full")) fs::create_symlink("/dev/full", dir.File("full.obj"));
   for (const auto& c : cases) {

@@ -13,7 +13,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <linux/fs.h>
+#include <set>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
@@ -74,12 +77,22 @@ TEST(InputFileDeathTest, NoFileHandlesLeftIsTooManyOpenFiles) {
 }
 #endif
 
-TEST(InputFile, UnreadableFileIsAccessDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
+// Permission bits do not stop root: as root, the check runs in a child
+// that has become nobody.
+constexpr uid_t kNobody = 65534;
+
+void OpenAsUnprivilegedUserAndExit(const std::string& path) {
+  if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(125);
+  std::fputs(ErrorOf([&] { TInputFile file(path); }).c_str(), stderr);
+  std::_Exit(0);
+}
+
+TEST(InputFileDeathTest, UnreadableFileIsAccessDenied) {
   test::TempDir dir;
   test::WriteBytes(dir.File("locked"), "data");
   ::chmod(dir.File("locked").c_str(), 0);
-  EXPECT_EQ(ErrorOf([&] { TInputFile file(dir.File("locked")); }), "5 File access denied");
+  ::chmod(dir.Path().c_str(), 0755);
+  EXPECT_EXIT(OpenAsUnprivilegedUserAndExit(dir.File("locked")), testing::ExitedWithCode(0), "^5 File access denied$");
 }
 
 TEST(InputFile, LongPathsArePassedOnWhole) {
@@ -137,6 +150,57 @@ TEST(OutputFile, PlacingGivesWayWhileAnotherConversionHoldsTheFolder) {
   ::close(folder);
   EXPECT_EQ(test::ReadBytes(target), "old");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+// Sets or clears the file's immutable flag; false where the file system or
+// the process's rights do not allow it.
+bool SetImmutable(const std::string& path, bool immutable) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  int flags = 0;
+  bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+  done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  if (fd >= 0) ::close(fd);
+  return done;
+}
+
+// A pair's second move that the system refuses after every check passed
+// (here an immutable mesh) takes the first back: the older library is
+// there again, the very file it was, or none where there was none.
+TEST(OutputFile, ARefusedSecondMoveTakesTheFirstMoveBack) {
+  for (const bool hadLibrary : {true, false}) {
+    SCOPED_TRACE(hadLibrary ? "older library" : "no library");
+    test::TempDir dir;
+    const std::string library = dir.File("ship.mtl"), mesh = dir.File("ship.obj");
+    if (hadLibrary) test::WriteBytes(library, "old library");
+    test::WriteBytes(mesh, "old mesh");
+    struct stat before {};
+    ::stat(library.c_str(), &before);
+    {
+      TOutputFile newLibrary(library), newMesh(mesh);
+      newLibrary.Write("new library", 11);
+      newMesh.Write("new mesh", 8);
+      if (!SetImmutable(mesh, true)) GTEST_SKIP() << "the immutable flag cannot be set here";
+      try {
+        PlaceOutputs({&newLibrary, &newMesh});
+        ADD_FAILURE() << "placed";
+      } catch (const EFCreateError& error) {
+        EXPECT_EQ(error.what(), "Cannot create file \"" + mesh + "\". Operation not permitted");
+      }
+      SetImmutable(mesh, false);
+    } // the unplaced outputs go, with their temporaries
+
+    EXPECT_EQ(test::ReadBytes(mesh), "old mesh");
+    if (hadLibrary) {
+      struct stat after {};
+      ::stat(library.c_str(), &after);
+      EXPECT_EQ(test::ReadBytes(library), "old library");
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    const std::set<std::string> expected =
+        hadLibrary ? std::set<std::string>{"ship.mtl", "ship.obj"} : std::set<std::string>{"ship.obj"};
+    EXPECT_EQ(test::FileNamesIn(dir.Path()), expected);
+  }
 }
 
 TEST(ZeroedMemory, BlocksOfEverySizeStartZeroStayZeroWhenPreparedAndAreWritable) {

@@ -237,6 +237,30 @@ TEST_F(WindowsFiles, PairsPlacedAtOnceFromTwoThreadsAreNeverMixed) {
   EXPECT_EQ(Listing(), (std::set<std::string>{"race.mtl", "race.obj"}));
 }
 
+// A viewer holding the mesh open without delete sharing keeps it from
+// being replaced; the library, which could be, stays as it was too.
+TEST_F(WindowsFiles, AMeshHeldOpenKeepsTheWholePairFromBeingReplaced) {
+  const std::string library = WriteFile("held.mtl", "old library");
+  const std::string mesh = WriteFile("held.obj", "old mesh");
+  {
+    TOutputFile newLibrary(library), newMesh(mesh);
+    newLibrary.Write("new library", 11);
+    newMesh.Write("new mesh", 8);
+    const HANDLE viewer = HoldFile(mesh, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    ASSERT_NE(viewer, INVALID_HANDLE_VALUE);
+    try {
+      PlaceOutputs({&newLibrary, &newMesh});
+      ADD_FAILURE() << "placed";
+    } catch (const EFCreateError& error) {
+      EXPECT_EQ(error.what(), "Cannot create file \"" + mesh + "\". " + SystemText(ERROR_SHARING_VIOLATION));
+    }
+    ::CloseHandle(viewer);
+  }
+  EXPECT_EQ(ReadFile(library), "old library");
+  EXPECT_EQ(ReadFile(mesh), "old mesh");
+  EXPECT_EQ(Listing(), (std::set<std::string>{"held.mtl", "held.obj"}));
+}
+
 TEST_F(WindowsFiles, CannotCreateGivesTheFullPathAndTheSystemsText) {
   const std::string path = WriteFile("busy.obj", "x");
   const HANDLE reader = HoldFile(path, GENERIC_READ, FILE_SHARE_READ);

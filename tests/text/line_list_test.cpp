@@ -3,13 +3,20 @@
 #include "errors/errors.h"
 #include "support/create_error.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 namespace vk0 {
 namespace {
@@ -111,17 +118,30 @@ TEST(LineListTest, TwoWritersOfOnePathEachReplaceItWholeWhenPlaced) {
   EXPECT_EQ(ReadBytes(path), "first\r\n");
 }
 
-TEST(LineListTest, FailedWriteIsStreamWriteError) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TLineList list("/dev/full");
-  for (int i = 0; i < 100000; ++i) list.Add("a line that will never reach the disk");
+#ifndef _WIN32
+// A write the system refuses, here one past the process's file size limit.
+void SaveBeyondTheFileSizeLimitAndExit(const std::string& path) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit limit{4096, 4096};
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  TLineList list(path);
+  for (int i = 0; i < 1000; ++i) list.Add("a line that will never reach the disk");
   try {
     (void)list.Save();
-    FAIL() << "Save succeeded";
+    std::fputs("saved", stderr);
   } catch (const EWriteError& error) {
-    EXPECT_STREQ(error.what(), "Stream write error");
+    std::fputs(error.what(), stderr);
   }
+  std::_Exit(0);
 }
+
+TEST(LineListDeathTest, FailedWriteIsStreamWriteError) {
+  TempDir dir;
+  EXPECT_EXIT(SaveBeyondTheFileSizeLimitAndExit(dir.File("lines.txt")), testing::ExitedWithCode(0),
+              "^Stream write error$");
+  EXPECT_TRUE(test::FileNamesIn(dir.Path()).empty());
+}
+#endif
 
 } // namespace
 } // namespace vk0

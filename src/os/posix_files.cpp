@@ -1,0 +1,192 @@
+// Saving's file operations on Linux (see file_primitives.h): O_TMPFILE
+// files named through /proc/self/fd, renameat2's exchange, sync_file_range
+// and flock on the folder.
+#include "os/file_primitives.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace vk0::files {
+namespace {
+
+constexpr int kMaxLinkDepth = 40; // as the system's own limit on links in a row
+
+int Result(bool done) { return done ? 0 : errno == EEXIST ? kNameTaken : errno; }
+
+} // namespace
+
+std::string FollowLinks(std::string path) {
+  for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::error_code error;
+    const std::filesystem::path link = std::filesystem::read_symlink(path, error);
+    if (error) return path;
+    path = link.is_absolute() ? link.string() : (std::filesystem::path(path).parent_path() / link).string();
+  }
+  return path; // a loop of links is left to the system to report
+}
+
+TFileState InspectFile(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {TFileKind::Missing, errno == ENOENT ? 0 : errno};
+  const TFileKind kind = S_ISREG(info.st_mode)   ? TFileKind::Regular
+                         : S_ISDIR(info.st_mode) ? TFileKind::Folder
+                                                 : TFileKind::Other;
+  return {kind, 0, info.st_mode & 07777, info.st_uid, info.st_gid};
+}
+
+int CheckWritable(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  ::close(fd);
+  return 0;
+}
+
+int CheckReplaceable(const std::string& path) {
+  struct stat file {}, folder {};
+  if (::lstat(path.c_str(), &file) != 0) return errno == ENOENT ? 0 : errno;
+  if (::stat(FolderOf(path).c_str(), &folder) != 0) return errno;
+  // In a sticky folder only the file's owner, the folder's owner and a
+  // process that may own any file can replace it.
+  const uid_t user = ::geteuid();
+  if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user && folder.st_uid != user) return EPERM;
+  return 0;
+}
+
+TCreated CreateUnnamed(const std::string& folder) {
+  if (::access("/proc/self/fd", X_OK) != 0) return {kNoHandle, kUnsupported}; // no way to name it later
+  const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd >= 0) return {fd, 0};
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return {kNoHandle, kUnsupported}; // EISDIR: a kernel without it
+  return {kNoHandle, errno};
+}
+
+int NameUnnamed(THandle handle, const std::string& path) {
+  const std::string handlePath = "/proc/self/fd/" + std::to_string(handle);
+  return Result(::linkat(AT_FDCWD, handlePath.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0);
+}
+
+TCreated CreateExclusive(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  return fd >= 0 ? TCreated{fd, 0} : TCreated{kNoHandle, Result(false)};
+}
+
+void TakeAttributes(THandle handle, const TFileState& old) {
+  if (old.Kind != TFileKind::Regular) return;
+  const int fd = static_cast<int>(handle);
+  ::fchmod(fd, static_cast<mode_t>(old.Mode));
+  if (old.Owner != ::geteuid() || old.Group != ::getegid())
+    (void)!::fchown(fd, static_cast<uid_t>(old.Owner), static_cast<gid_t>(old.Group));
+}
+
+void ShowAsPlaced(const std::string&, const TFileState&) {} // nothing hides a file on Linux but its name
+
+bool WriteAll(THandle handle, const void* data, std::size_t count) {
+  const auto* source = static_cast<const unsigned char*>(data);
+  while (count > 0) {
+    const ssize_t written = ::write(static_cast<int>(handle), source, count);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    source += written;
+    count -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+void FlushData(THandle handle) {
+  // Only started, not waited for, so that the data is on its way before
+  // the file takes the target's name. Swapping two names does not start
+  // it, as a move over an older file does on ext4 (auto_da_alloc); without
+  // it, a power cut soon after placing could leave the target's name on a
+  // file whose data never reached the disk.
+  ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+bool CloseFile(THandle handle) { return ::close(static_cast<int>(handle)) == 0; }
+
+int MoveReplacing(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int Exchange(const std::string& first, const std::string& second) {
+  if (::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0) return 0;
+  return errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ? kUnsupported : errno;
+}
+
+int LinkFile(const std::string& existing, const std::string& link) {
+  return Result(::link(existing.c_str(), link.c_str()) == 0);
+}
+
+int RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* entries = ::opendir(folder.c_str());
+  if (entries == nullptr) return names;
+  while (const dirent* entry = ::readdir(entries)) names.emplace_back(entry->d_name);
+  ::closedir(entries);
+  return names;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+std::string PathIn(const std::string& folder, const std::string& name) {
+  return (std::filesystem::path(folder) / name).string();
+}
+
+std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+
+std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+
+bool ProcessMayBeAlive(std::uint64_t processId) {
+  if (processId == 0 || processId > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return true;
+  return !(::kill(static_cast<pid_t>(processId), 0) != 0 && errno == ESRCH);
+}
+
+TFolderLock OpenFolderLock(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info {};
+  if (fd < 0 || ::fstat(fd, &info) != 0) {
+    if (fd >= 0) ::close(fd);
+    return {"unlocked " + folder, kNoHandle}; // the move reports what is wrong with the folder
+  }
+  return {std::to_string(info.st_dev) + ":" + std::to_string(info.st_ino), fd};
+}
+
+bool TakeFolderLock(const TFolderLock& lock, std::chrono::steady_clock::time_point deadline) {
+  if (lock.Handle == kNoHandle) return true;
+  auto pause = std::chrono::microseconds(200);
+  while (::flock(static_cast<int>(lock.Handle), LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) return true; // a file system without locks: moved unlocked
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(pause);
+    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+  }
+  return true;
+}
+
+void ReleaseFolderLock(const TFolderLock& lock) noexcept {
+  if (lock.Handle != kNoHandle) ::close(static_cast<int>(lock.Handle)); // the lock goes with the handle
+}
+
+std::string ErrorText(int error) {
+  return std::strerror(error == kNameTaken ? EEXIST : error == kUnsupported ? EOPNOTSUPP : error);
+}
+
+} // namespace vk0::files
