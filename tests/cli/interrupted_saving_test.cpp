@@ -136,8 +136,11 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
     const std::string library = dir.File("ship.mtl"), mesh = dir.File("ship.obj");
     WriteBytes(library, oldLibrary);
     WriteBytes(mesh, oldMesh);
-    const std::string injection = moving ? std::string("rename:delay_exit=") + kDelayMicroseconds + ":when=1"
-                                         : std::string("write:delay_enter=") + kDelayMicroseconds + ":when=2";
+    // A target that exists is swapped with its replacement (renameat2), a
+    // missing one is moved (rename): either way the first move is held.
+    const std::string injection = moving
+                                      ? std::string("rename,renameat2:delay_exit=") + kDelayMicroseconds + ":when=1"
+                                      : std::string("write:delay_enter=") + kDelayMicroseconds + ":when=2";
 
     const pid_t strace = StartUnderStrace(injection, c.temporaries, mesh, models.File("ship.vk0"));
     const pid_t program = TracedProgram(strace);
