@@ -78,10 +78,6 @@ int RemoveFile(const std::string& path);
 // The names in a folder (without the folder), or none where it cannot be
 // read.
 std::vector<std::string> FolderEntries(const std::string& folder);
-// The folder that holds the path, and a path in it.
-std::string FolderOf(const std::string& path);
-std::string PathIn(const std::string& folder, const std::string& name);
-std::string FileNameOf(const std::string& path);
 
 std::uint64_t CurrentProcessId();
 // False only when the system says no such process exists.

@@ -22,6 +22,13 @@ std::string FileNameOf(const std::string& path);
 // unless it is a root ("/", "C:\"); empty when the path has no folder.
 std::string FolderOfPath(const std::string& path);
 
+// The folder a file at the path lies in, one that can be opened: the
+// current folder (".") when the path names none.
+inline std::string ContainingFolder(const std::string& path) {
+  std::string folder = FolderOfPath(path);
+  return folder.empty() ? "." : folder;
+}
+
 // True when the path names an existing folder, links followed.
 bool IsFolder(const std::string& path);
 

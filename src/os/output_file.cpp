@@ -7,12 +7,11 @@
 #include "os/output_file.h"
 
 #include "errors/errors.h"
+#include "os/folders.h"
 #include "os/interrupts.h"
 #include "os/paths.h"
-#include "os/platform.h"
 
 #include <algorithm>
-#include <cctype>
 #include <random>
 #include <utility>
 #include <vector>
@@ -28,7 +27,7 @@ constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 // The start of the hidden names of a target's temporaries, ".NAME.", NAME
 // shortened so that ".NAME.PROCESS.XXXXXX" fits in a file name.
 std::string TemporaryPrefixFor(const std::string& targetPath) {
-  std::string name = files::FileNameOf(targetPath);
+  std::string name = FileNameOf(targetPath);
   const std::size_t room = kMaxNameLength - kSuffixLength - 3 - std::to_string(~std::uint64_t{0}).size();
   name.resize(std::min(name.size(), room));
   return "." + name + ".";
@@ -42,21 +41,15 @@ std::string TemporaryPathFor(const std::string& targetPath) {
   std::mt19937_64 random((std::uint64_t{device()} << 32 | device()) ^ files::CurrentProcessId() ^ now);
   std::string suffix(kSuffixLength, ' ');
   for (char& letter : suffix) letter = kSuffixLetters[random() % (sizeof kSuffixLetters - 1)];
-  return files::PathIn(files::FolderOf(targetPath), TemporaryPrefixFor(targetPath) +
-                                                        std::to_string(files::CurrentProcessId()) + "." + suffix);
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (!kFileNamesIgnoreCase) return a == b;
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
+  return JoinPath(ContainingFolder(targetPath),
+                  TemporaryPrefixFor(targetPath) + std::to_string(files::CurrentProcessId()) + "." + suffix);
 }
 
 // The process number in a name made by TemporaryPathFor for a target with
 // this prefix; 0 when the name is not one.
 std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& prefix) {
-  if (name.size() <= prefix.size() + kSuffixLength + 1 || !SameName(std::string_view(name).substr(0, prefix.size()), prefix))
+  if (name.size() <= prefix.size() + kSuffixLength + 1 ||
+      ComparableName(name.substr(0, prefix.size())) != ComparableName(prefix))
     return 0;
   const std::string_view rest = std::string_view(name).substr(prefix.size());
   const std::size_t dot = rest.size() - kSuffixLength - 1;
@@ -74,11 +67,11 @@ std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& pre
 // Removes the temporaries of the target left by processes that no longer
 // exist: a live process's are never touched, whatever it is doing.
 void RemoveDebrisOf(const std::string& targetPath) {
-  const std::string folder = files::FolderOf(targetPath), prefix = TemporaryPrefixFor(targetPath);
+  const std::string folder = ContainingFolder(targetPath), prefix = TemporaryPrefixFor(targetPath);
   for (const std::string& name : files::FolderEntries(folder)) {
     const std::uint64_t process = ProcessOfTemporary(name, prefix);
     if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process))
-      files::RemoveFile(files::PathIn(folder, name));
+      files::RemoveFile(JoinPath(folder, name));
   }
 }
 
@@ -145,7 +138,7 @@ void TOutputFile::RaiseCreateError(int error) const {
 }
 
 void TOutputFile::CreateTemporary() {
-  const files::TCreated unnamed = files::CreateUnnamed(files::FolderOf(targetPath_));
+  const files::TCreated unnamed = files::CreateUnnamed(ContainingFolder(targetPath_));
   if (unnamed.Error == 0) {
     handle_ = unnamed.Handle;
     kind_ = TKind::Unnamed;
@@ -337,7 +330,7 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
   for (TOutputFile* output : outputs) {
     output->Close();
     output->PrepareToMove();
-    folders.emplace_back(files::FolderOf(output->targetPath_), &output->givenPath_);
+    folders.emplace_back(ContainingFolder(output->targetPath_), &output->givenPath_);
   }
   std::vector<TPairMove> moves;
   moves.reserve(outputs.size());

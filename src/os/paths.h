@@ -20,6 +20,11 @@ bool SameFile(const std::string& first, const std::string& second);
 // have one FileIdentityOf (os/file_identity.h).
 bool SamePath(const std::string& first, const std::string& second);
 
+// The name or path as the system compares names: on Windows in lower case
+// (in the user's code page), since its file names ignore case; on Linux as
+// it is.
+std::string ComparableName(std::string name);
+
 // The full path of the running program's executable file.
 std::string ProgramPath();
 

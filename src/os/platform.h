@@ -21,8 +21,4 @@ inline constexpr std::string_view kSystemLineEnd = kWindows ? "\r\n" : "\n";
 // on Windows also "\" and a drive's ":".
 inline constexpr std::string_view kFolderSeparators = kWindows ? "/\\:" : "/";
 
-// Whether two file names that differ only in the case of ASCII letters name
-// the same file, as they do on Windows.
-inline constexpr bool kFileNamesIgnoreCase = kWindows;
-
 } // namespace vk0

@@ -207,6 +207,8 @@ bool SamePath(const std::string& first, const std::string& second) {
   return FileIdentityOf(first) == FileIdentityOf(second);
 }
 
+std::string ComparableName(std::string name) { return name; }
+
 std::string ProgramPath() {
   std::error_code error;
   const auto path = std::filesystem::read_symlink("/proc/self/exe", error);

@@ -2,6 +2,7 @@
 // files named through /proc/self/fd, renameat2's exchange, sync_file_range
 // and flock on the folder.
 #include "os/file_primitives.h"
+#include "os/folders.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -57,7 +58,7 @@ int CheckWritable(const std::string& path) {
 int CheckReplaceable(const std::string& path) {
   struct stat file {}, folder {};
   if (::lstat(path.c_str(), &file) != 0) return errno == ENOENT ? 0 : errno;
-  if (::stat(FolderOf(path).c_str(), &folder) != 0) return errno;
+  if (::stat(ContainingFolder(path).c_str(), &folder) != 0) return errno;
   // In a sticky folder only the file's owner, the folder's owner and a
   // process that may own any file can replace it.
   const uid_t user = ::geteuid();
@@ -139,17 +140,6 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   ::closedir(entries);
   return names;
 }
-
-std::string FolderOf(const std::string& path) {
-  const std::string folder = std::filesystem::path(path).parent_path().string();
-  return folder.empty() ? "." : folder;
-}
-
-std::string PathIn(const std::string& folder, const std::string& name) {
-  return (std::filesystem::path(folder) / name).string();
-}
-
-std::string FileNameOf(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
 

@@ -10,13 +10,7 @@
 #include "os/terminal.h"
 #include "os/thread_locale.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "os/windows_api.h"
 
 #include <io.h>
 
@@ -129,18 +123,6 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
     ::VirtualFree(block, 0, MEM_RELEASE);
 }
 
-// ---- Names ----------------------------------------------------------------
-
-namespace {
-
-// The path as Windows compares names: lower case in the user's code page.
-std::string LowerCase(std::string text) {
-  if (!text.empty()) ::CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
-
-} // namespace
-
 // ---- Paths ----------------------------------------------------------------
 
 std::string FullPath(const std::string& path) {
@@ -170,6 +152,11 @@ bool SameFile(const std::string& first, const std::string& second) {
 
 bool SamePath(const std::string& first, const std::string& second) {
   return FileIdentityOf(first) == FileIdentityOf(second);
+}
+
+std::string ComparableName(std::string name) {
+  if (!name.empty()) ::CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
+  return name;
 }
 
 std::string ProgramPath() {

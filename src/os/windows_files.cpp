@@ -2,16 +2,11 @@
 // calls: hidden temporaries made with CREATE_NEW, MoveFileEx, hard links
 // for the file a move replaces, and a named mutex per folder.
 #include "os/file_primitives.h"
+#include "os/folders.h"
 
 #include "os/paths.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "os/windows_api.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -66,11 +61,6 @@ int OpenAndClose(const std::string& path, DWORD access, DWORD sharing, bool acce
   return 0;
 }
 
-// The path as Windows compares names: lower case in the user's code page.
-std::string LowerCase(std::string text) {
-  if (!text.empty()) ::CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
 
 } // namespace
 
@@ -157,24 +147,12 @@ int RemoveFile(const std::string& path) { return Result(::DeleteFileA(path.c_str
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA((folder + "*").c_str(), &found);
+  const HANDLE search = ::FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
   do names.emplace_back(found.cFileName);
   while (::FindNextFileA(search, &found));
   ::FindClose(search);
   return names;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::string full = FullPath(path);
-  return full.substr(0, full.find_last_of("\\/") + 1); // with its closing backslash
-}
-
-std::string PathIn(const std::string& folder, const std::string& name) { return folder + name; }
-
-std::string FileNameOf(const std::string& path) {
-  const std::string full = FullPath(path);
-  return full.substr(full.find_last_of("\\/") + 1);
 }
 
 std::uint64_t CurrentProcessId() { return ::GetCurrentProcessId(); }
@@ -194,7 +172,7 @@ TFolderLock OpenFolderLock(const std::string& folder) {
   // The mutex's name: the folder's full path in lower case, hashed
   // (FNV-1a), since a name may hold no backslash.
   std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : LowerCase(FullPath(folder))) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  for (const char c : ComparableName(FullPath(folder))) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   char name[64];
   std::snprintf(name, sizeof name, "vk0-to-obj placing %016llx", static_cast<unsigned long long>(hash));
   const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name);

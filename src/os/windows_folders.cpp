@@ -4,13 +4,7 @@
 #include "os/folders.h"
 #include "os/paths.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "os/windows_api.h"
 
 #include <algorithm>
 
@@ -19,11 +13,6 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-// The text as Windows compares names: lower case in the user's code page.
-std::string LowerCaseName(std::string text) {
-  if (!text.empty()) ::CharLowerBuffA(text.data(), static_cast<DWORD>(text.size()));
-  return text;
-}
 
 // The system's text for an error, without its closing line end.
 std::string ErrorText(DWORD error) {
@@ -166,9 +155,9 @@ TFileIdentity TIdentityLookup::OfPath(const std::string& path, int) {
   TFileIdentity identity;
   if (ReadIdentity(path, identity)) return identity;
   const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, LowerCaseName(FullPath(path))};
+  if (name.empty() || folder == path) return {0, 0, ComparableName(FullPath(path))};
   identity = FolderIdentity(folder.empty() ? "." : folder);
-  identity.Below = identity.Below.empty() ? LowerCaseName(name) : identity.Below + "\\" + LowerCaseName(name);
+  identity.Below = identity.Below.empty() ? ComparableName(name) : identity.Below + "\\" + ComparableName(name);
   return identity;
 }
 

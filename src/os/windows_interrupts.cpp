@@ -7,13 +7,7 @@
 #include "os/interrupt_settling.h"
 #include "os/interrupts.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "os/windows_api.h"
 
 #include <stdexcept>
 

@@ -2,13 +2,7 @@
 #include "os/processor_count.h"
 #include "os/standard_streams.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "os/windows_api.h"
 
 #include <bit>
 #include <cstdio>

@@ -16,10 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #else
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "os/windows_api.h"
 #endif
 
 namespace vk0::cli::test {
