@@ -8,6 +8,7 @@
 // Usage: cli_claim_memory_bench [--vk0obj=PATH] [--runs=N]
 //   --vk0obj names the program to measure (default: the one built beside);
 //   given twice or more, each program is measured the same way in turn.
+#include "peak_memory.h"
 #include "support/model_builder.h"
 
 #include <algorithm>
@@ -15,14 +16,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -32,39 +29,16 @@ constexpr std::int32_t kClaimedIndices = 12'000'000;
 // Runs the program quietly; its peak resident size in KiB, or -1 when it
 // did not exit 0.
 long PeakKiB(const std::string& program, std::vector<std::string> args) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  pid_t child = 0;
-  if (posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
-}
-
-long Median(std::vector<long> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return vk0::bench::PeakOfChild(vk0::bench::StartProgram(program, std::move(args)));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> programs;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--vk0obj=", 9) == 0) programs.emplace_back(argv[i] + 9);
-    else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-  }
-#ifdef VK0OBJ_PATH
-  if (programs.empty()) programs.emplace_back(VK0OBJ_PATH);
-#endif
-  if (programs.empty()) {
-    std::fprintf(stderr, "name the program with --vk0obj=PATH\n");
-    return 1;
-  }
+  const auto arguments = vk0::bench::ReadPeakArguments(argc, argv, 5);
+  if (!arguments) return 1;
+  const std::vector<std::string>& programs = arguments->Programs;
+  const int runs = arguments->Runs;
 
   vk0::test::TempDir dir;
   const struct {
@@ -95,6 +69,6 @@ int main(int argc, char** argv) {
   std::printf("32-byte files claiming %d vertices (and %d indices), %zu bytes each\n", kClaimedVertices,
               kClaimedIndices, models[0].bytes.size());
   for (const auto& [way, values] : peaks)
-    std::printf("%-80s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), Median(values), runs);
+    std::printf("%-80s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), vk0::bench::MedianPeak(values), runs);
   return 0;
 }

@@ -11,6 +11,7 @@
 // Usage: cli_held_log_memory_bench [--vk0obj=PATH] [--runs=N] [--stall=SECONDS]
 //   --vk0obj names the program to measure (default: the one built beside);
 //   given twice or more, each program is measured the same way in turn.
+#include "peak_memory.h"
 #include "support/model_builder.h"
 
 #include <algorithm>
@@ -20,16 +21,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -56,21 +53,12 @@ std::string LaterFile(const vk0::test::TempDir& dir, int k) {
 // feeds the FIFO the model after the pause; its peak resident size in KiB.
 long PeakKiB(const std::string& program, std::vector<std::string> args, const std::string& fifo,
              const std::string& fifoModel, int stallSeconds) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
   // The FIFO is held open for writing from before the program starts, so
   // that its first read waits for the model rather than finding no writer.
   const int writeEnd = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
   if (writeEnd < 0) return -1;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) {
+  const pid_t child = vk0::bench::StartProgram(program, std::move(args), "/dev/null");
+  if (child < 0) {
     close(writeEnd);
     return -1;
   }
@@ -82,35 +70,21 @@ long PeakKiB(const std::string& program, std::vector<std::string> args, const st
     _exit(0);
   }
   close(writeEnd);
-  int status = 0;
-  rusage usage{};
-  const bool waited = wait4(child, &status, 0, &usage) == child;
+  const long peak = vk0::bench::PeakOfChild(child);
   waitpid(feeder, nullptr, 0);
-  return waited && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? usage.ru_maxrss : -1;
-}
-
-long Median(std::vector<long> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return peak;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> programs;
-  int runs = 3, stall = 8;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--vk0obj=", 9) == 0) programs.emplace_back(argv[i] + 9);
-    else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-    else if (std::strncmp(argv[i], "--stall=", 8) == 0) stall = std::max(1, std::atoi(argv[i] + 8));
-  }
-#ifdef VK0OBJ_PATH
-  if (programs.empty()) programs.emplace_back(VK0OBJ_PATH);
-#endif
-  if (programs.empty()) {
-    std::fprintf(stderr, "name the program with --vk0obj=PATH\n");
-    return 1;
-  }
+  int stall = 8;
+  const auto arguments = vk0::bench::ReadPeakArguments(argc, argv, 3, [&](const char* argument) {
+    if (std::strncmp(argument, "--stall=", 8) == 0) stall = std::max(1, std::atoi(argument + 8));
+  });
+  if (!arguments) return 1;
+  const std::vector<std::string>& programs = arguments->Programs;
+  const int runs = arguments->Runs;
 
   vk0::test::TempDir dir;
   const std::string fifo = dir.File("first.vk0");
@@ -143,6 +117,6 @@ int main(int argc, char** argv) {
   std::printf("a stalled first file (%d s) and %d files of %d materials, log about %d KiB each\n", stall, kLaterFiles,
               kMaterialsPerFile, kMaterialsPerFile * 94 / 1024);
   for (const auto& [way, values] : peaks)
-    std::printf("%-70s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), Median(values), runs);
+    std::printf("%-70s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), vk0::bench::MedianPeak(values), runs);
   return 0;
 }

@@ -7,6 +7,7 @@
 // Usage: cli_log_memory_bench [--vk0obj=PATH] [--runs=N]
 //   --vk0obj names the program to measure (default: the one built beside);
 //   given twice or more, each program is measured the same way in turn.
+#include "peak_memory.h"
 #include "support/model_builder.h"
 
 #include <algorithm>
@@ -15,14 +16,10 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -42,44 +39,16 @@ std::string ManyMaterialModel() {
 // Runs the program with its stdout to the file; its peak resident size in
 // KiB, or -1 when it did not exit 0.
 long PeakKiB(const std::string& program, std::vector<std::string> args, const char* stdoutPath) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return -1;
-  int status = 0;
-  rusage usage{};
-  if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return usage.ru_maxrss;
-}
-
-long Median(std::vector<long> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+  return vk0::bench::PeakOfChild(vk0::bench::StartProgram(program, std::move(args), stdoutPath));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-  std::vector<std::string> programs;
-  int runs = 5;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--vk0obj=", 9) == 0) programs.emplace_back(argv[i] + 9);
-    else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-  }
-#ifdef VK0OBJ_PATH
-  if (programs.empty()) programs.emplace_back(VK0OBJ_PATH);
-#endif
-  if (programs.empty()) {
-    std::fprintf(stderr, "name the program with --vk0obj=PATH\n");
-    return 1;
-  }
+  const auto arguments = vk0::bench::ReadPeakArguments(argc, argv, 5);
+  if (!arguments) return 1;
+  const std::vector<std::string>& programs = arguments->Programs;
+  const int runs = arguments->Runs;
 
   vk0::test::TempDir dir;
   const std::string model = dir.File("many.vk0"), target = dir.File("many.obj");
@@ -112,6 +81,6 @@ int main(int argc, char** argv) {
   std::printf("%d materials: model %ld KiB, log %ld KiB, material and group arrays %ld KiB\n", kMaterialCount,
               static_cast<long>(std::filesystem::file_size(model) / 1024), logBytes / 1024, arraysKiB);
   for (const auto& [way, values] : peaks)
-    std::printf("%-60s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), Median(values), runs);
+    std::printf("%-60s peak RSS median %7ld KiB (%d runs)\n", way.c_str(), vk0::bench::MedianPeak(values), runs);
   return 0;
 }
