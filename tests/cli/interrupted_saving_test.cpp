@@ -39,16 +39,29 @@ enum class TTemporaries {
   Named,   // /proc hidden from the program, so every temporary has a name from the start
 };
 
+// Gives the calling process a /proc of its own with nothing in it, so
+// that vk0obj cannot name unnamed files and names every temporary.
+bool HideProc() {
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
+}
+
+// Whether HideProc works here: it takes root, and a system that lets
+// processes make mount namespaces.
+bool ProcCanBeHidden() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(HideProc() ? 0 : 1);
+  int status = 0;
+  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Starts vk0obj -q -o target model under strace, which delays the given
 // call (e.g. "rename:delay_exit=...:when=1"). Returns strace's process.
 pid_t StartUnderStrace(const std::string& injection, TTemporaries temporaries, const std::string& target,
                        const std::string& model) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
-  if (temporaries == TTemporaries::Named &&
-      (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-       ::mount("none", "/proc", "tmpfs", 0, nullptr) != 0))
-    ::_exit(125);
+  if (temporaries == TTemporaries::Named && !HideProc()) ::_exit(125);
   const int null = ::open("/dev/null", O_RDWR);
   ::dup2(null, STDOUT_FILENO);
   ::dup2(null, STDERR_FILENO);
@@ -122,14 +135,15 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
       {TPhase::Writing, TTemporaries::Named, SIGINT},    {TPhase::Writing, TTemporaries::Named, SIGTERM},
       {TPhase::Writing, TTemporaries::Named, SIGHUP},    {TPhase::Writing, TTemporaries::Unnamed, SIGTERM},
   };
+  const bool procCanBeHidden = ProcCanBeHidden();
   bool namedRowsSkipped = false;
   for (const auto& c : cases) {
     const bool moving = c.phase == TPhase::Moving;
     SCOPED_TRACE(std::string(moving ? "moving" : "writing") +
                  (c.temporaries == TTemporaries::Named ? ", named temporaries, " : ", unnamed temporaries, ") +
                  ::strsignal(c.signal));
-    if (c.temporaries == TTemporaries::Named && ::geteuid() != 0) {
-      namedRowsSkipped = true; // hiding /proc from the program takes root, as CI has
+    if (c.temporaries == TTemporaries::Named && !procCanBeHidden) {
+      namedRowsSkipped = true;
       continue;
     }
     TempDir dir;
@@ -163,7 +177,7 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
     for (const std::string& name : FileNamesIn(dir.Path())) onDisk[name] = ReadBytes(dir.File(name));
     EXPECT_EQ(onDisk, expected);
   }
-  if (namedRowsSkipped) GTEST_SKIP() << "the rows with named temporaries hide /proc, which takes root";
+  if (namedRowsSkipped) GTEST_SKIP() << "the rows with named temporaries hide /proc, which takes root and mount namespaces";
 }
 
 } // namespace
