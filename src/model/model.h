@@ -27,8 +27,8 @@ struct TModelHeader {
   TScale Scale;
 };
 
-// The records below live in TZeroedArray, which leaves new elements as the
-// zero bytes its storage comes with instead of constructing them. So they
+// The records below live in TZeroedArray, whose elements start as the zero
+// bytes its storage comes with instead of being constructed. So they
 // have no default member initialisers (a field defaulting to 1 would read
 // 0 there): TZeroedArray accepts only trivially constructible types. A
 // single record is value-initialised, T{} or T record{}, to start at zero.
@@ -65,9 +65,8 @@ struct TMeshVertex {
   float X, Y, Z, U, V, Aux0, Aux1;
 };
 
-// The growable arrays live on zero-filled storage (TZeroedArray is a
-// std::vector with its own allocator), so sizing them from a header touches
-// no memory. Functions that only visit them take std::span<const T>.
+// The arrays live on zero-filled storage (TZeroedArray, sized once when
+// made), so sizing them from a header touches no memory. Functions that only visit them take std::span<const T>.
 struct TVarnokmesh {
   TZeroedArray<std::uint16_t> Indices;
   TZeroedArray<TMeshVertex> Vertices; // empty for a model read from a file: see TModelFile

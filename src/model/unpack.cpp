@@ -81,13 +81,9 @@ inline float Multiply(const TParts& position, const TRangeFactor& range) {
   product <<= 1 - top;
   int exponent = position.Exponent + range.Exponent + top; // of bit 87
   // To the extended format: keep 64 bits, drop 24.
-  auto extended = static_cast<std::uint64_t>(product >> 24);
   const auto dropped = static_cast<std::uint32_t>(product) & 0xFFFFFF;
-  extended += RoundingIncrement(extended, dropped, std::uint32_t{0x800000});
-  if (extended == 0) { // all ones rounded up: the next power of two
-    extended = std::uint64_t{1} << 63;
-    ++exponent;
-  }
+  const std::uint64_t extended =
+      RoundTo64Bits(static_cast<std::uint64_t>(product >> 24), dropped, std::uint32_t{0x800000}, exponent);
   return ToFloat(position.Negative != range.Negative, extended, exponent);
 }
 
@@ -127,7 +123,7 @@ TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale) {
 }
 
 void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, TZeroedArray<TMeshVertex>& vertices) {
-  vertices.resize(packed.size());
+  if (vertices.size() != packed.size()) vertices = TZeroedArray<TMeshVertex>(packed.size());
   const TRangeFactor x = Decompose(scale.X), y = Decompose(scale.Y), z = Decompose(scale.Z), texture = Decompose(128.0f);
   for (std::size_t i = 0; i < packed.size(); ++i) vertices[i] = UnpackVertex(packed[i], x, y, z, texture);
 }

@@ -30,7 +30,8 @@ TExtended CodePosition(std::uint16_t code);
 // and the two bytes as fractions of 256.
 TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale);
 
-// Unpacks every vertex in order; vertices ends with the same length as packed.
+// Unpacks every vertex in order; vertices ends with the same length as
+// packed, made anew when its length differs.
 void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, TZeroedArray<TMeshVertex>& vertices);
 
 // The fields of a vertex that one pass of a writer needs.

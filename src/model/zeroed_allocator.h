@@ -1,55 +1,87 @@
-// The allocator of the model's arrays. Storage comes zero-filled from
-// AllocateZeroed, and a value-initialised element is not written again, so
-// a large array costs nothing until it fills.
+// The model's arrays: a fixed number of elements on storage that comes
+// zero-filled from AllocateZeroed, so a large array costs nothing until it
+// fills. The size is set when the array is made; to change it, make another.
 #pragma once
 
 #include "os/memory.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <new>
+#include <span>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 namespace vk0 {
 
-// Value-initialising (resize, the sized constructor) relies on fresh storage
-// being zero. That is what value-initialising a trivially constructible
-// type gives, and only such types are accepted: one with a constructor or a
-// default member initialiser could expect other bytes. Slots freed by
-// shrinking keep their bytes until reused: to shrink and grow again, assign
-// a new array rather than resize twice.
+// The elements start as all zero bytes, which is what value-initialising a
+// trivially constructible type gives; only such types are accepted, as one
+// with a constructor or a default member initialiser could expect other
+// bytes. There is no resize, clear or push_back: storage is only ever fresh
+// from the system, so every element the array holds was either written or
+// is still zero.
 template <class T>
-class ZeroedAllocator {
+class TZeroedArray {
   static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>,
                 "a TZeroedArray element must start as all zero bytes");
 
 public:
   using value_type = T;
 
-  ZeroedAllocator() noexcept = default;
-  template <class U>
-  ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+  TZeroedArray() noexcept = default;
 
-  T* allocate(std::size_t count) {
+  // count elements, all zero, none of them touched.
+  explicit TZeroedArray(std::size_t count) : elements_(Allocate(count)), size_(count) {}
+
+  // count copies of value.
+  TZeroedArray(std::size_t count, const T& value) : TZeroedArray(count) { std::fill_n(elements_, count, value); }
+
+  explicit TZeroedArray(std::span<const T> values) : TZeroedArray(values.size()) { CopyIn(values); }
+  TZeroedArray(std::initializer_list<T> values) : TZeroedArray(std::span<const T>(values.begin(), values.size())) {}
+
+  TZeroedArray(const TZeroedArray& other) : TZeroedArray(std::span<const T>(other.begin(), other.size())) {}
+  TZeroedArray(TZeroedArray&& other) noexcept
+      : elements_(std::exchange(other.elements_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+  TZeroedArray& operator=(TZeroedArray other) noexcept {
+    std::swap(elements_, other.elements_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~TZeroedArray() {
+    if (elements_ != nullptr) ReleaseZeroed(elements_, size_ * sizeof(T));
+  }
+
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  T* data() noexcept { return elements_; }
+  const T* data() const noexcept { return elements_; }
+  T* begin() noexcept { return elements_; }
+  T* end() noexcept { return elements_ + size_; }
+  const T* begin() const noexcept { return elements_; }
+  const T* end() const noexcept { return elements_ + size_; }
+  T& operator[](std::size_t k) noexcept { return elements_[k]; }
+  const T& operator[](std::size_t k) const noexcept { return elements_[k]; }
+
+  // Element by element, for element types that compare.
+  friend bool operator==(const TZeroedArray& a, const TZeroedArray& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+private:
+  static T* Allocate(std::size_t count) {
+    if (count == 0) return nullptr;
     if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
     return static_cast<T*>(AllocateZeroed(count * sizeof(T)));
   }
-  void deallocate(T* block, std::size_t count) noexcept { ReleaseZeroed(block, count * sizeof(T)); }
-
-  template <class U>
-  void construct(U*) {} // already zero
-  template <class U, class... Args>
-  void construct(U* place, Args&&... args) {
-    ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+  void CopyIn(std::span<const T> values) noexcept {
+    if (!values.empty()) std::memcpy(elements_, values.data(), values.size_bytes());
   }
 
-  friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) noexcept { return true; }
+  T* elements_ = nullptr;
+  std::size_t size_ = 0;
 };
-
-// A growable array on zero-filled storage, with std::vector's whole interface.
-template <class T>
-using TZeroedArray = std::vector<T, ZeroedAllocator<T>>;
 
 } // namespace vk0

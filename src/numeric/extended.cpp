@@ -36,14 +36,8 @@ TExtended RoundAndPack(bool negative, int exponent, TUInt128 significand) {
     significand = ShiftRightJamming(significand, 1 - exponent);
     exponent = 0;
   }
-  auto high = static_cast<std::uint64_t>(significand >> 64);
-  const auto low = static_cast<std::uint64_t>(significand);
-  const std::uint64_t up = RoundingIncrement(high, low, kIntegerBit);
-  high += up;
-  if (up != 0 && high == 0) { // all ones rounded up: the next power of two
-    high = kIntegerBit;
-    ++exponent;
-  }
+  const std::uint64_t high = RoundTo64Bits(static_cast<std::uint64_t>(significand >> 64),
+                                           static_cast<std::uint64_t>(significand), kIntegerBit, exponent);
   if (exponent == 0 && (high & kIntegerBit) != 0) exponent = 1; // rounded up into the normal range
   if (exponent >= TExtended::kMaxExponent) throw EOverflow();
   const std::uint16_t sign = negative ? 0x8000 : 0;

@@ -87,14 +87,8 @@ namespace extended_detail {
 // even. exponent is the biased exponent of bit 127 and leaves room for a
 // carry: 1 <= exponent < kMaxExponent - 1.
 inline TExtended RoundNormal(bool negative, int exponent, TUInt128 significand) {
-  auto high = static_cast<std::uint64_t>(significand >> 64);
-  const auto low = static_cast<std::uint64_t>(significand);
-  constexpr std::uint64_t half = std::uint64_t{1} << 63;
-  high += RoundingIncrement(high, low, half);
-  if (high == 0) { // all ones rounded up: the next power of two
-    high = half;
-    ++exponent;
-  }
+  const std::uint64_t high = RoundTo64Bits(static_cast<std::uint64_t>(significand >> 64),
+                                           static_cast<std::uint64_t>(significand), std::uint64_t{1} << 63, exponent);
   return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | exponent), high);
 }
 
@@ -172,15 +166,10 @@ constexpr TExtended RoundedPowerOfTen(int n) {
   const int bits = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(exact));
   if (bits <= 64) return TExtended::FromUInt64(static_cast<std::uint64_t>(exact));
   const int dropped = bits - 64;
-  auto significand = static_cast<std::uint64_t>(exact >> dropped);
   const TUInt128 rest = exact & ((static_cast<TUInt128>(1) << dropped) - 1);
   const TUInt128 half = static_cast<TUInt128>(1) << (dropped - 1);
   int exponent = bits - 1;
-  significand += RoundingIncrement(significand, rest, half);
-  if (significand == 0) { // all ones rounded up: the next power of two
-    significand = std::uint64_t{1} << 63;
-    ++exponent;
-  }
+  const std::uint64_t significand = RoundTo64Bits(static_cast<std::uint64_t>(exact >> dropped), rest, half, exponent);
   return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::kBias + exponent), significand);
 }
 

@@ -29,16 +29,23 @@ struct MeshFixture {
   // Vertices whose X is their number, and the indices 0, 1, 2, 3, ...
   static MeshFixture Triangles(int triangles, std::size_t vertexCount) {
     MeshFixture mesh;
-    mesh.model.Vertices.resize(vertexCount);
+    mesh.model.Vertices = TZeroedArray<TMeshVertex>(vertexCount);
     for (std::size_t i = 0; i < vertexCount; ++i) mesh.model.Vertices[i].X = static_cast<float>(i);
     mesh.header.IndexCount = 3 * triangles;
-    mesh.model.Indices.resize(static_cast<std::size_t>(mesh.header.IndexCount));
+    mesh.model.Indices = TZeroedArray<std::uint16_t>(static_cast<std::size_t>(mesh.header.IndexCount));
     std::iota(mesh.model.Indices.begin(), mesh.model.Indices.end(), 0);
     return mesh;
   }
+  template <class T>
+  static void Append(TZeroedArray<T>& array, const T& value) {
+    TZeroedArray<T> longer(array.size() + 1);
+    std::copy(array.begin(), array.end(), longer.begin());
+    longer[array.size()] = value;
+    array = std::move(longer);
+  }
   void AddMaterial(std::string_view name, std::uint32_t firstFace) {
-    model.Materials.push_back(Name(name));
-    model.Groups.push_back({0, firstFace, 1, 0, 0});
+    Append(model.Materials, Name(name));
+    Append(model.Groups, TFaceGroup{0, firstFace, 1, 0, 0});
     header.TextureCount = static_cast<std::int32_t>(model.Materials.size());
   }
 };

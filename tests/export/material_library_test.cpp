@@ -40,8 +40,8 @@ TEST(MaterialLibraryTest, WritesOneEntryPerMaterialByteForByte) {
     TModelHeader header;
     header.TextureCount = static_cast<std::int32_t>(c.materials.size());
     TVarnokmesh model;
-    model.Materials.assign(c.materials.begin(), c.materials.end());
-    model.Groups.resize(c.materials.size());
+    model.Materials = TZeroedArray<TMaterialName>(std::span<const TMaterialName>(c.materials));
+    model.Groups = TZeroedArray<TFaceGroup>(c.materials.size());
     TOutputFile library = WriteMaterialLibrary(dir.File("model.mtl"), header, model);
     PlaceOutputs({&library});
     EXPECT_EQ(ReadBytes(dir.File("model.mtl")), Header(header.TextureCount) + c.entries);

@@ -52,7 +52,7 @@ TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
 TEST_F(MeshFileTest, IndicesLeftOverAfterTheLastTriangleAreIgnored) {
   for (const int indexCount : {7, 8}) {
     MeshFixture mesh;
-    mesh.model.Indices.resize(static_cast<std::size_t>(indexCount), 9);
+    mesh.model.Indices = TZeroedArray<std::uint16_t>(static_cast<std::size_t>(indexCount), 9);
     std::iota(mesh.model.Indices.begin(), mesh.model.Indices.begin() + 6, 0);
     mesh.header.IndexCount = indexCount;
     EXPECT_EQ(WriteAndRead(mesh), kHead + "f 3/3 2/2 1/1\r\nf 6/6 5/5 4/4\r\n") << indexCount;
@@ -96,13 +96,15 @@ TEST_F(MeshFileTest, MaterialSwitchesFollowTheNextGroupOnly) {
   };
   for (const auto& c : cases) {
     MeshFixture mesh;
+    mesh.model.Materials = TZeroedArray<TMaterialName>(c.firstFaces.size());
+    mesh.model.Groups = TZeroedArray<TFaceGroup>(c.firstFaces.size());
     for (std::size_t k = 0; k < c.firstFaces.size(); ++k) {
-      mesh.model.Materials.push_back(MaterialName(1, std::string(1, static_cast<char>('a' + k))));
-      mesh.model.Groups.push_back({0, c.firstFaces[k], 1, 0, 0});
+      mesh.model.Materials[k] = MaterialName(1, std::string(1, static_cast<char>('a' + k)));
+      mesh.model.Groups[k] = {0, c.firstFaces[k], 1, 0, 0};
     }
     mesh.header.TextureCount = static_cast<std::int32_t>(c.firstFaces.size());
     mesh.header.IndexCount = 3 * c.triangles;
-    mesh.model.Indices.resize(static_cast<std::size_t>(mesh.header.IndexCount));
+    mesh.model.Indices = TZeroedArray<std::uint16_t>(static_cast<std::size_t>(mesh.header.IndexCount));
     std::iota(mesh.model.Indices.begin(), mesh.model.Indices.end(), 0);
     EXPECT_EQ(WriteAndRead(mesh), kHead + FacePart(c.faces)) << c.name;
   }
@@ -114,7 +116,7 @@ TEST_F(MeshFileTest, EveryCornerNumberIsWrittenInFull) {
   // corner taken from the per-vertex texts).
   for (const std::size_t vertexCount : {0, 65536}) {
     MeshFixture mesh;
-    mesh.model.Vertices.resize(vertexCount);
+    mesh.model.Vertices = TZeroedArray<TMeshVertex>(vertexCount);
     mesh.model.Indices = {0, 8, 9, 98, 99, 998, 999, 9998, 9999, 12344, 65534, 65535};
     mesh.header.IndexCount = 12;
     const std::string text = WriteAndRead(mesh);

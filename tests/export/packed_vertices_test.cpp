@@ -59,10 +59,10 @@ PackedMesh MakePackedMesh(std::size_t vertices, std::size_t packedFilled, std::s
   mesh.header.Scale = scale;
   mesh.header.IndexCount = static_cast<std::int32_t>(indices);
   mesh.header.VertexCount = static_cast<std::int32_t>(vertices);
-  mesh.packed.resize(vertices, kJunk);
+  mesh.packed = TZeroedArray<TPackedVertex>(vertices, kJunk);
   for (std::size_t i = 0; i < packedFilled; ++i) mesh.packed[i] = Codes(i);
   mesh.packedFilled = packedFilled;
-  mesh.model.Indices.resize(indices, 1);
+  mesh.model.Indices = TZeroedArray<std::uint16_t>(indices, 1);
   for (std::size_t k = 0; k < (indicesFilled + 2) / 3 * 3; ++k)
     mesh.model.Indices[k] = k < indicesFilled ? static_cast<std::uint16_t>(k * 31 % vertices) : 0;
   mesh.model.IndicesFilled = indicesFilled;
