@@ -1,6 +1,8 @@
 // Feeds arbitrary bytes through reading a model file and unpacking its
-// vertices. Every failure must be one of the converter's own errors;
-// anything else (a crash, a sanitizer report, a leak) is a finding.
+// vertices. Every failure must be one of the converter's own errors, or
+// memory running out (std::bad_alloc, which a conversion run reports as
+// its own error); anything else (a crash, a sanitizer report, a leak) is a
+// finding.
 #include "errors/errors.h"
 #include "model/reader.h"
 #include "model/unpack.h"
@@ -9,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <string>
 #include <unistd.h>
 
@@ -57,6 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     vk0::TModelFile model = vk0::ReadModelFile(path, [](vk0::THeaderField, const vk0::TModelHeader&) {});
     vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
   } catch (const vk0::Exception&) {
+  } catch (const std::bad_alloc&) {
   }
   return 0;
 }

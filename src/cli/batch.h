@@ -1,6 +1,6 @@
-// Running a batch's conversions, up to a given number at once, each on a
-// thread of its own, with the same logs and files as running them one after
-// another. The one thing runs share is the decimal symbol's history: a
+// Running a batch's conversions, up to a given number at once: the calling
+// thread and a few more each take the next run in input order until none
+// is left, with the same logs and files as running them one after another. The one thing runs share is the decimal symbol's history: a
 // process's first run writes its "Scale: (" line with the locale's symbol,
 // and every run that gets as far as writing files sets the symbol to "."
 // for all that follow.

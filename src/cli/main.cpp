@@ -1,4 +1,4 @@
-// vk0obj: converts model files to OBJ meshes from the command line.
+// vk0obj: converts model files to OBJ meshes (or GLB files) from the command line.
 #include "cli/command_line.h"
 #include "os/interrupts.h"
 #include "os/standard_streams.h"

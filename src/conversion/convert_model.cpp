@@ -124,14 +124,9 @@ void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TCon
   PlaceOutputs({&glb});
 }
 
-} // namespace
-
-void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log) {
-  ConvertModel(sourcePath, targetPath, log, {});
-}
-
-void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                  const TConversionOptions& options) {
+// The whole run, with every failed allocation left as std::bad_alloc.
+void RunConversion(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                   const TConversionOptions& options) {
   log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
   LogSource(log, sourcePath);
 
@@ -143,16 +138,30 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
   if (!model.PackedVertices.empty()) UnpackVertex(TPackedVertex{}, model.Header.Scale);
   LogLine(log, {"Loaded and uncompressed all data"});
 
-  try {
-    if (options.Format == TOutputFormat::Glb)
-      WriteGlb(sourcePath, targetPath, log, model);
-    else
-      WriteObjAndMtl(sourcePath, targetPath, log, model, options);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory(); // the writers' buffers, as the reader's, fail with the converter's own error
-  }
+  if (options.Format == TOutputFormat::Glb)
+    WriteGlb(sourcePath, targetPath, log, model);
+  else
+    WriteObjAndMtl(sourcePath, targetPath, log, model, options);
 
   log.AppendLog("Conversion ended" + kLineEnd + kLineEnd);
+}
+
+} // namespace
+
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log) {
+  ConvertModel(sourcePath, targetPath, log, {});
+}
+
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  const TConversionOptions& options) {
+  // The one place a failed allocation anywhere in the run (the reader's
+  // arrays, the writers' buffers, a log line) becomes the converter's own
+  // error.
+  try {
+    RunConversion(sourcePath, targetPath, log, options);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
 }
 
 } // namespace vk0

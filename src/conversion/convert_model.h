@@ -1,5 +1,5 @@
-// One conversion run: reads a model file, unpacks it, writes the MTL
-// library and the OBJ mesh, and reports every stage in the log.
+// One conversion run: reads a model file, unpacks it, writes the OBJ mesh
+// with its MTL library (or one GLB file), and reports every stage in the log.
 #pragma once
 
 #include "conversion/conversion_log.h"
@@ -10,7 +10,8 @@
 namespace vk0 {
 
 // Returns after "Conversion ended"; otherwise raises the first stage's
-// error (a vk0::Exception), leaving in the log what was appended before it.
+// error (a vk0::Exception; memory running out at any stage is EOutOfMemory),
+// leaving in the log what was appended before it.
 // The library and the mesh replace the files at their paths together at
 // the end, or a failed run leaves both paths as they were. Nothing is
 // written when the target path is too short to derive the library's path

@@ -19,7 +19,7 @@ class TPackInflater {
 public:
   // Raises EOutOfMemory when zlib cannot get its working memory. Here and
   // in Feed, the inflater's own allocations fail with std::bad_alloc, which
-  // ReadModelFile reports as EOutOfMemory.
+  // ConvertModel reports as EOutOfMemory.
   explicit TPackInflater(std::span<std::byte> target);
   ~TPackInflater();
   TPackInflater(const TPackInflater&) = delete;

@@ -7,7 +7,6 @@
 
 #include <bit>
 #include <cstddef>
-#include <new>
 #include <optional>
 #include <span>
 #include <vector>
@@ -139,7 +138,9 @@ void ReadPack(TInputFile& file, std::int32_t size, TPackInflater& inflater, TByt
   }
 }
 
-TModelFile ReadWholeFile(const std::string& path, const THeaderObserver& observer) {
+} // namespace
+
+TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer) {
   TModelFile model;
   // The packs are inflated as they are read, straight into their arrays;
   // a fault in either is raised only once the whole file has been read.
@@ -161,18 +162,6 @@ TModelFile ReadWholeFile(const std::string& path, const THeaderObserver& observe
   model.Mesh.IndicesFilled = ElementsReached(indexPack->Filled(), sizeof(std::uint16_t));
   model.PackedVerticesFilled = ElementsReached(vertexPack->Filled(), sizeof(TPackedVertex));
   return model;
-}
-
-} // namespace
-
-TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer) {
-  // Every allocation on the way (the arrays, the piece buffer, the
-  // inflaters) fails with std::bad_alloc; it is reported here, once.
-  try {
-    return ReadWholeFile(path, observer);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
 }
 
 } // namespace vk0

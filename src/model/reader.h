@@ -16,7 +16,10 @@ enum class THeaderField { TextureCount, IndexCount, VertexCount, IndexPackSize, 
 // filled so far; the next read starts only when it returns.
 using THeaderObserver = std::function<void(THeaderField field, const TModelHeader& header)>;
 
-// Raises EInOutError, ERangeError, EZDecompressionError or EOutOfMemory.
+// Raises EInOutError, ERangeError, EZDecompressionError, or EOutOfMemory
+// when zlib cannot get its working memory; any other allocation that fails
+// (the arrays, the buffers) raises std::bad_alloc, which ConvertModel
+// reports as EOutOfMemory.
 TModelFile ReadModelFile(const std::string& path, const THeaderObserver& observer);
 
 } // namespace vk0

@@ -1,5 +1,5 @@
 // An output file that replaces its target whole or not at all: it is
-// written to a temporary file beside the target, and only PlaceOutputs
+// written to a temporary file in the target's folder, and only PlaceOutputs
 // moves it over the target, so a run that fails or is killed leaves the
 // file at the target path as it was. Written once for both systems over
 // the file operations of os/file_primitives.h.
@@ -24,8 +24,10 @@ public:
   // the target could not be written: a missing or unwritable folder, a
   // folder, a read-only file, or anything but a file (a pipe, a device) at
   // the path; nothing at the path is opened in a way that could wait.
-  // Named temporaries are called ".NAME.PROCESS.XXXXXX", PROCESS the
-  // process's number.
+  // Where the system and the folder allow, the temporary has no name until
+  // it is placed; named temporaries are called ".NAME.PROCESS.XXXXXX",
+  // NAME the target's file name (shortened to fit), PROCESS the process's
+  // number.
   explicit TOutputFile(const std::string& targetPath);
   // An output that was never placed removes its temporary.
   ~TOutputFile();
@@ -37,9 +39,10 @@ public:
   // Writes all count bytes, or raises EWriteError ("Stream write error").
   void Write(const void* data, std::size_t count);
 
-  // Completes the file: later writes are errors, its data starts on its
-  // way to the disk, and it is ready to be placed. Raises EWriteError when
-  // the system reports a failure.
+  // Completes the file: later writes are errors, on Linux its data starts on
+  // its way to the disk, and it is ready to be placed. Raises EWriteError
+  // when closing a named temporary fails; an unnamed one stays open until
+  // placing names it. Closing again does nothing.
   void Close();
 
   // The path as it was given, the one messages name.
@@ -70,11 +73,14 @@ private:
 // the same folder.
 inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 
-// Moves completed outputs over their targets in the given order, all or
-// none: everything that can fail or take time (writing the data out,
-// naming, checking that each target can be replaced) is done first, and
-// where a later move is refused all the same, the earlier ones are undone,
-// each older file back as it was. Interrupts wait while the files move.
+// Completes the outputs (Close) and moves them over their targets in the
+// given order, all or none: everything that can fail or take time (writing
+// the data out, naming, checking that each target can be replaced, taking
+// the lock) is done first, and where a later move is refused all the same,
+// the earlier ones are undone, each older file back as it was. Only where
+// the system can neither swap two files nor give the older file a second
+// name (a link) does an earlier move stay, its older file gone; and an older
+// file that cannot be swapped back stays under its temporary's name. Interrupts wait while the files move.
 // The moves are made holding the lock that every conversion takes for the
 // targets' folders, so two runs never leave one's file beside the other's;
 // under it, temporaries of the same targets left by processes that no
@@ -82,8 +88,8 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // is an advisory lock on the folder, on Windows a named mutex, and neither
 // keeps other programs from the files. Raises EOutputBusyError, "Cannot
 // save file \"FULL PATH\". Another conversion is writing it", when the
-// lock is not had within the wait, and EFCreateError naming the target
-// that cannot be replaced; no output is placed then.
+// lock is not had within the wait, EFCreateError naming the target that
+// cannot be replaced, and EWriteError from Close; no output is placed then.
 void PlaceOutputs(std::initializer_list<TOutputFile*> outputs,
                   std::chrono::milliseconds wait = kPlacementWait);
 

@@ -12,6 +12,7 @@
 #include <functional>
 #ifndef _WIN32
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -116,6 +117,26 @@ TProgramRun RunChild(const TempDir& dir, const std::vector<std::string>& args,
   ::waitpid(pid, &status, 0);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outFile), ReadBytes(errFile)};
 }
+
+#if !VK0_ADDRESS_SANITIZER // the sanitizer's shadow memory needs more address space than the limit
+// A model whose arrays do not fit in the memory the process may have fails
+// with the same text as the window shows, and writes nothing.
+TEST(Program, MemoryRunningOutIsShownAsOutOfMemory) {
+  TempDir dir;
+  const std::string model = dir.File("huge.vk0");
+  WriteBytes(model, vk0::test::ModelFileBuilder().IndexCount(1000000000).Build());
+
+  const auto run = RunChild(dir, {"-q", model}, [] {
+    const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "vk0obj: " + model + ": Out of memory.\n");
+  EXPECT_FALSE(fs::exists(dir.File("huge.obj")));
+  EXPECT_FALSE(fs::exists(dir.File("huge.mtl")));
+}
+#endif
 
 // An output that is a link, or lies in a linked folder, is the file it
 // leads to: the batch is refused before it destroys a model or loses one's

@@ -14,7 +14,14 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <new>
 #include <set>
+
+#ifndef _WIN32
+#include <cstdio>
+#include <cstdlib>
+#include <sys/resource.h>
+#endif
 
 namespace vk0 {
 namespace {
@@ -379,6 +386,53 @@ TEST_F(ConvertModelTest, MtllibNamesTheLibraryUnlessItsNameHoldsABlank) {
     EXPECT_EQ(warnings, c.warnings) << c.name;
   }
 }
+
+// A log that runs out of memory on the call that starts with the given text.
+class LogOutOfMemoryAt : public TestLog {
+public:
+  explicit LogOutOfMemoryAt(std::string start) : start_(std::move(start)) {}
+  void AppendLog(const std::string& text) override {
+    if (text.starts_with(start_)) throw std::bad_alloc();
+    TestLog::AppendLog(text);
+  }
+
+private:
+  std::string start_;
+};
+
+TEST_F(ConvertModelTest, MemoryRunningOutAnywhereInTheRunIsOutOfMemory) {
+  const std::string source = dir.File("ship.vk0");
+  WriteBytes(source, GoodModel().Build());
+  const std::vector<std::string> good = GoodRunLog(source);
+  // Each log call in turn, from before the reading to after the placing.
+  for (std::size_t failing = 0; failing < good.size(); ++failing) {
+    LogOutOfMemoryAt log(good[failing]);
+    EXPECT_EQ(FailingRun(source, dir.File("ship.obj"), log), "Out of memory") << good[failing];
+    EXPECT_EQ(log.calls, std::vector<std::string>(good.begin(), good.begin() + failing)) << good[failing];
+  }
+}
+
+#if !defined(_WIN32) && !VK0_ADDRESS_SANITIZER // the sanitizer's shadow memory needs more address space than the limit
+// With the address space limited, the arrays a header asks for cannot be
+// had: the error says so instead of the program failing.
+void ConvertWithAddressSpaceLimitedAndExit(const std::string& source, const std::string& target) {
+  rlimit limit{};
+  limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
+  setrlimit(RLIMIT_AS, &limit);
+  TestLog log;
+  std::fputs(FailingRun(source, target, log).c_str(), stderr);
+  std::_Exit(0);
+}
+
+using ConvertModelDeathTest = ConvertModelTest;
+
+TEST_F(ConvertModelDeathTest, ArraysBeyondTheMemoryAvailableAreOutOfMemory) {
+  const std::string source = dir.File("huge.vk0");
+  WriteBytes(source, ModelFileBuilder().IndexCount(1000000000).Build());
+  EXPECT_EXIT(ConvertWithAddressSpaceLimitedAndExit(source, dir.File("huge.obj")), testing::ExitedWithCode(0),
+              "^Out of memory$");
+}
+#endif
 
 } // namespace
 } // namespace vk0

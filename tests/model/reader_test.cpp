@@ -13,8 +13,6 @@
 #include <vector>
 
 #ifndef _WIN32
-#include <cstdio>
-#include <cstdlib>
 #include <sys/resource.h>
 #endif
 
@@ -327,23 +325,6 @@ TEST(ReadModelFile, HugeCountsInATinyFileOccupyNoMemory) {
   EXPECT_EQ(outcome.model->PackedVerticesFilled, 0u);
   EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
 }
-
-#if !VK0_ADDRESS_SANITIZER // the sanitizer's shadow memory needs more address space than the limit
-// With the address space limited, the arrays a header asks for cannot be
-// had: the error says so instead of the program failing.
-void ReadWithAddressSpaceLimitedAndExit(const std::string& file) {
-  rlimit limit{};
-  limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
-  setrlimit(RLIMIT_AS, &limit);
-  std::fputs(Read(file).error.c_str(), stderr);
-  std::_Exit(0);
-}
-
-TEST(ReadModelFileDeathTest, ArraysBeyondTheMemoryAvailableAreOutOfMemory) {
-  const std::string file = ModelFileBuilder().IndexCount(1000000000).Build();
-  EXPECT_EXIT(ReadWithAddressSpaceLimitedAndExit(file), testing::ExitedWithCode(0), "^Out of memory$");
-}
-#endif
 
 TEST(ReadModelFile, ClosesTheFileHoweverReadingEnds) {
   const std::size_t open = OpenFileCount();
