@@ -118,7 +118,7 @@ TProgramRun RunChild(const TempDir& dir, const std::vector<std::string>& args,
   return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outFile), ReadBytes(errFile)};
 }
 
-#if !VK0_ADDRESS_SANITIZER // the sanitizer's shadow memory needs more address space than the limit
+#if !VK0_ADDRESS_SANITIZER && !VK0_THREAD_SANITIZER // the sanitizers' shadow memory needs more address space than the limit
 // A model whose arrays do not fit in the memory the process may have fails
 // with the same text as the window shows, and writes nothing.
 TEST(Program, MemoryRunningOutIsShownAsOutOfMemory) {

@@ -1,5 +1,5 @@
 // What tests of several folders share besides the model builder: whether
-// they run under AddressSanitizer, the decimal symbol set for one test and
+// they run under AddressSanitizer or ThreadSanitizer, the decimal symbol set for one test and
 // restored after it, and the names of a folder's files.
 #pragma once
 
@@ -19,6 +19,18 @@
 #endif
 #ifndef VK0_ADDRESS_SANITIZER
 #define VK0_ADDRESS_SANITIZER 0
+#endif
+
+// 1 under ThreadSanitizer, else 0.
+#if defined(__SANITIZE_THREAD__)
+#define VK0_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VK0_THREAD_SANITIZER 1
+#endif
+#endif
+#ifndef VK0_THREAD_SANITIZER
+#define VK0_THREAD_SANITIZER 0
 #endif
 
 namespace vk0::test {
