@@ -64,14 +64,24 @@ std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& pre
   return process;
 }
 
-// Removes the temporaries of the target left by processes that no longer
-// exist: a live process's are never touched, whatever it is doing.
-void RemoveDebrisOf(const std::string& targetPath) {
-  const std::string folder = ContainingFolder(targetPath), prefix = TemporaryPrefixFor(targetPath);
-  for (const std::string& name : files::FolderEntries(folder)) {
-    const std::uint64_t process = ProcessOfTemporary(name, prefix);
-    if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process))
-      files::RemoveFile(JoinPath(folder, name));
+// Removes the temporaries of the targets left by processes that no longer
+// exist: a live process's are never touched, whatever it is doing. Each
+// folder is read once, for all the targets it holds.
+void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
+  std::vector<std::string> readFolders;
+  for (const std::string& target : targetPaths) {
+    const std::string folder = ContainingFolder(target);
+    if (std::find(readFolders.begin(), readFolders.end(), folder) != readFolders.end()) continue;
+    readFolders.push_back(folder);
+    std::vector<std::string> prefixes;
+    for (const std::string& other : targetPaths)
+      if (ContainingFolder(other) == folder) prefixes.push_back(TemporaryPrefixFor(other));
+    for (const std::string& name : files::FolderEntries(folder))
+      for (const std::string& prefix : prefixes) {
+        const std::uint64_t process = ProcessOfTemporary(name, prefix);
+        if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process))
+          files::RemoveFile(JoinPath(folder, name));
+      }
   }
 }
 
@@ -225,7 +235,7 @@ void TOutputFile::Name() {
       if (error != files::kNameTaken || attempt + 1 == kNameAttempts) RaiseCreateError(error);
     }
   }
-  if (handle_ != files::kNoHandle) files::CloseFile(std::exchange(handle_, files::kNoHandle));
+  if (handle_ != files::kNoHandle && !files::CloseFile(std::exchange(handle_, files::kNoHandle))) throw EWriteError();
 }
 
 // One output's move, and how to take it back until the set is complete.
@@ -326,11 +336,17 @@ private:
 };
 
 void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::milliseconds wait) {
+  // A pair usually shares its folder: it is named once. Other names of one
+  // folder are found by the lock itself.
   std::vector<std::pair<std::string, const std::string*>> folders;
+  std::vector<std::string> targets;
   for (TOutputFile* output : outputs) {
     output->Close();
     output->PrepareToMove();
-    folders.emplace_back(ContainingFolder(output->targetPath_), &output->givenPath_);
+    std::string folder = ContainingFolder(output->targetPath_);
+    if (std::none_of(folders.begin(), folders.end(), [&](const auto& known) { return known.first == folder; }))
+      folders.emplace_back(std::move(folder), &output->givenPath_);
+    targets.push_back(output->targetPath_);
   }
   std::vector<TPairMove> moves;
   moves.reserve(outputs.size());
@@ -340,11 +356,10 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     const TFolderLocks locks(folders, wait);
     // Only the moves themselves come between the first and the last: what
     // each one replaces is looked at before.
+    RemoveDebrisOf(targets);
     std::vector<bool> replaces;
-    for (TOutputFile* output : outputs) {
-      RemoveDebrisOf(output->targetPath_);
+    for (TOutputFile* output : outputs)
       replaces.push_back(files::InspectFile(output->targetPath_).Kind == files::TFileKind::Regular);
-    }
     try {
       for (std::size_t k = 0; k < outputs.size(); ++k)
         moves.emplace_back(*outputs.begin()[k], replaces[k], k + 1 < outputs.size());

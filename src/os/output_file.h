@@ -89,7 +89,8 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // keeps other programs from the files. Raises EOutputBusyError, "Cannot
 // save file \"FULL PATH\". Another conversion is writing it", when the
 // lock is not had within the wait, EFCreateError naming the target that
-// cannot be replaced, and EWriteError from Close; no output is placed then.
+// cannot be replaced, and EWriteError when a file cannot be closed; no
+// output is placed then.
 void PlaceOutputs(std::initializer_list<TOutputFile*> outputs,
                   std::chrono::milliseconds wait = kPlacementWait);
 
