@@ -8,6 +8,8 @@
 #include "cli/shown_text.h"
 #include "cli/target_path.h"
 #include "errors/batch_errors.h"
+#include "errors/error_text.h"
+#include "errors/usage_errors.h"
 #include "os/folders.h"
 #include "os/processor_count.h"
 
@@ -68,6 +70,15 @@ std::string PrintedText(std::string_view text) {
     else printed += c;
   }
   return printed;
+}
+
+// "vk0obj: " and the shown text of the command line's own error being
+// handled, its control bytes spelled out for a terminal: the text may hold
+// any bytes of an argument or a name.
+std::string DiagnosticOfCurrentError(const TConsole& console) {
+  const std::string line =
+      std::string(kProgramName) + ": " + ShownErrorText(std::current_exception(), TErrorEnding::AsRaised);
+  return console.ErrIsTerminal ? EscapeControlBytes(line) : line;
 }
 
 // The names in a list, its text first brought into the system's narrow
@@ -131,10 +142,8 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
     models = ModelsOf(options, console);
     const auto planned = PlannedOutputs(models, options);
     earlierRun = RefuseCollidingOutputs(planned);
-  } catch (const EBatchRefused& refusal) {
-    std::string text = std::string(kProgramName) + ": " + refusal.what() + "; " + NothingConvertedText();
-    if (console.ErrIsTerminal) text = EscapeControlBytes(text);
-    console.Err << text << kPrintedLineEnd << std::flush;
+  } catch (const EBatchRefused&) {
+    console.Err << DiagnosticOfCurrentError(console) << "; " << NothingConvertedText() << kPrintedLineEnd << std::flush;
     return kExitUsage;
   }
 
@@ -150,7 +159,7 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   if (many && console.ErrIsTerminal)
     PrintSummary(console.Err, models.size(), failed, std::chrono::steady_clock::now() - started);
   if (!console.Out) {
-    console.Err << kProgramName << ": cannot write the conversion log to standard output" << kPrintedLineEnd;
+    console.Err << kProgramName << ": " << LogNotWrittenText() << kPrintedLineEnd;
     return kExitSomeFailed;
   }
   return failed == 0 ? kExitConverted : kExitSomeFailed;
@@ -162,10 +171,8 @@ int RunCommandLine(const std::vector<std::string>& args, const TConsole& console
   TCommandLineOptions options;
   try {
     options = ParseCommandLine(args);
-  } catch (const EUsageError& error) {
-    std::string message = std::string(kProgramName) + ": " + error.what();
-    if (console.ErrIsTerminal) message = EscapeControlBytes(message); // an argument is any bytes
-    console.Err << PrintedText(message + "\nTry '" + kProgramName + " --help' for more information.\n");
+  } catch (const EUsageError&) {
+    console.Err << PrintedText(DiagnosticOfCurrentError(console) + "\n" + UsageHintText(kProgramName) + "\n");
     return kExitUsage;
   }
   switch (options.Action) {

@@ -24,14 +24,14 @@ unsigned JobCount(const std::string& value, const std::string& shown) {
   const char* end = value.data() + value.size();
   const auto [stop, error] = std::from_chars(value.data(), end, jobs);
   if (error != std::errc() || stop != end || jobs < 1 || jobs > kMostJobs)
-    throw EUsageError("option '" + shown + "' needs a whole number from 1 to " + std::to_string(kMostJobs));
+    throw EUsageError::NeedsJobCount(shown, kMostJobs);
   return jobs;
 }
 
 TOutputFormat FormatNamed(const std::string& value, const std::string& shown) {
   if (value == "obj") return TOutputFormat::Obj;
   if (value == "glb") return TOutputFormat::Glb;
-  throw EUsageError("option '" + shown + "' needs obj or glb");
+  throw EUsageError::NeedsFormat(shown);
 }
 
 // One row per option: adding an option is adding a row.
@@ -89,9 +89,9 @@ private:
     const std::string_view name = body.substr(0, equals);
     const TOptionEntry* option = FindLong(name);
     const std::string shown = "--" + std::string(name);
-    if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
+    if (option == nullptr) throw EUsageError::UnknownOption(shown);
     if (!option->TakesValue) {
-      if (equals != std::string_view::npos) throw EUsageError("option '" + shown + "' takes no value");
+      if (equals != std::string_view::npos) throw EUsageError::TakesNoValue(shown);
       Apply(*option, {}, shown);
     } else {
       Apply(*option, equals != std::string_view::npos ? std::string(body.substr(equals + 1)) : NextValue(shown), shown);
@@ -104,7 +104,7 @@ private:
     for (std::size_t at = 0; at < group.size(); ++at) {
       const TOptionEntry* option = FindShort(group[at]);
       const std::string shown = std::string("-") + group[at];
-      if (option == nullptr) throw EUsageError("unknown option '" + shown + "'");
+      if (option == nullptr) throw EUsageError::UnknownOption(shown);
       if (!option->TakesValue) {
         Apply(*option, {}, shown);
         if (options_.Action != TAction::Convert) return;
@@ -117,23 +117,22 @@ private:
   }
 
   std::string NextValue(const std::string& shown) {
-    if (index_ + 1 >= args_.size()) throw EUsageError("option '" + shown + "' needs a value");
+    if (index_ + 1 >= args_.size()) throw EUsageError::NeedsValue(shown);
     return args_[++index_];
   }
 
   void Apply(const TOptionEntry& option, std::string value, const std::string& shown) {
-    if (option.TakesValue && value.empty()) throw EUsageError("option '" + shown + "' needs a value");
+    if (option.TakesValue && value.empty()) throw EUsageError::NeedsValue(shown);
     option.Apply(options_, std::move(value), shown);
   }
 
   void CheckCombination() const {
-    if (options_.Files.empty() && options_.FilesFrom.empty()) throw EUsageError("missing FILE");
-    if (options_.NulSeparated && options_.FilesFrom.empty()) throw EUsageError("-0 needs --files-from");
-    if (options_.Target && options_.OutDir) throw EUsageError("-o and -d cannot be used together");
+    if (options_.Files.empty() && options_.FilesFrom.empty()) throw EUsageError::MissingFile();
+    if (options_.NulSeparated && options_.FilesFrom.empty()) throw EUsageError::NulWithoutList();
+    if (options_.Target && options_.OutDir) throw EUsageError::TargetWithOutDir();
     if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || !options_.FilesFrom.empty()))
-      throw EUsageError("-o needs exactly one FILE");
-    if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb)
-      throw EUsageError("--mtllib is for OBJ files, not --format glb");
+      throw EUsageError::TargetWithManyFiles();
+    if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb) throw EUsageError::LibraryLineInGlb();
   }
 
   const std::vector<std::string>& args_;

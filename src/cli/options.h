@@ -5,19 +5,13 @@
 #pragma once
 
 #include "conversion/convert_model.h"
-#include "errors/errors.h"
+#include "errors/usage_errors.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace vk0::cli {
-
-// A command line that cannot be followed; the message names the fault.
-class EUsageError : public Exception {
-public:
-  using Exception::Exception;
-};
 
 enum class TAction { Convert, ShowHelp, ShowVersion };
 

@@ -16,4 +16,6 @@ EFolderUnreadable::EFolderUnreadable(const std::string& folder, const std::strin
 
 const char* NothingConvertedText() { return "nothing was converted"; }
 
+const char* LogNotWrittenText() { return "cannot write the conversion log to standard output"; }
+
 } // namespace vk0

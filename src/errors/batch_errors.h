@@ -1,7 +1,8 @@
 // Why vk0obj refuses a whole batch before converting anything: two models
 // that would write one output file, an output that is another model of the
 // batch, or a list or folder of models that cannot be read. Each takes the
-// names as they are to be shown.
+// names as they are to be shown. These are the command line's own texts
+// (they speak of its FILEs), raised only by the command line.
 #pragma once
 
 #include "errors/errors.h"
@@ -41,5 +42,9 @@ public:
 
 // The line that closes a refusal: "nothing was converted".
 const char* NothingConvertedText();
+
+// After a batch whose log did not all reach standard output: "cannot write
+// the conversion log to standard output".
+const char* LogNotWrittenText();
 
 } // namespace vk0

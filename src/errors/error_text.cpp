@@ -27,6 +27,9 @@ std::string ErrorBoxText(std::string_view message) {
   return text;
 }
 
-std::string ShownErrorText(const std::exception_ptr& error) { return ErrorBoxText(MessageOf(error)); }
+std::string ShownErrorText(const std::exception_ptr& error, TErrorEnding ending) {
+  std::string message = MessageOf(error);
+  return ending == TErrorEnding::FullStop ? ErrorBoxText(message) : message;
+}
 
 } // namespace vk0

@@ -1,6 +1,8 @@
-// The text an error that ended a conversion is shown with, in the window's
-// error box and on the command line: the error's message, closed with a
-// full stop when its last character lies above '.' in the character set.
+// The one rule for how an error becomes the text shown: in the window's
+// error box, for a failed run on the command line, and for the command
+// line's own usage errors and refusals. A conversion's message is closed
+// with a full stop when its last character lies above '.' in the
+// character set; the command line's own diagnostics are shown as raised.
 #pragma once
 
 #include <exception>
@@ -17,9 +19,16 @@ namespace vk0 {
 // ("Data error." and "x (y)" stay as they are).
 std::string ErrorBoxText(std::string_view message);
 
-// The shown text of any error, through ErrorBoxText: "Out of memory" for
-// std::bad_alloc, what() for every other std::exception (the converter's own
-// errors among them), and "Unknown error" for anything else thrown.
-std::string ShownErrorText(const std::exception_ptr& error);
+// How a shown error text ends.
+enum class TErrorEnding {
+  FullStop, // through ErrorBoxText: the window's error box and a failed run
+  AsRaised, // the message unchanged: the command line's "vk0obj: FAULT" lines
+};
+
+// The shown text of any error: "Out of memory" for std::bad_alloc (one that
+// did not pass through ConvertModel, which raises EOutOfMemory itself),
+// what() for every other std::exception (the converter's own errors among
+// them), and "Unknown error" for anything else thrown; ending as asked.
+std::string ShownErrorText(const std::exception_ptr& error, TErrorEnding ending = TErrorEnding::FullStop);
 
 } // namespace vk0

@@ -33,6 +33,14 @@ EFCreateError EFCreateError::NotRegularFile(const std::string& fullPath) {
 EOutputBusyError::EOutputBusyError(const std::string& fullPath)
     : Exception("Cannot save file \"" + fullPath + "\". Another conversion is writing it") {}
 
+EArgumentError EArgumentError::ReplacementNotThree(std::string_view three) {
+  return EArgumentError("Replacement must be three characters: \"" + std::string(three) + "\"");
+}
+
+EArgumentError EArgumentError::PathTooShort(std::string_view path) {
+  return EArgumentError("Path \"" + std::string(path) + "\" is too short to replace its last three characters");
+}
+
 ETargetError ETargetError::IsSource() { return ETargetError("Target file is the source model file"); }
 ETargetError ETargetError::IsMaterialLibrary() { return ETargetError("Target file is the material library file"); }
 

@@ -1,6 +1,11 @@
 // The converter's errors: every failure is an exception whose what() is the
 // exact message shown to the user. The classes follow the platform's
 // E-prefixed style; callers that only show the message catch vk0::Exception.
+// Every error text lives in src/errors/, one header for each part that
+// raises them: this one the core's (reading, converting, writing a model),
+// usage_errors.h the command line's usage errors and batch_errors.h its
+// refusals of a whole batch; code elsewhere raises them by name and never
+// spells a message. How any error becomes the text shown is error_text.h's.
 #pragma once
 
 #include <cstdint>
@@ -108,6 +113,10 @@ public:
 class EArgumentError : public Exception {
 public:
   using Exception::Exception;
+  // "Replacement must be three characters: \"THREE\""
+  static EArgumentError ReplacementNotThree(std::string_view three);
+  // "Path \"PATH\" is too short to replace its last three characters"
+  static EArgumentError PathTooShort(std::string_view path);
 };
 
 // A run's output path names a file the run must not write: "Target file is

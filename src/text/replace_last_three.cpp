@@ -5,9 +5,8 @@
 namespace vk0 {
 
 std::string ReplaceLastThree(std::string_view text, std::string_view three) {
-  if (three.size() != 3) throw EArgumentError("Replacement must be three characters: \"" + std::string(three) + "\"");
-  if (text.size() < 3)
-    throw EArgumentError("Path \"" + std::string(text) + "\" is too short to replace its last three characters");
+  if (three.size() != 3) throw EArgumentError::ReplacementNotThree(three);
+  if (text.size() < 3) throw EArgumentError::PathTooShort(text);
   std::string result(text.substr(0, text.size() - 3));
   result += three;
   return result;

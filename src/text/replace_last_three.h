@@ -8,7 +8,8 @@
 
 namespace vk0 {
 
-// Raises EArgumentError naming the text when it has fewer than three characters.
+// Raises EArgumentError when three is not three characters long, or naming
+// the text when it has fewer than three.
 std::string ReplaceLastThree(std::string_view text, std::string_view three);
 
 } // namespace vk0

@@ -1,6 +1,8 @@
 #include "errors/error_text.h"
 
+#include "errors/batch_errors.h"
 #include "errors/errors.h"
+#include "errors/usage_errors.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +51,21 @@ TEST(ShownErrorText, TurnsAnyThrownValueIntoItsMessage) {
       {std::make_exception_ptr(42), "Unknown error."},
   };
   for (const auto& row : rows) EXPECT_EQ(ShownErrorText(row.error), row.shown) << row.shown;
+}
+
+// The command line's own diagnostics go on after the message ("; nothing
+// was converted") and never take the full stop; the rest of the rule holds.
+TEST(ShownErrorText, AsRaisedKeepsTheMessageUnclosed) {
+  const struct {
+    std::exception_ptr error;
+    std::string shown;
+  } rows[] = {
+      {std::make_exception_ptr(std::bad_alloc()), "Out of memory"},
+      {std::make_exception_ptr(cli::EUsageError::MissingFile()), "missing FILE"},
+      {std::make_exception_ptr(EOutputCollision("a.vk0", "A.VK0", "a.obj")), "a.vk0 and A.VK0 would both write a.obj"},
+      {std::make_exception_ptr(42), "Unknown error"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ShownErrorText(row.error, TErrorEnding::AsRaised), row.shown) << row.shown;
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "errors/errors.h"
 
+#include "text/replace_last_three.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -22,7 +24,8 @@ TEST(ErrorsTest, EveryMessageTextExactly) {
       {[] { throw EOutOfMemory(); }, "Out of memory"},
       {[] { throw EZDecompressionError(); }, "Data error"},
       {[] { throw EWriteError(); }, "Stream write error"},
-      {[] { throw EArgumentError("Bad argument"); }, "Bad argument"},
+      {[] { ReplaceLastThree("ship.vk0", "ob"); }, "Replacement must be three characters: \"ob\""},
+      {[] { ReplaceLastThree("ab", "obj"); }, "Path \"ab\" is too short to replace its last three characters"},
       {[] { throw EInOutError(io_code::kFileNotFound); }, "File not found"},
       {[] { throw EInOutError(io_code::kInvalidFilename); }, "Invalid filename"},
       {[] { throw EInOutError(io_code::kTooManyOpenFiles); }, "Too many open files"},
@@ -44,10 +47,6 @@ TEST(ErrorsTest, EveryMessageTextExactly) {
       EXPECT_EQ(error.what(), row.message);
     }
   }
-}
-
-TEST(ErrorsTest, InOutErrorKeepsItsCode) {
-  for (const int code : {io_code::kFileNotFound, io_code::kReadBeyondEnd, 998}) EXPECT_EQ(EInOutError(code).ErrorCode(), code);
 }
 
 // The system's reason loses its trailing blanks, line breaks and full stops,

@@ -1,0 +1,37 @@
+#include "errors/usage_errors.h"
+
+namespace vk0::cli {
+namespace {
+
+std::string AboutOption(const std::string& shown, const std::string& fault) {
+  return "option '" + shown + "' " + fault;
+}
+
+} // namespace
+
+EUsageError EUsageError::UnknownOption(const std::string& shown) {
+  return EUsageError("unknown option '" + shown + "'");
+}
+EUsageError EUsageError::NeedsValue(const std::string& shown) {
+  return EUsageError(AboutOption(shown, "needs a value"));
+}
+EUsageError EUsageError::TakesNoValue(const std::string& shown) {
+  return EUsageError(AboutOption(shown, "takes no value"));
+}
+EUsageError EUsageError::NeedsJobCount(const std::string& shown, unsigned mostJobs) {
+  return EUsageError(AboutOption(shown, "needs a whole number from 1 to " + std::to_string(mostJobs)));
+}
+EUsageError EUsageError::NeedsFormat(const std::string& shown) {
+  return EUsageError(AboutOption(shown, "needs obj or glb"));
+}
+EUsageError EUsageError::MissingFile() { return EUsageError("missing FILE"); }
+EUsageError EUsageError::NulWithoutList() { return EUsageError("-0 needs --files-from"); }
+EUsageError EUsageError::TargetWithOutDir() { return EUsageError("-o and -d cannot be used together"); }
+EUsageError EUsageError::TargetWithManyFiles() { return EUsageError("-o needs exactly one FILE"); }
+EUsageError EUsageError::LibraryLineInGlb() { return EUsageError("--mtllib is for OBJ files, not --format glb"); }
+
+std::string UsageHintText(std::string_view programName) {
+  return "Try '" + std::string(programName) + " --help' for more information.";
+}
+
+} // namespace vk0::cli

@@ -1,0 +1,46 @@
+// The command line's usage errors: the texts vk0obj shows for a command line
+// it cannot follow. They speak the command line's own words (options, FILE),
+// so only the command line raises them.
+#pragma once
+
+#include "errors/errors.h"
+
+#include <string>
+#include <string_view>
+
+namespace vk0::cli {
+
+// A command line that cannot be followed; the message names the fault. Made
+// only by the named constructors, so every usage text is in this group.
+// SHOWN is an option as it was met: "-o" or "--output".
+class EUsageError : public Exception {
+public:
+  // "unknown option 'SHOWN'"
+  static EUsageError UnknownOption(const std::string& shown);
+  // "option 'SHOWN' needs a value": none follows, or it is empty.
+  static EUsageError NeedsValue(const std::string& shown);
+  // "option 'SHOWN' takes no value": a flag given "=VALUE".
+  static EUsageError TakesNoValue(const std::string& shown);
+  // "option 'SHOWN' needs a whole number from 1 to MOST"
+  static EUsageError NeedsJobCount(const std::string& shown, unsigned mostJobs);
+  // "option 'SHOWN' needs obj or glb"
+  static EUsageError NeedsFormat(const std::string& shown);
+  // "missing FILE": no model file and no list of them.
+  static EUsageError MissingFile();
+  // "-0 needs --files-from"
+  static EUsageError NulWithoutList();
+  // "-o and -d cannot be used together"
+  static EUsageError TargetWithOutDir();
+  // "-o needs exactly one FILE": more than one, a folder walked or a list.
+  static EUsageError TargetWithManyFiles();
+  // "--mtllib is for OBJ files, not --format glb"
+  static EUsageError LibraryLineInGlb();
+
+private:
+  explicit EUsageError(const std::string& message) : Exception(message) {}
+};
+
+// The line after every usage error: "Try 'PROGRAM --help' for more information."
+std::string UsageHintText(std::string_view programName);
+
+} // namespace vk0::cli
