@@ -158,11 +158,14 @@ TEST(ModelWriterTest, ReadModelsPackBackToTheSameFile) {
       ExpectSameModel(original, reread);
       // Nothing after the packs, and no pack larger than zlib's best.
       const std::size_t tables = 71 * static_cast<std::size_t>(original.Header.TextureCount);
-      EXPECT_EQ(bytes.size(), 32 + tables + reread.Header.IndexPackSize + reread.Header.VertexPackSize);
+      EXPECT_EQ(bytes.size(), 32 + tables + static_cast<std::size_t>(reread.Header.IndexPackSize) +
+                                  static_cast<std::size_t>(reread.Header.VertexPackSize));
       const std::vector<std::uint16_t> indices(original.Mesh.Indices.begin(), original.Mesh.Indices.end());
       const std::vector<TPackedVertex> vertices(original.PackedVertices.begin(), original.PackedVertices.end());
-      EXPECT_LE(reread.Header.IndexPackSize, test::ZlibCompress(test::IndexBytes(indices), 9).size());
-      EXPECT_LE(reread.Header.VertexPackSize, test::ZlibCompress(test::PackedVertexBytes(vertices), 9).size());
+      EXPECT_LE(static_cast<std::size_t>(reread.Header.IndexPackSize),
+                test::ZlibCompress(test::IndexBytes(indices), 9).size());
+      EXPECT_LE(static_cast<std::size_t>(reread.Header.VertexPackSize),
+                test::ZlibCompress(test::PackedVertexBytes(vertices), 9).size());
     }
   }
 }
