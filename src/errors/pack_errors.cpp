@@ -8,22 +8,20 @@ std::string MoreThanFileHolds(std::uint64_t count, std::string_view what, std::u
          std::to_string(limit) + " a model file can hold";
 }
 
-constexpr std::uint64_t kInt32Limit = 2147483647;
-
 } // namespace
 
 EPackError::EPackError(const std::string& reason) : Exception("Cannot write model file: " + reason) {}
 
-EPackError EPackError::TooManyVertices(std::uint64_t count) {
-  return EPackError(MoreThanFileHolds(count, "vertices", 65536));
+EPackError EPackError::TooManyVertices(std::uint64_t count, std::uint64_t limit) {
+  return EPackError(MoreThanFileHolds(count, "vertices", limit));
 }
 
-EPackError EPackError::TooManyMaterials(std::uint64_t count) {
-  return EPackError(MoreThanFileHolds(count, "material records", kInt32Limit));
+EPackError EPackError::TooManyMaterials(std::uint64_t count, std::uint64_t limit) {
+  return EPackError(MoreThanFileHolds(count, "material records", limit));
 }
 
-EPackError EPackError::TooManyIndices(std::uint64_t count) {
-  return EPackError(MoreThanFileHolds(count, "indices", kInt32Limit));
+EPackError EPackError::TooManyIndices(std::uint64_t count, std::uint64_t limit) {
+  return EPackError(MoreThanFileHolds(count, "indices", limit));
 }
 
 EPackError EPackError::GroupsUnlikeMaterials(std::uint64_t materialCount, std::uint64_t groupCount) {
@@ -50,9 +48,9 @@ EPackError EPackError::IndexOutOfRange(std::uint64_t indexNumber, std::uint64_t 
                     ", but the model has " + std::to_string(vertexCount) + " vertices");
 }
 
-EPackError EPackError::PackTooLarge(std::string_view packName, std::uint64_t byteCount) {
+EPackError EPackError::PackTooLarge(std::string_view packName, std::uint64_t byteCount, std::uint64_t limit) {
   return EPackError("the " + std::string(packName) + " pack needs " + std::to_string(byteCount) +
-                    " bytes, more than the " + std::to_string(kInt32Limit) + " a model file can hold");
+                    " bytes, more than the " + std::to_string(limit) + " a model file can hold");
 }
 
 } // namespace vk0

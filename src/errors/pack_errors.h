@@ -14,12 +14,11 @@ namespace vk0 {
 // Every message starts "Cannot write model file: ".
 class EPackError : public Exception {
 public:
-  // "... the model has N vertices, more than the 65536 a model file can hold"
-  static EPackError TooManyVertices(std::uint64_t count);
-  // "... the model has N material records, more than the 2147483647 a model
-  // file can hold"; the same for "indices".
-  static EPackError TooManyMaterials(std::uint64_t count);
-  static EPackError TooManyIndices(std::uint64_t count);
+  // "... the model has N vertices, more than the LIMIT a model file can
+  // hold"; the same for "material records" and "indices".
+  static EPackError TooManyVertices(std::uint64_t count, std::uint64_t limit);
+  static EPackError TooManyMaterials(std::uint64_t count, std::uint64_t limit);
+  static EPackError TooManyIndices(std::uint64_t count, std::uint64_t limit);
   // "... the model has M material records but G face groups"
   static EPackError GroupsUnlikeMaterials(std::uint64_t materialCount, std::uint64_t groupCount);
   // "... the model carries codes for C vertices but has V vertices"
@@ -30,9 +29,9 @@ public:
   static EPackError TextureCoordinateOutOfRange(std::uint64_t vertexNumber);
   // "... index I refers to vertex N, but the model has C vertices"
   static EPackError IndexOutOfRange(std::uint64_t indexNumber, std::uint64_t vertexNumber, std::uint64_t vertexCount);
-  // "... the NAME pack needs B bytes, more than the 2147483647 a model file
-  // can hold", NAME being "index" or "vertex"
-  static EPackError PackTooLarge(std::string_view packName, std::uint64_t byteCount);
+  // "... the NAME pack needs B bytes, more than the LIMIT a model file can
+  // hold", NAME being "index" or "vertex"
+  static EPackError PackTooLarge(std::string_view packName, std::uint64_t byteCount, std::uint64_t limit);
 
 private:
   explicit EPackError(const std::string& reason);

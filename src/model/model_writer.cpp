@@ -31,9 +31,9 @@ static_assert(sizeof(TMaterialName) == 51 && sizeof(TFaceGroup) == 20 && sizeof(
 // The counts a model file holds: 16-bit indices reach 65,536 vertices, the
 // header counts the rest in int32, and each material record has its group.
 void CheckCounts(std::size_t vertexCount, std::size_t materialCount, std::size_t groupCount, std::size_t indexCount) {
-  if (vertexCount > kMaxVertices) throw EPackError::TooManyVertices(vertexCount);
-  if (materialCount > kMaxCount) throw EPackError::TooManyMaterials(materialCount);
-  if (indexCount > kMaxCount) throw EPackError::TooManyIndices(indexCount);
+  if (vertexCount > kMaxVertices) throw EPackError::TooManyVertices(vertexCount, kMaxVertices);
+  if (materialCount > kMaxCount) throw EPackError::TooManyMaterials(materialCount, kMaxCount);
+  if (indexCount > kMaxCount) throw EPackError::TooManyIndices(indexCount, kMaxCount);
   if (groupCount != materialCount) throw EPackError::GroupsUnlikeMaterials(materialCount, groupCount);
 }
 
@@ -138,7 +138,7 @@ private:
 
 std::vector<std::uint8_t> DeflatePack(std::span<const std::byte> bytes, std::string_view packName) {
   std::vector<std::uint8_t> pack = TPackDeflater().Deflate(bytes);
-  if (pack.size() > kMaxCount) throw EPackError::PackTooLarge(packName, pack.size());
+  if (pack.size() > kMaxCount) throw EPackError::PackTooLarge(packName, pack.size(), kMaxCount);
   return pack;
 }
 

@@ -24,7 +24,7 @@ namespace vk0 {
 // packs back to the same header values, records, indices and codes.
 //
 // Raises EPackError, checking in this order: more than 65,536 vertices;
-// more material records or indices than an int32 counts; face groups not
+// more material records or indices than an int32 can count; face groups not
 // one per material record; carried codes neither none nor one per vertex;
 // then vertex by vertex a coordinate that is not finite or a texture
 // coordinate outside -128..128; then index by index a vertex beyond the
