@@ -2,6 +2,7 @@
 
 #include "model/unpack.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 
@@ -21,22 +22,23 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 // which keeps order), though several codes may give one float.
 class TCodeLine {
 public:
-  explicit TCodeLine(float range) : range_(range), rising_(!std::signbit(range)) {}
+  explicit TCodeLine(float range) : range_(range), rising_(!std::signbit(range)), followsOrder_(FollowsCodeOrder(range)) {}
 
   float At(std::uint32_t code) const { return Dequantize(static_cast<std::uint16_t>(code), range_); }
 
   // The lowest code whose value does not come before target in the codes'
-  // order; kCodeCount when every value does.
+  // order; kCodeCount when every value does. Searched first in a few codes
+  // around where the arithmetic puts target, when the values are spread
+  // evenly enough for that, and in all codes when the answer lies outside.
   std::uint32_t FirstNotBefore(float target) const {
-    std::uint32_t low = 0, high = kCodeCount;
-    while (low < high) {
-      const std::uint32_t middle = (low + high) / 2;
-      if (Precedes(At(middle), target))
-        low = middle + 1;
-      else
-        high = middle;
+    if (followsOrder_) {
+      const double estimate = (static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0);
+      const auto guess = static_cast<std::uint32_t>(std::clamp(estimate, 0.0, double{kCodeCount - 1}));
+      const std::uint32_t low = guess < 2 ? 0 : guess - 2, high = std::min(guess + 2, kCodeCount);
+      if ((low == 0 || Precedes(At(low - 1), target)) && (high == kCodeCount || !Precedes(At(high), target)))
+        return FirstNotBefore(target, low, high);
     }
-    return low;
+    return FirstNotBefore(target, 0, kCodeCount);
   }
 
   // Whether value lies strictly nearer later than earlier, the values of two
@@ -55,8 +57,21 @@ public:
 private:
   bool Precedes(float a, float b) const { return rising_ ? Before(a, b) : Before(b, a); }
 
+  // The same, for an answer known to lie in low..high.
+  std::uint32_t FirstNotBefore(float target, std::uint32_t low, std::uint32_t high) const {
+    while (low < high) {
+      const std::uint32_t middle = (low + high) / 2;
+      if (Precedes(At(middle), target))
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low;
+  }
+
   float range_;
   bool rising_;
+  bool followsOrder_;
 };
 
 } // namespace
