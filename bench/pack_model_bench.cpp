@@ -117,7 +117,8 @@ std::span<const std::byte> VertexBytes() { return std::as_bytes(std::span(BigMod
 void BM_DeflatePacks(benchmark::State& state) {
   const TDeflateSetting& setting = kSettings[state.range(0)];
   state.SetLabel(setting.name);
-  for (auto _ : state) benchmark::DoNotOptimize(DeflatedSize(IndexBytes(), setting) + DeflatedSize(VertexBytes(), setting));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(DeflatedSize(IndexBytes(), setting) + DeflatedSize(VertexBytes(), setting));
 }
 BENCHMARK(BM_DeflatePacks)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -60,7 +60,8 @@ void CheckIndices(const std::vector<std::uint32_t>& indices, std::size_t vertexC
 
 // The carried scale of one axis where it reaches every coordinate on it,
 // otherwise the largest absolute coordinate.
-float AxisScale(const std::vector<TLooseVertex>& vertices, float TLooseVertex::*axis, const std::optional<float>& carried) {
+float AxisScale(const std::vector<TLooseVertex>& vertices, float TLooseVertex::*axis,
+                const std::optional<float>& carried) {
   float largest = 0;
   for (const TLooseVertex& v : vertices) largest = std::max(largest, std::abs(v.*axis));
   if (carried && (vertices.empty() || (std::isfinite(*carried) && largest <= std::abs(*carried)))) return *carried;

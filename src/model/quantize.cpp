@@ -22,7 +22,8 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 // which keeps order), though several codes may give one float.
 class TCodeLine {
 public:
-  explicit TCodeLine(float range) : range_(range), rising_(!std::signbit(range)), followsOrder_(FollowsCodeOrder(range)) {}
+  explicit TCodeLine(float range)
+      : range_(range), rising_(!std::signbit(range)), followsOrder_(FollowsCodeOrder(range)) {}
 
   float At(std::uint32_t code) const { return Dequantize(static_cast<std::uint16_t>(code), range_); }
 

@@ -116,24 +116,35 @@ std::vector<TRoundTripRow> RoundTripRows() {
                       .Indices(RandomIndices(60, 40, 2)),
                   true});
   rows.push_back({"negative scales",
-                  test::ModelFileBuilder().Scale(-2.0f, -0.001f, -300.0f).Vertices(RandomVertices(30, 3)).Indices(
-                      RandomIndices(30, 30, 4)),
+                  test::ModelFileBuilder()
+                      .Scale(-2.0f, -0.001f, -300.0f)
+                      .Vertices(RandomVertices(30, 3))
+                      .Indices(RandomIndices(30, 30, 4)),
                   true});
   rows.push_back({"tiny and huge scales",
-                  test::ModelFileBuilder().Scale(1e-30f, 3e38f, 1.0f).Vertices(RandomVertices(30, 5)).Indices(
-                      RandomIndices(9, 30, 6)),
+                  test::ModelFileBuilder()
+                      .Scale(1e-30f, 3e38f, 1.0f)
+                      .Vertices(RandomVertices(30, 5))
+                      .Indices(RandomIndices(9, 30, 6)),
                   true});
   rows.push_back({"zero scales", // every code gives a zero of one sign or the other
-                  test::ModelFileBuilder().ScaleBits(0, 0x80000000, 0).Vertices(RandomVertices(30, 7)).Indices(
-                      RandomIndices(9, 30, 8)),
+                  test::ModelFileBuilder()
+                      .ScaleBits(0, 0x80000000, 0)
+                      .Vertices(RandomVertices(30, 7))
+                      .Indices(RandomIndices(9, 30, 8)),
                   false});
   rows.push_back({"subnormal scales", // many codes give one float
-                  test::ModelFileBuilder().ScaleBits(0x00012345, 0x80000007, 0x007FFFFF).Vertices(RandomVertices(30, 9)).Indices(
-                      RandomIndices(9, 30, 10)),
+                  test::ModelFileBuilder()
+                      .ScaleBits(0x00012345, 0x80000007, 0x007FFFFF)
+                      .Vertices(RandomVertices(30, 9))
+                      .Indices(RandomIndices(9, 30, 10)),
                   false});
   rows.push_back({"65,536 vertices",
-                  test::ModelFileBuilder().Scale(1.0f, 100.0f, 0.25f).Material("m").Vertices(RandomVertices(65536, 11)).Indices(
-                      RandomIndices(3000, 65536, 12)),
+                  test::ModelFileBuilder()
+                      .Scale(1.0f, 100.0f, 0.25f)
+                      .Material("m")
+                      .Vertices(RandomVertices(65536, 11))
+                      .Indices(RandomIndices(3000, 65536, 12)),
                   true});
   rows.push_back({"no triangles", test::ModelFileBuilder().Scale(4, 5, 6).Vertices(RandomVertices(5, 13)), true});
   // With no vertex to reach, any carried scale stands, even one that is not a number.
