@@ -23,7 +23,6 @@ namespace {
 
 constexpr std::size_t kMaxVertices = 65536; // a 16-bit index reaches them all
 constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
-constexpr float kTextureRange = 128.0f; // UnpackVertex's range for U and V
 
 static_assert(sizeof(TMaterialName) == 51 && sizeof(TFaceGroup) == 20 && sizeof(TPackedVertex) == 12,
               "the records are written straight from memory");

@@ -119,12 +119,12 @@ float Dequantize(std::uint16_t code, float range) { return Dequantize(code, Deco
 bool FollowsCodeOrder(float range) { return Decompose(range).Normal; }
 
 TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale) {
-  return UnpackVertex(packed, Decompose(scale.X), Decompose(scale.Y), Decompose(scale.Z), Decompose(128.0f));
+  return UnpackVertex(packed, Decompose(scale.X), Decompose(scale.Y), Decompose(scale.Z), Decompose(kTextureRange));
 }
 
 void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, TZeroedArray<TMeshVertex>& vertices) {
   if (vertices.size() != packed.size()) vertices = TZeroedArray<TMeshVertex>(packed.size());
-  const TRangeFactor x = Decompose(scale.X), y = Decompose(scale.Y), z = Decompose(scale.Z), texture = Decompose(128.0f);
+  const TRangeFactor x = Decompose(scale.X), y = Decompose(scale.Y), z = Decompose(scale.Z), texture = Decompose(kTextureRange);
   for (std::size_t i = 0; i < packed.size(); ++i) vertices[i] = UnpackVertex(packed[i], x, y, z, texture);
 }
 
@@ -137,7 +137,7 @@ void UnpackVertexPart(std::span<const TPackedVertex> packed, const TScale& scale
       out[i].Z = Dequantize(packed[i].PZ, z);
     }
   } else {
-    const TRangeFactor texture = Decompose(128.0f);
+    const TRangeFactor texture = Decompose(kTextureRange);
     for (std::size_t i = 0; i < packed.size(); ++i) {
       out[i].U = Dequantize(packed[i].PU, texture);
       out[i].V = Dequantize(packed[i].PV, texture);

@@ -26,7 +26,10 @@ bool FollowsCodeOrder(float range);
 // code / 65535 x 2 - 1 in the extended format, from -1 to +1.
 TExtended CodePosition(std::uint16_t code);
 
-// Positions from the header's scale, texture coordinates with the range 128,
+// The range of every texture coordinate, U and V alike: -128..+128.
+inline constexpr float kTextureRange = 128.0f;
+
+// Positions from the header's scale, texture coordinates with kTextureRange,
 // and the two bytes as fractions of 256.
 TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale);
 
