@@ -1,9 +1,9 @@
 #include "model/reader.h"
 
 #include "errors/errors.h"
+#include "io/file_source.h"
 #include "model/inflate_pack.h"
 #include "numeric/little_endian.h"
-#include "io/file_source.h"
 
 #include <bit>
 #include <cstddef>
