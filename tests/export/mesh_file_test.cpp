@@ -10,10 +10,9 @@
 #include "support/test_helpers.h"
 #include "text/number_text.h"
 
-#include <cerrno>
-
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <numeric>
 
 namespace vk0 {
@@ -42,12 +41,12 @@ TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
   mesh.model.Indices = {0, 1, 2, 65535, 0, 1};
   mesh.header.IndexCount = 6;
   EXPECT_EQ(ObjText(mesh), kHead +
-                                    "v -1.5 2 -0.25\r\n"
-                                    "v 0 0 1.00000002725642E16\r\n"
-                                    "vt 0.5 -0.75\r\n"
-                                    "vt -128 0\r\n"
-                                    "f 3/3 2/2 1/1\r\n"
-                                    "f 2/2 1/1 65536/65536\r\n");
+                                "v -1.5 2 -0.25\r\n"
+                                "v 0 0 1.00000002725642E16\r\n"
+                                "vt 0.5 -0.75\r\n"
+                                "vt -128 0\r\n"
+                                "f 3/3 2/2 1/1\r\n"
+                                "f 2/2 1/1 65536/65536\r\n");
 }
 
 TEST_F(MeshFileTest, IndicesLeftOverAfterTheLastTriangleAreIgnored) {
