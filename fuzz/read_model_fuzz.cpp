@@ -1,19 +1,14 @@
-// Feeds arbitrary bytes through reading a model file and unpacking its
-// vertices. Every failure must be one of the converter's own errors, or
-// memory running out (std::bad_alloc, which a conversion run reports as
-// its own error); anything else (a crash, a sanitizer report, a leak) is a
-// finding.
+// Feeds arbitrary bytes through reading a model file and writing it as the
+// MTL and OBJ pair and as a GLB, all in memory. Every failure must be one
+// of the converter's own errors, or memory running out (std::bad_alloc,
+// which a conversion run reports as its own error); anything else (a
+// crash, a sanitizer report, a leak) is a finding.
+#include "convert_in_memory.h"
 #include "errors/errors.h"
-#include "model/reader.h"
-#include "model/unpack.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <new>
-#include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -41,24 +36,12 @@ bool ClaimsLargeArrays(const std::uint8_t* data, std::size_t size) {
          LargeButInRange(CountAt(data, 8), 12);
 }
 
-std::string ScratchPath() {
-  const std::filesystem::path folder =
-      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  return (folder / ("vk0-fuzz-" + std::to_string(::getpid()) + ".vk0")).string();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (ClaimsLargeArrays(data, size)) return -1; // not added to the corpus
-  static const std::string path = ScratchPath();
-  {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  }
   try {
-    vk0::TModelFile model = vk0::ReadModelFile(path, [](vk0::THeaderField, const vk0::TModelHeader&) {});
-    vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+    vk0::ConvertInMemory({data, size});
   } catch (const vk0::Exception&) {
   } catch (const std::bad_alloc&) {
   }

@@ -2,6 +2,8 @@
 
 #include "errors/errors.h"
 #include "export/material_switches.h"
+#include "io/file_sink.h"
+#include "io/memory_sink.h"
 #include "numeric/little_endian.h" // the GLB's numbers are copied as they lie in memory
 #include "text/percent_encoding.h"
 #include "text/windows_1252.h"
@@ -167,7 +169,7 @@ template <typename T> std::uint8_t* Put(std::uint8_t* out, T value) {
 // time it fills, so a file of any size never sits whole in memory.
 class TChunkedBytes {
 public:
-  explicit TChunkedBytes(const TGlbByteSink& sink)
+  explicit TChunkedBytes(const TByteSink& sink)
       : sink_(sink), buffer_(std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize)) {}
 
   void PutBytes(const void* data, std::size_t count) {
@@ -202,7 +204,7 @@ public:
 
 private:
   static constexpr std::size_t kBufferSize = 256 * 1024;
-  const TGlbByteSink& sink_;
+  const TByteSink& sink_;
   std::unique_ptr<std::uint8_t[]> buffer_;
   std::size_t used_ = 0;
 };
@@ -273,7 +275,7 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMe
   return plan;
 }
 
-void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices, const TGlbByteSink& sink) {
+void PutGlb(const TByteSink& sink, const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices) {
   TChunkedBytes bytes(sink);
   std::uint8_t header[kFileHeaderSize + kChunkHeaderSize];
   Put(Put(Put(Put(Put(header, kGlbMagic), std::uint32_t{2}), static_cast<std::uint32_t>(plan.FileSize)),
@@ -298,7 +300,7 @@ std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh
   const TGlbPlan plan = PlanGlb(header, model, vertices);
   std::vector<std::uint8_t> file;
   file.reserve(plan.FileSize);
-  PutGlb(plan, model, vertices, [&file](const std::uint8_t* bytes, std::size_t count) { file.insert(file.end(), bytes, bytes + count); });
+  PutGlb(MemorySink(file), plan, model, vertices);
   return file;
 }
 
@@ -310,7 +312,7 @@ TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, co
                          const TMeshVertices& vertices) {
   const TGlbPlan plan = PlanGlb(header, model, vertices);
   TOutputFile file(path);
-  PutGlb(plan, model, vertices, [&file](const std::uint8_t* bytes, std::size_t count) { file.Write(bytes, count); });
+  PutGlb(OutputFileSink(file), plan, model, vertices);
   file.Close();
   return file;
 }

@@ -3,13 +3,13 @@
 // one file that engines, viewers and web pages load directly.
 #pragma once
 
+#include "io/byte_sink.h"
 #include "model/mesh_vertices.h"
 #include "model/model.h"
 #include "os/output_file.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,8 +69,7 @@ struct TGlbPlan {
 TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices);
 
 // Hands the planned file's bytes to the sink in order, in pieces of at most
-// 256 KiB, so the file never sits whole in memory.
-using TGlbByteSink = std::function<void(const std::uint8_t* bytes, std::size_t count)>;
-void PutGlb(const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices, const TGlbByteSink& sink);
+// 256 KiB, so the file never sits whole in memory. The sink's errors pass.
+void PutGlb(const TByteSink& sink, const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices);
 
 } // namespace vk0

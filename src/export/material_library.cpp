@@ -1,13 +1,14 @@
 #include "export/material_library.h"
 
 #include "export/file_comments.h"
-#include "text/line_list.h"
+#include "export/line_list.h"
+#include "io/file_sink.h"
 #include "text/number_text.h"
 
 namespace vk0 {
 
-TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
-  TLineList lines(path);
+void PutMaterialLibrary(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model) {
+  TLineList lines(sink);
   lines.Add(kMaterialLibraryTitle);
   lines.Add({"# Material count: ", IntegerText(header.TextureCount)});
   lines.Add({"# ", kMakerWebAddress});
@@ -17,7 +18,13 @@ TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& he
     lines.Add({"map_Kd ", name});
     lines.Add("");
   }
-  return lines.Save();
+  lines.Flush();
+}
+
+TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& header, const TVarnokmesh& model) {
+  TFileSink file(path);
+  PutMaterialLibrary(file.Sink(), header, model);
+  return file.Save();
 }
 
 } // namespace vk0

@@ -2,6 +2,7 @@
 // the model, each using the name as its diffuse texture file.
 #pragma once
 
+#include "io/byte_sink.h"
 #include "model/model.h"
 #include "os/output_file.h"
 
@@ -9,10 +10,14 @@
 
 namespace vk0 {
 
-// Saves the library for the path: three comment lines, then "newmtl
-// material_NAME", "map_Kd NAME" and an empty line per material. Returns the
-// completed file, which replaces any file at the path once placed
-// (PlaceOutputs). Raises the line list's saving errors.
+// Hands the library's text to the sink: three comment lines, then "newmtl
+// material_NAME", "map_Kd NAME" and an empty line per material. The sink's
+// errors pass.
+void PutMaterialLibrary(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model);
+
+// The same saved for the path. Returns the completed file, which replaces
+// any file at the path once placed (PlaceOutputs). Raises the file sink's
+// saving errors.
 [[nodiscard]] TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& header, const TVarnokmesh& model);
 
 } // namespace vk0

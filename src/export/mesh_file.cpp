@@ -1,10 +1,11 @@
 #include "export/mesh_file.h"
 
 #include "export/file_comments.h"
+#include "export/line_list.h"
 #include "export/material_switches.h"
+#include "io/file_sink.h"
 #include "os/memory.h"
 #include "text/float_text_buffer.h"
-#include "text/line_list.h"
 
 #include <algorithm>
 #include <charconv>
@@ -133,6 +134,20 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
 
 } // namespace
 
+void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model,
+             const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
+             const std::optional<std::string>& libraryLine) {
+  TLineList lines(sink);
+  lines.Add(kMeshFileTitle);
+  lines.Add({"# ", kMakerWebAddress});
+  if (libraryLine) lines.Add(*libraryLine);
+  lines.Add("o Modell");
+  AddVertexLines(lines, vertices);
+  if (betweenVerticesAndFaces) betweenVerticesAndFaces();
+  AddFaceLines(lines, header, model, vertices.size());
+  lines.Flush();
+}
+
 TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
                           const std::function<void()>& betweenVerticesAndFaces,
                           const std::optional<std::string>& libraryLine) {
@@ -142,15 +157,9 @@ TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, c
 TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
                           const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
                           const std::optional<std::string>& libraryLine) {
-  TLineList lines(path);
-  lines.Add(kMeshFileTitle);
-  lines.Add({"# ", kMakerWebAddress});
-  if (libraryLine) lines.Add(*libraryLine);
-  lines.Add("o Modell");
-  AddVertexLines(lines, vertices);
-  if (betweenVerticesAndFaces) betweenVerticesAndFaces();
-  AddFaceLines(lines, header, model, vertices.size());
-  return lines.Save();
+  TFileSink file(path);
+  PutMesh(file.Sink(), header, model, vertices, betweenVerticesAndFaces, libraryLine);
+  return file.Save();
 }
 
 } // namespace vk0

@@ -3,6 +3,7 @@
 // switch where each face group starts.
 #pragma once
 
+#include "io/byte_sink.h"
 #include "model/mesh_vertices.h"
 #include "model/model.h"
 #include "os/output_file.h"
@@ -13,16 +14,22 @@
 
 namespace vk0 {
 
-// Saves the mesh for the path and returns the completed file, which
-// replaces any file at the path once placed (PlaceOutputs). Positions are
-// written with X negated, texture coordinates with V negated, and each
+// Hands the mesh's text to the sink, in pieces as it is made. Positions
+// are written with X negated, texture coordinates with V negated, and each
 // triangle's corners in reverse order. betweenVerticesAndFaces runs once,
-// after the vertex lines are built and before the first face line, so the
+// after the vertex lines are made and before the first face line, so the
 // caller can report the face groups in order with the file's lines.
 // A library line, when given ("mtllib NAME.mtl", see
 // material_library_line.h), stands after the two comment lines.
-// Raises the line list's saving errors, after betweenVerticesAndFaces.
-// The vertices are the model's Vertices.
+// The sink's errors pass.
+void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model,
+             const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
+             const std::optional<std::string>& libraryLine = std::nullopt);
+
+// The same saved for the path: returns the completed file, which replaces
+// any file at the path once placed (PlaceOutputs). Raises the file sink's
+// saving errors, after betweenVerticesAndFaces. The vertices are the
+// model's Vertices.
 [[nodiscard]] TOutputFile WriteMeshFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
                                         const std::function<void()>& betweenVerticesAndFaces,
                                         const std::optional<std::string>& libraryLine = std::nullopt);

@@ -1,10 +1,16 @@
 #include "export/glb_file.h"
 
 #include "errors/errors.h"
+#include "support/create_error.h"
+#include "support/material_switch_cases.h"
+#include "support/mesh_fixture.h"
+#include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -14,41 +20,9 @@ namespace vk0 {
 namespace {
 
 using nlohmann::json;
-
-TMaterialName Name(std::string_view text) {
-  TMaterialName name;
-  name.Length = static_cast<std::uint8_t>(text.size());
-  std::memcpy(name.Chars, text.data(), text.size());
-  return name;
-}
-
-struct MeshFixture {
-  TModelHeader header;
-  TVarnokmesh model;
-
-  // Vertices whose X is their number, and the indices 0, 1, 2, 3, ...
-  static MeshFixture Triangles(int triangles, std::size_t vertexCount) {
-    MeshFixture mesh;
-    mesh.model.Vertices = TZeroedArray<TMeshVertex>(vertexCount);
-    for (std::size_t i = 0; i < vertexCount; ++i) mesh.model.Vertices[i].X = static_cast<float>(i);
-    mesh.header.IndexCount = 3 * triangles;
-    mesh.model.Indices = TZeroedArray<std::uint16_t>(static_cast<std::size_t>(mesh.header.IndexCount));
-    std::iota(mesh.model.Indices.begin(), mesh.model.Indices.end(), 0);
-    return mesh;
-  }
-  template <class T>
-  static void Append(TZeroedArray<T>& array, const T& value) {
-    TZeroedArray<T> longer(array.size() + 1);
-    std::copy(array.begin(), array.end(), longer.begin());
-    longer[array.size()] = value;
-    array = std::move(longer);
-  }
-  void AddMaterial(std::string_view name, std::uint32_t firstFace) {
-    Append(model.Materials, Name(name));
-    Append(model.Groups, TFaceGroup{0, firstFace, 1, 0, 0});
-    header.TextureCount = static_cast<std::int32_t>(model.Materials.size());
-  }
-};
+using test::MeshFixture;
+using test::ReadBytes;
+using test::TempDir;
 
 std::uint32_t U32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
   std::uint32_t value;
@@ -164,28 +138,12 @@ std::string PrimitivePattern(const Glb& glb) {
 }
 
 TEST(GlbFileTest, OnePrimitivePerRunBetweenTheObjsMaterialSwitches) {
-  const struct {
-    const char* name;
-    std::vector<std::uint32_t> firstFaces; // group k belongs to material 'a' + k
-    int triangles;
-    const char* primitives;
-  } cases[] = {
-      {"in order", {0, 2}, 3, "a01b2"},
-      {"first group starts late", {1, 2}, 3, "-0a1b2"},
-      {"out of order", {2, 0}, 3, "-01a2"},
-      {"equal starts", {1, 1}, 3, "-0a12"},
-      {"a group behind the cursor blocks the rest", {1, 0, 2}, 3, "-0a12"},
-      {"start at the triangle count", {0, 3}, 3, "a012"},
-      {"start FF FF FF FF", {0xFFFFFFFFu}, 3, "-012"},
-      {"no materials", {}, 2, "-01"},
-      {"no triangles", {0}, 0, ""},
-  };
-  for (const auto& c : cases) {
-    MeshFixture mesh = MeshFixture::Triangles(c.triangles, 3 * static_cast<std::size_t>(c.triangles));
-    for (std::size_t k = 0; k < c.firstFaces.size(); ++k)
-      mesh.AddMaterial(std::string(1, static_cast<char>('a' + k)), c.firstFaces[k]);
+  for (const auto& c : test::kMaterialSwitchCases) {
+    const MeshFixture mesh = test::MaterialSwitchMesh(c, 3 * static_cast<std::size_t>(c.triangles));
+    // Triangles before the first switch are a run with no material.
+    const bool unnamedFirst = !c.switches.empty() && c.switches[0] >= '0' && c.switches[0] <= '9';
     const Glb glb(BuildGlb(mesh.header, mesh.model));
-    EXPECT_EQ(PrimitivePattern(glb), c.primitives) << c.name;
+    EXPECT_EQ(PrimitivePattern(glb), (unnamedFirst ? "-" : "") + c.switches) << c.name;
     EXPECT_EQ(glb.Json.value("materials", json::array()).size(), c.firstFaces.size()) << c.name;
   }
 }
@@ -287,6 +245,38 @@ TEST(GlbFileTest, TheBinaryChunkMustLeaveTheFileUnder4GiB) {
         << c.vertices;
     EXPECT_EQ(byteLength, c.byteLength) << c.vertices;
   }
+}
+
+// The file version saves what BuildGlb makes; a model it refuses is
+// refused before the file is created, so that error is the one raised.
+TEST(GlbFileTest, TheFileIsSavedWholeOrNotAtAll) {
+  TempDir dir;
+  const MeshFixture good = MeshFixture::Triangles(2, 6), refused = MeshFixture::Triangles(2, 5);
+  const struct {
+    std::string path;
+    const MeshFixture& mesh;
+    int posixError;      // 0: no creation error
+    const char* message; // the model's refusal, or ""
+  } cases[] = {
+      {dir.File("model.glb"), good, 0, ""},
+      {dir.File("missing/model.glb"), good, ENOENT, ""},
+      {dir.File("missing/model.glb"), refused, 0, "Cannot write GLB: triangle 2 uses vertex 6, but the model has 5 vertices"},
+  };
+  for (const auto& c : cases) {
+    try {
+      TOutputFile file = WriteGlbFile(c.path, c.mesh.header, c.mesh.model);
+      PlaceOutputs({&file});
+      EXPECT_EQ(c.posixError, 0) << c.path;
+      EXPECT_STREQ(c.message, "") << c.path;
+      const std::vector<std::uint8_t> expected = BuildGlb(c.mesh.header, c.mesh.model);
+      EXPECT_EQ(ReadBytes(c.path), std::string(expected.begin(), expected.end()));
+    } catch (const EFCreateError& error) {
+      EXPECT_TRUE(test::IsCreateError(error.what(), c.path, c.posixError));
+    } catch (const Exception& error) {
+      EXPECT_EQ(error.what(), std::string(c.message)) << c.path;
+    }
+  }
+  EXPECT_EQ(test::FileNamesIn(dir.Path()), std::set<std::string>{"model.glb"});
 }
 
 } // namespace

@@ -1,10 +1,15 @@
 #include "export/material_library.h"
 
+#include "errors/errors.h"
 #include "export/file_comments.h"
+#include "io/memory_sink.h"
+#include "support/create_error.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 
 namespace vk0 {
 namespace {
@@ -35,17 +40,36 @@ TEST(MaterialLibraryTest, WritesOneEntryPerMaterialByteForByte) {
       {{MaterialName(3, "abcdef"), MaterialName(255, fifty)},
        "newmtl material_abc\r\nmap_Kd abc\r\n\r\nnewmtl material_" + fifty + "\r\nmap_Kd " + fifty + "\r\n\r\n"},
   };
-  TempDir dir;
   for (const auto& c : cases) {
     TModelHeader header;
     header.TextureCount = static_cast<std::int32_t>(c.materials.size());
     TVarnokmesh model;
     model.Materials = TZeroedArray<TMaterialName>(std::span<const TMaterialName>(c.materials));
     model.Groups = TZeroedArray<TFaceGroup>(c.materials.size());
-    TOutputFile library = WriteMaterialLibrary(dir.File("model.mtl"), header, model);
-    PlaceOutputs({&library});
-    EXPECT_EQ(ReadBytes(dir.File("model.mtl")), Header(header.TextureCount) + c.entries);
+    std::string text;
+    PutMaterialLibrary(MemorySink(text), header, model);
+    EXPECT_EQ(text, Header(header.TextureCount) + c.entries);
   }
+}
+
+TEST(MaterialLibraryTest, TheFileIsSavedWholeOrNotAtAll) {
+  TempDir dir;
+  TModelHeader header;
+  header.TextureCount = 1;
+  TVarnokmesh model;
+  model.Materials = {MaterialName(5, "a.png")};
+  model.Groups = TZeroedArray<TFaceGroup>(1);
+  const std::string expected = Header(1) + "newmtl material_a.png\r\nmap_Kd a.png\r\n\r\n";
+  TOutputFile library = WriteMaterialLibrary(dir.File("model.mtl"), header, model);
+  PlaceOutputs({&library});
+  EXPECT_EQ(ReadBytes(dir.File("model.mtl")), expected);
+  try {
+    (void)WriteMaterialLibrary(dir.File("missing/model.mtl"), header, model);
+    ADD_FAILURE() << "saved into a missing folder";
+  } catch (const EFCreateError& error) {
+    EXPECT_TRUE(test::IsCreateError(error.what(), dir.File("missing/model.mtl"), ENOENT));
+  }
+  EXPECT_EQ(test::FileNamesIn(dir.Path()), std::set<std::string>{"model.mtl"});
 }
 
 } // namespace

@@ -1,33 +1,33 @@
 #include "export/mesh_file.h"
 
+#include "errors/errors.h"
 #include "export/file_comments.h"
+#include "io/memory_sink.h"
+#include "support/create_error.h"
+#include "support/material_switch_cases.h"
+#include "support/mesh_fixture.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
 #include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <numeric>
 
 namespace vk0 {
 namespace {
 
-using test::MaterialName;
+using test::MeshFixture;
 using test::ReadBytes;
 using test::TempDir;
 
 const std::string kHead = "# Varnok ojject, converted from vk0\r\n# " + std::string(kMakerWebAddress) + "\r\no Modell\r\n";
 
-struct MeshFixture {
-  TModelHeader header;
-  TVarnokmesh model;
-};
-
-std::string WriteAndRead(const MeshFixture& mesh) {
-  TempDir dir;
-  TOutputFile file = WriteMeshFile(dir.File("model.obj"), mesh.header, mesh.model, {});
-  PlaceOutputs({&file});
-  return ReadBytes(dir.File("model.obj"));
+std::string ObjText(const MeshFixture& mesh, const std::optional<std::string>& libraryLine = std::nullopt) {
+  std::string text;
+  PutMesh(MemorySink(text), mesh.header, mesh.model, TMeshVertices(mesh.model.Vertices), {}, libraryLine);
+  return text;
 }
 
 class MeshFileTest : public ::testing::Test {
@@ -40,13 +40,13 @@ TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
   mesh.model.Vertices = {{1.5f, 2.0f, -0.25f, 0.5f, 0.75f, 0.5f, 0.25f}, {0.0f, -0.0f, 1e16f, -128.0f, -0.0f, 0, 0}};
   mesh.model.Indices = {0, 1, 2, 65535, 0, 1};
   mesh.header.IndexCount = 6;
-  EXPECT_EQ(WriteAndRead(mesh), kHead +
-                                    "v -1.5 2 -0.25\r\n"
-                                    "v 0 0 1.00000002725642E16\r\n"
-                                    "vt 0.5 -0.75\r\n"
-                                    "vt -128 0\r\n"
-                                    "f 3/3 2/2 1/1\r\n"
-                                    "f 2/2 1/1 65536/65536\r\n");
+  EXPECT_EQ(ObjText(mesh), kHead +
+                                "v -1.5 2 -0.25\r\n"
+                                "v 0 0 1.00000002725642E16\r\n"
+                                "vt 0.5 -0.75\r\n"
+                                "vt -128 0\r\n"
+                                "f 3/3 2/2 1/1\r\n"
+                                "f 2/2 1/1 65536/65536\r\n");
 }
 
 TEST_F(MeshFileTest, IndicesLeftOverAfterTheLastTriangleAreIgnored) {
@@ -55,7 +55,7 @@ TEST_F(MeshFileTest, IndicesLeftOverAfterTheLastTriangleAreIgnored) {
     mesh.model.Indices = TZeroedArray<std::uint16_t>(static_cast<std::size_t>(indexCount), 9);
     std::iota(mesh.model.Indices.begin(), mesh.model.Indices.begin() + 6, 0);
     mesh.header.IndexCount = indexCount;
-    EXPECT_EQ(WriteAndRead(mesh), kHead + "f 3/3 2/2 1/1\r\nf 6/6 5/5 4/4\r\n") << indexCount;
+    EXPECT_EQ(ObjText(mesh), kHead + "f 3/3 2/2 1/1\r\nf 6/6 5/5 4/4\r\n") << indexCount;
   }
 }
 
@@ -77,37 +77,8 @@ std::string FacePart(std::string_view pattern) {
 }
 
 TEST_F(MeshFileTest, MaterialSwitchesFollowTheNextGroupOnly) {
-  const struct {
-    const char* name;
-    std::vector<std::uint32_t> firstFaces; // group k belongs to material 'a' + k
-    int triangles;
-    const char* faces;
-  } cases[] = {
-      {"in order", {0, 2}, 3, "a01b2"},
-      {"first group starts late", {1, 2}, 3, "0a1b2"},
-      {"out of order", {2, 0}, 3, "01a2"},
-      {"equal starts", {1, 1}, 3, "0a12"},
-      {"a group behind the cursor blocks the rest", {1, 0, 2}, 3, "0a12"},
-      {"start at the triangle count", {0, 3}, 3, "a012"},
-      {"start past the triangle count", {5}, 3, "012"},
-      {"start FF FF FF FF", {0xFFFFFFFFu}, 3, "012"},
-      {"no materials", {}, 2, "01"},
-      {"no triangles", {0}, 0, ""},
-  };
-  for (const auto& c : cases) {
-    MeshFixture mesh;
-    mesh.model.Materials = TZeroedArray<TMaterialName>(c.firstFaces.size());
-    mesh.model.Groups = TZeroedArray<TFaceGroup>(c.firstFaces.size());
-    for (std::size_t k = 0; k < c.firstFaces.size(); ++k) {
-      mesh.model.Materials[k] = MaterialName(1, std::string(1, static_cast<char>('a' + k)));
-      mesh.model.Groups[k] = {0, c.firstFaces[k], 1, 0, 0};
-    }
-    mesh.header.TextureCount = static_cast<std::int32_t>(c.firstFaces.size());
-    mesh.header.IndexCount = 3 * c.triangles;
-    mesh.model.Indices = TZeroedArray<std::uint16_t>(static_cast<std::size_t>(mesh.header.IndexCount));
-    std::iota(mesh.model.Indices.begin(), mesh.model.Indices.end(), 0);
-    EXPECT_EQ(WriteAndRead(mesh), kHead + FacePart(c.faces)) << c.name;
-  }
+  for (const auto& c : test::kMaterialSwitchCases)
+    EXPECT_EQ(ObjText(test::MaterialSwitchMesh(c, 0)), kHead + FacePart(c.switches)) << c.name;
 }
 
 TEST_F(MeshFileTest, EveryCornerNumberIsWrittenInFull) {
@@ -119,13 +90,43 @@ TEST_F(MeshFileTest, EveryCornerNumberIsWrittenInFull) {
     mesh.model.Vertices = TZeroedArray<TMeshVertex>(vertexCount);
     mesh.model.Indices = {0, 8, 9, 98, 99, 998, 999, 9998, 9999, 12344, 65534, 65535};
     mesh.header.IndexCount = 12;
-    const std::string text = WriteAndRead(mesh);
+    const std::string text = ObjText(mesh);
     EXPECT_EQ(text.substr(text.find("f ")), "f 10/10 9/9 1/1\r\n"
                                             "f 999/999 100/100 99/99\r\n"
                                             "f 10000/10000 9999/9999 1000/1000\r\n"
                                             "f 65536/65536 65535/65535 12345/12345\r\n")
         << vertexCount;
   }
+}
+
+// The file version saves what the sink version writes, and reports the
+// face groups before a failure to save: the conversion's log lists them
+// before the error.
+TEST_F(MeshFileTest, TheFileIsSavedWholeOrRaisesAfterTheFaceGroupsAreReported) {
+  TempDir dir;
+  MeshFixture mesh = MeshFixture::Triangles(2, 6);
+  mesh.AddMaterial("a.png", 1);
+  const std::string library = "mtllib model.mtl";
+  const struct {
+    std::string path;
+    int posixError; // 0: saved
+  } cases[] = {
+      {dir.File("model.obj"), 0},
+      {dir.File("missing/model.obj"), ENOENT},
+  };
+  for (const auto& c : cases) {
+    int reports = 0;
+    try {
+      TOutputFile file = WriteMeshFile(c.path, mesh.header, mesh.model, [&reports] { ++reports; }, library);
+      PlaceOutputs({&file});
+      EXPECT_EQ(c.posixError, 0) << c.path;
+      EXPECT_EQ(ReadBytes(c.path), ObjText(mesh, library));
+    } catch (const EFCreateError& error) {
+      EXPECT_TRUE(test::IsCreateError(error.what(), c.path, c.posixError));
+    }
+    EXPECT_EQ(reports, 1) << c.path;
+  }
+  EXPECT_EQ(test::FileNamesIn(dir.Path()), std::set<std::string>{"model.obj"});
 }
 
 } // namespace

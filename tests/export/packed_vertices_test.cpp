@@ -4,6 +4,7 @@
 // show any read).
 #include "export/glb_file.h"
 #include "export/mesh_file.h"
+#include "io/memory_sink.h"
 #include "model/unpack.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
@@ -15,9 +16,6 @@
 
 namespace vk0 {
 namespace {
-
-using test::ReadBytes;
-using test::TempDir;
 
 const TScale kScale{2.0f, 3.0f, 4.0f};
 
@@ -70,17 +68,15 @@ PackedMesh MakePackedMesh(std::size_t vertices, std::size_t packedFilled, std::s
 }
 
 std::string ObjText(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices) {
-  TempDir dir;
-  TOutputFile file = WriteMeshFile(dir.File("model.obj"), header, model, vertices, {});
-  PlaceOutputs({&file});
-  return ReadBytes(dir.File("model.obj"));
+  std::string text;
+  PutMesh(MemorySink(text), header, model, vertices, {});
+  return text;
 }
 
 std::string GlbBytes(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices) {
-  TempDir dir;
-  TOutputFile file = WriteGlbFile(dir.File("model.glb"), header, model, vertices);
-  PlaceOutputs({&file});
-  return ReadBytes(dir.File("model.glb"));
+  std::string bytes;
+  PutGlb(MemorySink(bytes), PlanGlb(header, model, vertices), model, vertices);
+  return bytes;
 }
 
 class PackedVerticesTest : public ::testing::Test {

@@ -1,9 +1,9 @@
-// The fuzz target's seed files, read and unpacked the way the fuzz target
-// does, in every build: a crash or a sanitizer report that was fixed once
-// shows up here again, and each file keeps the outcome it has.
+// The fuzz target's seed files, converted in memory the way the fuzz
+// target does, in every build: a crash or a sanitizer report that was fixed
+// once shows up here again, and each file keeps the outcome it has.
+#include "convert_in_memory.h"
 #include "errors/errors.h"
-#include "model/reader.h"
-#include "model/unpack.h"
+#include "support/model_builder.h"
 #include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@
 namespace vk0 {
 namespace {
 
-// The message a file fails with, or "" when it is read and unpacked.
+// The message a file fails with, or "" when it is converted.
 std::string Replay(const std::string& path) {
+  const std::string bytes = test::ReadBytes(path);
   try {
-    TModelFile model = ReadModelFile(path, [](THeaderField, const TModelHeader&) {});
-    UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
+    ConvertInMemory({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
     return "";
   } catch (const Exception& error) {
     return error.what();

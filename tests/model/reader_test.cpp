@@ -1,12 +1,15 @@
 #include "model/reader.h"
 
 #include "errors/errors.h"
+#include "io/memory_source.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,10 +31,11 @@ struct TOutcome {
   std::string error; // empty when the file was read
 };
 
-TOutcome ReadFile(const std::string& path) {
+template <class TReading>
+TOutcome Outcome(TReading read) {
   TOutcome outcome;
   try {
-    outcome.model = ReadModelFile(path, [&](THeaderField field, const TModelHeader& header) {
+    outcome.model = read([&](THeaderField field, const TModelHeader& header) {
       outcome.reports.push_back(field);
       outcome.headersSeen.push_back(header);
     });
@@ -39,6 +43,17 @@ TOutcome ReadFile(const std::string& path) {
     outcome.error = error.what();
   }
   return outcome;
+}
+
+TOutcome ReadFile(const std::string& path) {
+  return Outcome([&](const THeaderObserver& observer) { return ReadModelFile(path, observer); });
+}
+
+TOutcome ReadMemory(const std::string& bytes) {
+  return Outcome([&](const THeaderObserver& observer) {
+    TMemorySource source({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
+    return ReadModel(source, observer);
+  });
 }
 
 TOutcome Read(const std::string& bytes) {
@@ -299,6 +314,44 @@ TEST(ReadModelFile, FileErrorsKeepTheirMessages) {
   EXPECT_EQ(ReadFile(dir.File("missing.vk0")).error, "File not found");
   EXPECT_EQ(ReadFile(dir.Path()).error, "File access denied");
   EXPECT_TRUE(ReadFile(dir.File("missing.vk0")).reports.empty());
+}
+
+// A model in memory is read as the same bytes in a file are: the same
+// reports, the same error, the same arrays.
+TEST(ReadModelFile, BytesInMemoryReadAsTheSameFile) {
+  const std::string small = SmallModel().Build();
+  std::vector<std::string> files = {
+      small,
+      small + "trailing",
+      SmallModel().IndexCount(8).VertexCount(5).Build(),
+      SmallModel().IndexPackSize(-1).Build(),
+      SmallModel().VertexPackSize(-5).Build(),
+      SmallModel().VertexPackSize(0x7FFFFFFF).Build(),
+      SmallModel().IndexPack("\x78\x9C\xFF\xFF\xFF\xFF").Build(),
+      SmallModel().TextureCount(-1).Build(),
+      std::string(32, '\0'),
+  };
+  for (std::size_t length = 0; length < small.size(); length += 7) files.push_back(small.substr(0, length));
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    const TOutcome fromFile = Read(bytes), fromMemory = ReadMemory(bytes);
+    EXPECT_EQ(fromMemory.error, fromFile.error);
+    EXPECT_EQ(fromMemory.reports, fromFile.reports);
+    ASSERT_EQ(fromMemory.model.has_value(), fromFile.model.has_value());
+    if (!fromFile.model) continue;
+    const TModelFile &memory = *fromMemory.model, &file = *fromFile.model;
+    EXPECT_TRUE(memory.Mesh.Indices == file.Mesh.Indices);
+    EXPECT_TRUE(std::equal(memory.PackedVertices.begin(), memory.PackedVertices.end(), file.PackedVertices.begin(),
+                           file.PackedVertices.end(),
+                           [](const TPackedVertex& a, const TPackedVertex& b) { return a == b; }));
+    EXPECT_EQ(memory.Mesh.Materials.size(), file.Mesh.Materials.size());
+    for (std::size_t k = 0; k < file.Mesh.Materials.size(); ++k) {
+      EXPECT_EQ(memory.Mesh.Materials[k].Text(), file.Mesh.Materials[k].Text());
+      EXPECT_EQ(std::memcmp(&memory.Mesh.Groups[k], &file.Mesh.Groups[k], sizeof(TFaceGroup)), 0);
+    }
+    EXPECT_EQ(memory.Mesh.IndicesFilled, file.Mesh.IndicesFilled);
+    EXPECT_EQ(memory.PackedVerticesFilled, file.PackedVerticesFilled);
+  }
 }
 
 #ifndef _WIN32
