@@ -2,6 +2,7 @@
 #include "os/file_identity.h"
 #include "os/folders.h"
 #include "os/paths.h"
+#include "os/platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,12 +99,12 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 std::string FileNameOf(const std::string& path) {
-  const auto separator = path.find_last_of('/');
+  const auto separator = path.find_last_of(kFolderSeparators);
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string FolderOfPath(const std::string& path) {
-  const auto separator = path.find_last_of('/');
+  const auto separator = path.find_last_of(kFolderSeparators);
   if (separator == std::string::npos) return {};
   std::string folder = path.substr(0, separator + 1);
   while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
