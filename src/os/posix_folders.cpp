@@ -150,17 +150,17 @@ TFileIdentity TIdentityLookup::OfPath(const std::string& path, int linkDepth) {
       return OfPath(target.front() == '/' ? target : JoinPath(FolderOfPath(path), target), linkDepth + 1);
   }
   const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, FullPath(path)};
+  if (name.empty() || folder == path) return {0, 0, PathKey(path)};
   TFileIdentity identity = FolderIdentity(folder.empty() ? "." : folder);
-  identity.Below = identity.Below.empty() ? name : identity.Below + "/" + name;
+  identity.Below = identity.Below.empty() ? ComparableName(name) : identity.Below + "/" + ComparableName(name);
   return identity;
 }
 
 TFileIdentity TIdentityLookup::FolderIdentity(const std::string& folder) {
   if (const auto known = folders_.find(folder); known != folders_.end()) return known->second;
-  // Its full path stands for it while it is looked up, should a link lead
+  // Its path's key stands for it while it is looked up, should a link lead
   // back into it.
-  folders_[folder] = {0, 0, FullPath(folder)};
+  folders_[folder] = {0, 0, PathKey(folder)};
   return folders_[folder] = OfPath(folder, 0);
 }
 

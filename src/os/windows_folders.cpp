@@ -156,7 +156,7 @@ TFileIdentity TIdentityLookup::OfPath(const std::string& path, int) {
   TFileIdentity identity;
   if (ReadIdentity(path, identity)) return identity;
   const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, ComparableName(FullPath(path))};
+  if (name.empty() || folder == path) return {0, 0, PathKey(path)};
   identity = FolderIdentity(folder.empty() ? "." : folder);
   identity.Below = identity.Below.empty() ? ComparableName(name) : identity.Below + "\\" + ComparableName(name);
   return identity;
