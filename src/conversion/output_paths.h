@@ -1,6 +1,7 @@
 // Where a conversion's files go: every rule that names an output from the
 // paths a user gives, so that the window and vk0obj name them alike. A
-// program that makes another kind of file from a model adds its rule here.
+// program that converts the other way (into a model file) adds its rule
+// for naming that file here too.
 #pragma once
 
 #include "conversion/convert_model.h"

@@ -72,7 +72,8 @@ TEST(OutputCollisions, NamesThatDifferOnlyInCaseAreOneFileOnWindows) {
   if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
   TempDir dir;
   for (const char* folder : {"x", "y", "out"}) fs::create_directories(dir.File(folder));
-  for (const char* model : {"x/ship.vk0", "x/\xC9t\xE9.vk0", "y/\xE9t\xE9.vk0"}) WriteBytes(dir.File(model), GoodModel());
+  for (const char* model : {"x/ship.vk0", "x/\xC9t\xE9.vk0", "y/\xE9t\xE9.vk0"})
+    WriteBytes(dir.File(model), GoodModel());
   const auto path = [&](const char* name) { return dir.File(name); };
   const std::string out = path("out");
 

@@ -136,8 +136,7 @@ TEST(TargetPathFor, TheGivenTargetOrTheDefaultBesideTheFileOrInTheFolder) {
       {"models/ships/a.vk0", with({}, "out"), "ships", "out" + kSeparator + "ships" + kSeparator + "a.obj"},
       {"models/ships/a.vk0", {}, "ships", "models/ships/a.obj"},
   };
-  for (const auto& row : rows)
-    EXPECT_EQ(TargetPathFor(row.model, row.options, row.subfolder), row.target) << row.model;
+  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options, row.subfolder), row.target) << row.model;
 
   EXPECT_THROW(TargetPathFor("ab", {}), EArgumentError);
   EXPECT_THROW(TargetPathFor("models/ab", with({}, "out")), EArgumentError);
