@@ -119,7 +119,7 @@ std::vector<TPlannedOutputs> PlannedOutputs(const std::vector<TModelEntry>& mode
     TPlannedOutputs planned{model.Path, {}};
     try {
       const std::string target = TargetPathFor(model.Path, options, model.Subfolder);
-      planned.Outputs = OutputPathsFor(target, options);
+      planned.Outputs = OutputPathsFor(target, options.Format);
     } catch (const EArgumentError&) {
     }
     batch.push_back(std::move(planned));

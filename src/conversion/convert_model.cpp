@@ -1,5 +1,6 @@
 #include "conversion/convert_model.h"
 
+#include "conversion/output_paths.h"
 #include "errors/errors.h"
 #include "export/glb_file.h"
 #include "export/material_library.h"
@@ -12,7 +13,6 @@
 #include "os/output_file.h"
 #include "os/paths.h"
 #include "text/number_text.h"
-#include "text/replace_last_three.h"
 
 #include <initializer_list>
 #include <new>
@@ -98,7 +98,7 @@ void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::s
 // first, or neither.
 void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                     const TModelFile& model, const TConversionOptions& options) {
-  const std::string libraryPath = ReplaceLastThree(targetPath, "mtl");
+  const std::string libraryPath = LibraryPathFor(targetPath);
   RefuseTargetsThatMeetOtherFiles(sourcePath, targetPath, libraryPath);
   std::optional<std::string> libraryLine;
   if (options.NameLibraryInMesh) {

@@ -15,8 +15,8 @@ struct TFileIdentity {
   std::uint64_t Volume = 0; // device (Linux) or volume serial number (Windows)
   std::uint64_t Index = 0;  // inode (Linux) or file index (Windows)
   // Empty for an existing file; otherwise the names below the folder that
-  // Volume and Index identify, lower case on Windows, whose names ignore
-  // case. With no folder found at all, the full path.
+  // Volume and Index identify, as ComparableName (os/paths.h) gives them.
+  // With no folder found at all, the path's PathKey.
   std::string Below;
 
   auto operator<=>(const TFileIdentity&) const = default;

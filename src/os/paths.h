@@ -22,8 +22,13 @@ bool SamePath(const std::string& first, const std::string& second);
 
 // The name or path as the system compares names: on Windows in lower case
 // (in the user's code page), since its file names ignore case; on Linux as
-// it is.
+// it is. The one place where the case of names is folded.
 std::string ComparableName(std::string name);
+
+// The key of a path: one string for every spelling of one path, its
+// FullPath with its names as ComparableName gives them. Links are not
+// followed; FileIdentityOf tells whether two paths reach one file.
+inline std::string PathKey(const std::string& path) { return ComparableName(FullPath(path)); }
 
 // The full path of the running program's executable file.
 std::string ProgramPath();

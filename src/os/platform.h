@@ -18,7 +18,11 @@ inline constexpr bool kWindows = false;
 inline constexpr std::string_view kSystemLineEnd = kWindows ? "\r\n" : "\n";
 
 // The characters after which a path's file name begins: "/" on Linux, and
-// on Windows also "\" and a drive's ":".
-inline constexpr std::string_view kFolderSeparators = kWindows ? "/\\:" : "/";
+// on Windows also "\" and a drive's ":". Both systems' sets are named, for
+// code that handles either system's paths wherever it runs (the window's
+// program folder); kFolderSeparators is the running system's.
+inline constexpr std::string_view kWindowsFolderSeparators = "/\\:";
+inline constexpr std::string_view kPosixFolderSeparators = "/";
+inline constexpr std::string_view kFolderSeparators = kWindows ? kWindowsFolderSeparators : kPosixFolderSeparators;
 
 } // namespace vk0

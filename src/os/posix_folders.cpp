@@ -2,6 +2,7 @@
 #include "os/file_identity.h"
 #include "os/folders.h"
 #include "os/paths.h"
+#include "os/platform.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -98,12 +99,12 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 std::string FileNameOf(const std::string& path) {
-  const auto separator = path.find_last_of('/');
+  const auto separator = path.find_last_of(kFolderSeparators);
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string FolderOfPath(const std::string& path) {
-  const auto separator = path.find_last_of('/');
+  const auto separator = path.find_last_of(kFolderSeparators);
   if (separator == std::string::npos) return {};
   std::string folder = path.substr(0, separator + 1);
   while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
@@ -149,17 +150,17 @@ TFileIdentity TIdentityLookup::OfPath(const std::string& path, int linkDepth) {
       return OfPath(target.front() == '/' ? target : JoinPath(FolderOfPath(path), target), linkDepth + 1);
   }
   const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, FullPath(path)};
+  if (name.empty() || folder == path) return {0, 0, PathKey(path)};
   TFileIdentity identity = FolderIdentity(folder.empty() ? "." : folder);
-  identity.Below = identity.Below.empty() ? name : identity.Below + "/" + name;
+  identity.Below = identity.Below.empty() ? ComparableName(name) : identity.Below + "/" + ComparableName(name);
   return identity;
 }
 
 TFileIdentity TIdentityLookup::FolderIdentity(const std::string& folder) {
   if (const auto known = folders_.find(folder); known != folders_.end()) return known->second;
-  // Its full path stands for it while it is looked up, should a link lead
+  // Its path's key stands for it while it is looked up, should a link lead
   // back into it.
-  folders_[folder] = {0, 0, FullPath(folder)};
+  folders_[folder] = {0, 0, PathKey(folder)};
   return folders_[folder] = OfPath(folder, 0);
 }
 

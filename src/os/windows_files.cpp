@@ -169,10 +169,10 @@ bool ProcessMayBeAlive(std::uint64_t processId) {
 }
 
 TFolderLock OpenFolderLock(const std::string& folder) {
-  // The mutex's name: the folder's full path in lower case, hashed
-  // (FNV-1a), since a name may hold no backslash.
+  // The mutex's name: the folder's PathKey, hashed (FNV-1a), since a name
+  // may hold no backslash.
   std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : ComparableName(FullPath(folder))) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  for (const char c : PathKey(folder)) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   char name[64];
   std::snprintf(name, sizeof name, "vk0-to-obj placing %016llx", static_cast<unsigned long long>(hash));
   const HANDLE mutex = ::CreateMutexA(nullptr, FALSE, name);

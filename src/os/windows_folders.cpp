@@ -3,6 +3,7 @@
 #include "os/file_identity.h"
 #include "os/folders.h"
 #include "os/paths.h"
+#include "os/platform.h"
 
 #include "os/windows_api.h"
 
@@ -93,12 +94,12 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 }
 
 std::string FileNameOf(const std::string& path) {
-  const auto separator = path.find_last_of("/\\:");
+  const auto separator = path.find_last_of(kFolderSeparators);
   return separator == std::string::npos ? path : path.substr(separator + 1);
 }
 
 std::string FolderOfPath(const std::string& path) {
-  const auto separator = path.find_last_of("/\\:");
+  const auto separator = path.find_last_of(kFolderSeparators);
   if (separator == std::string::npos) return {};
   std::string folder = path.substr(0, separator + 1);
   while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':')
@@ -155,7 +156,7 @@ TFileIdentity TIdentityLookup::OfPath(const std::string& path, int) {
   TFileIdentity identity;
   if (ReadIdentity(path, identity)) return identity;
   const std::string name = FileNameOf(path), folder = FolderOfPath(path);
-  if (name.empty() || folder == path) return {0, 0, ComparableName(FullPath(path))};
+  if (name.empty() || folder == path) return {0, 0, PathKey(path)};
   identity = FolderIdentity(folder.empty() ? "." : folder);
   identity.Below = identity.Below.empty() ? ComparableName(name) : identity.Below + "\\" + ComparableName(name);
   return identity;

@@ -1,8 +1,8 @@
 #include "ui/deconv.h"
 
 #include "conversion/convert_model.h"
+#include "conversion/output_paths.h"
 #include "errors/error_text.h"
-#include "text/replace_last_three.h"
 
 #include <cstdio>
 #include <exception>
@@ -25,7 +25,7 @@ void TForm1::FormCreate() {
 void TForm1::BrowseClick() {
   if (OpenDialog.Execute()) {
     Edit1.SetText(OpenDialog.FileName());
-    Edit2.SetText(ReplaceLastThree(OpenDialog.FileName(), "obj"));
+    Edit2.SetText(DefaultTargetPath(OpenDialog.FileName(), TOutputFormat::Obj));
   } else {
     Edit1.SetText("");
   }

@@ -8,8 +8,16 @@ std::string FolderOf(std::string_view path, const TPathStyle& style) {
   return std::string(path.substr(0, end + 1));
 }
 
+namespace {
+
+bool EndsInSeparator(std::string_view folder, const TPathStyle& style) {
+  return !folder.empty() && folder.back() != ':' && style.FolderEnds.find(folder.back()) != std::string_view::npos;
+}
+
+} // namespace
+
 std::string WithoutTrailingSeparator(std::string_view folder, const TPathStyle& style) {
-  if (folder.empty() || folder.back() != style.Separator) return std::string(folder);
+  if (!EndsInSeparator(folder, style)) return std::string(folder);
   const bool isRoot = folder.size() == 1 || (style.DriveRoots && folder[folder.size() - 2] == ':');
   if (isRoot) return std::string(folder);
   return std::string(folder.substr(0, folder.size() - 1));

@@ -8,6 +8,10 @@
 
 #include <filesystem>
 
+#ifdef _WIN32
+#include "os/windows_api.h"
+#endif
+
 namespace vk0::cli::test {
 namespace {
 
@@ -61,13 +65,33 @@ TEST(OutputCollisions, RefuseTheBatchNamingBothFilesAndThePathAndConvertNothing)
 }
 
 #ifdef _WIN32
+// Names are compared as Windows compares them, in the user's code page
+// (1252 in a new Wine prefix: "\xC9" is E acute, "\xE9" e acute), whether
+// the file exists or is only about to be written.
 TEST(OutputCollisions, NamesThatDifferOnlyInCaseAreOneFileOnWindows) {
+  if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << ::GetACP() << ", not 1252";
   TempDir dir;
-  fs::create_directories(dir.File("x"));
-  WriteBytes(dir.File("x/ship.vk0"), GoodModel());
-  const auto run = RunInProcess({dir.File("x/ship.vk0"), dir.File("X/SHIP.OBJ")});
-  EXPECT_EQ(run.status, kExitUsage);
-  EXPECT_EQ(run.err, "vk0obj: " + dir.File("x/ship.vk0") + " would write " + dir.File("X/SHIP.OBJ") + ", which is another FILE to convert; nothing was converted\n");
+  for (const char* folder : {"x", "y", "out"}) fs::create_directories(dir.File(folder));
+  for (const char* model : {"x/ship.vk0", "x/\xC9t\xE9.vk0", "y/\xE9t\xE9.vk0"})
+    WriteBytes(dir.File(model), GoodModel());
+  const auto path = [&](const char* name) { return dir.File(name); };
+  const std::string out = path("out");
+
+  const struct {
+    std::vector<std::string> args;
+    std::string refusal;
+  } rows[] = {
+      {{path("x/ship.vk0"), path("X/SHIP.OBJ")},
+       path("x/ship.vk0") + " would write " + path("X/SHIP.OBJ") + ", which is another FILE to convert"},
+      {{"-d", out, path("x/\xC9t\xE9.vk0"), path("y/\xE9t\xE9.vk0")}, // neither output is there yet
+       path("x/\xC9t\xE9.vk0") + " and " + path("y/\xE9t\xE9.vk0") + " would both write " + out + "\\\xE9t\xE9.obj"},
+  };
+  for (const auto& row : rows) {
+    const auto run = RunInProcess(row.args);
+    EXPECT_EQ(run.status, kExitUsage);
+    EXPECT_EQ(run.err, "vk0obj: " + row.refusal + "; nothing was converted\n");
+  }
+  EXPECT_TRUE(FileNamesIn(out).empty());
 }
 #endif
 

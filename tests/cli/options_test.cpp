@@ -110,41 +110,33 @@ TEST(CommandLineOptions, UsageErrorsExitTwoWithTheFaultAndAHint) {
   }
 }
 
-TEST(TargetPathFor, BesideTheFileGivenOrInTheFolder) {
-  // The folder and the name are joined with the system's own separator.
+TEST(TargetPathFor, TheGivenTargetOrTheDefaultBesideTheFileOrInTheFolder) {
+  // The path rules themselves are tested with conversion/output_paths.h.
   const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
-  const auto with = [](std::optional<std::string> target, std::optional<std::string> outDir) {
+  const auto with = [](std::optional<std::string> target, std::optional<std::string> outDir,
+                       TOutputFormat format = TOutputFormat::Obj) {
     TCommandLineOptions options;
     options.Target = std::move(target);
     options.OutDir = std::move(outDir);
+    options.Format = format;
     return options;
   };
   const struct {
     std::string model;
     TCommandLineOptions options;
+    std::string subfolder;
     std::string target;
   } rows[] = {
-      {"models/ship.vk0", {}, "models/ship.obj"},
-      {"D:/M/SHIP.VK0", {}, "D:/M/SHIP.obj"},
-      {"model.k", {}, "modeobj"},
-      {"models/ship.vk0", with("t/x.mesh", {}), "t/x.mesh"},
-      {"models/ship.vk0", with({}, "out"), "out" + kSeparator + "ship.obj"},
-      {"models/ship.vk0", with({}, "out/"), "out/ship.obj"},
-      {"ship.vk0", with({}, "/tmp"), "/tmp" + kSeparator + "ship.obj"},
+      {"models/ship.vk0", {}, "", "models/ship.obj"},
+      {"models/ship.vk0", with("t/x.mesh", {}), "", "t/x.mesh"},
+      {"ab", with("t/x.mesh", {}), "", "t/x.mesh"}, // nothing derived from a name -o replaces
+      {"models/ship.vk0", with({}, "out"), "", "out" + kSeparator + "ship.obj"},
+      {"models/ship.vk0", with({}, "out/", TOutputFormat::Glb), "", "out/ship.glb"},
+      // A model found beneath a walked folder keeps its subfolder inside -d's.
+      {"models/ships/a.vk0", with({}, "out"), "ships", "out" + kSeparator + "ships" + kSeparator + "a.obj"},
+      {"models/ships/a.vk0", {}, "ships", "models/ships/a.obj"},
   };
-  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options), row.target) << row.model;
-
-  // A GLB takes the OBJ's place, alone.
-  TCommandLineOptions glb = with({}, "out/");
-  glb.Format = TOutputFormat::Glb;
-  EXPECT_EQ(TargetPathFor("models/ship.vk0", glb), "out/ship.glb");
-  EXPECT_EQ(OutputPathsFor("out/ship.glb", glb), std::vector<std::string>{"out/ship.glb"});
-  EXPECT_EQ(OutputPathsFor("out/ship.obj", {}), (std::vector<std::string>{"out/ship.obj", "out/ship.mtl"}));
-
-  // A model found beneath a walked folder keeps its subfolder inside -d's.
-  EXPECT_EQ(TargetPathFor("models/ships/a.vk0", with({}, "out"), "ships"),
-            "out" + kSeparator + "ships" + kSeparator + "a.obj");
-  EXPECT_EQ(TargetPathFor("models/ships/a.vk0", {}, "ships"), "models/ships/a.obj");
+  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options, row.subfolder), row.target) << row.model;
 
   EXPECT_THROW(TargetPathFor("ab", {}), EArgumentError);
   EXPECT_THROW(TargetPathFor("models/ab", with({}, "out")), EArgumentError);

@@ -49,6 +49,8 @@ TEST(FormInitialFolder, IsTheProgramsFolderWithoutTrailingSeparatorExceptAtTheRo
       {kWindowsPaths, "C:x.exe", "C:"}, // cut after the ":", no separator to drop
       {kWindowsPaths, "\\x.exe", "\\"},
       {kWindowsPaths, "\\\\server\\share\\x.exe", "\\\\server\\share"},
+      {kWindowsPaths, "C:/Tools/x.exe", "C:/Tools"}, // "/" separates as "\" does
+      {kWindowsPaths, "C:/x.exe", "C:/"},
       {kPosixPaths, "/opt/vk0/bin/vk0-to-obj", "/opt/vk0/bin"},
       {kPosixPaths, "/vk0-to-obj", "/"},
       {kPosixPaths, "/opt/a\\b:c/vk0-to-obj", "/opt/a\\b:c"}, // "\" and ":" are plain characters

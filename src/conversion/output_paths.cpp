@@ -1,0 +1,30 @@
+#include "conversion/output_paths.h"
+
+#include "os/folders.h"
+#include "text/replace_last_three.h"
+
+#include <string_view>
+
+namespace vk0 {
+namespace {
+
+std::string_view TargetExtension(TOutputFormat format) { return format == TOutputFormat::Glb ? "glb" : "obj"; }
+
+} // namespace
+
+std::string DefaultTargetPath(const std::string& sourcePath, TOutputFormat format) {
+  return ReplaceLastThree(sourcePath, TargetExtension(format));
+}
+
+std::string DefaultTargetPathIn(const std::string& folder, const std::string& sourcePath, TOutputFormat format) {
+  return JoinPath(folder, DefaultTargetPath(FileNameOf(sourcePath), format));
+}
+
+std::string LibraryPathFor(const std::string& targetPath) { return ReplaceLastThree(targetPath, "mtl"); }
+
+std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format) {
+  if (format == TOutputFormat::Glb) return {targetPath};
+  return {targetPath, LibraryPathFor(targetPath)};
+}
+
+} // namespace vk0
