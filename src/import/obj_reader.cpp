@@ -136,7 +136,8 @@ TCheckedContent CheckedContent(const std::string& objText, const std::string& so
   return checked;
 }
 
-// The library's materials, by their newmtl names.
+// The library's materials, by their newmtl names. tinyobjloader ends the
+// list with a nameless default material, which no newmtl line made.
 std::vector<tinyobj::material_t> LibraryMaterials(const std::optional<std::string>& libraryText) {
   std::vector<tinyobj::material_t> materials;
   if (!libraryText) return materials;
@@ -144,6 +145,7 @@ std::vector<tinyobj::material_t> LibraryMaterials(const std::optional<std::strin
   std::istringstream stream(*libraryText);
   std::string warnings, errors;
   tinyobj::LoadMtl(&numbers, &materials, &stream, &warnings, &errors);
+  std::erase_if(materials, [](const tinyobj::material_t& material) { return material.name.empty(); });
   return materials;
 }
 
