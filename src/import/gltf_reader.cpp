@@ -193,7 +193,7 @@ private:
     if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
       for (std::size_t i = 0; i + 2 < n; i += 3) addTriangle(i, i + 1, i + 2);
     } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
-      for (std::size_t i = 0; i + 2 < n; ++i) i % 2 == 0 ? addTriangle(i, i + 1, i + 2) : addTriangle(i + 1, i, i + 2);
+      for (std::size_t i = 0; i + 2 < n; ++i) i % 2 == 0 ? addTriangle(i, i + 1, i + 2) : addTriangle(i, i + 2, i + 1);
     } else {
       for (std::size_t i = 1; i + 1 < n; ++i) addTriangle(i, i + 1, 0);
     }
