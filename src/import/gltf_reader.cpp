@@ -169,7 +169,8 @@ private:
     const auto texCoord = primitive.attributes.find("TEXCOORD_0");
     const int texCoordAccessor = texCoord == primitive.attributes.end() ? -1 : texCoord->second;
 
-    const auto [first, count] = Vertices(instance, instanceNumber, position->second, texCoordAccessor);
+    const std::pair<std::uint32_t, std::uint32_t> vertices = Vertices(instance, instanceNumber, position->second, texCoordAccessor);
+    const std::uint32_t first = vertices.first, count = vertices.second;
     std::optional<std::size_t> material;
     if (primitive.material >= 0) {
       if (static_cast<std::size_t>(primitive.material) >= model_.materials.size())
