@@ -14,7 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     vk0::ReadGltfModelFromBytes({reinterpret_cast<const char*>(data), size}, "fuzz.gltf", nullptr, nullptr);
   } catch (const vk0::Exception&) {
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   return 0;
 }

@@ -61,13 +61,13 @@ EImportError EImportError::AccessorType(std::string_view path, std::uint64_t acc
 }
 
 EImportError EImportError::NoPositions(std::string_view path, std::uint64_t mesh, std::uint64_t primitive) {
-  return EImportError(CannotImport(path, "primitive " + std::to_string(primitive) + " of mesh " +
-                                             std::to_string(mesh) + " has no positions"));
+  return EImportError(CannotImport(path, "primitive " + std::to_string(primitive) + " of mesh " + std::to_string(mesh) +
+                                             " has no positions"));
 }
 
 EImportError EImportError::UnknownMode(std::string_view path, std::uint64_t mesh, std::uint64_t primitive, int mode) {
-  return EImportError(CannotImport(path, "primitive " + std::to_string(primitive) + " of mesh " +
-                                             std::to_string(mesh) + " has the unknown mode " + std::to_string(mode)));
+  return EImportError(CannotImport(path, "primitive " + std::to_string(primitive) + " of mesh " + std::to_string(mesh) +
+                                             " has the unknown mode " + std::to_string(mode)));
 }
 
 EImportError EImportError::SparseAccessor(std::string_view path, std::uint64_t accessor) {

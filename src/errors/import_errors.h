@@ -17,8 +17,8 @@ public:
   // lines joined by "; ", without trailing blanks and full stops.
   static EImportError Rejected(std::string_view path, std::string_view libraryReason);
   // "triangle T uses vertex N, but there are C vertices", numbered from 1.
-  static EImportError VertexOutOfRange(std::string_view path, std::uint64_t triangleNumber,
-                                       std::uint64_t vertexNumber, std::uint64_t vertexCount);
+  static EImportError VertexOutOfRange(std::string_view path, std::uint64_t triangleNumber, std::uint64_t vertexNumber,
+                                       std::uint64_t vertexCount);
   // "texture coordinate N of triangle T is missing: there are C", numbered from 1.
   static EImportError TexCoordOutOfRange(std::string_view path, std::uint64_t triangleNumber,
                                          std::uint64_t texCoordNumber, std::uint64_t texCoordCount);

@@ -47,10 +47,14 @@ template <typename T> double Load(const unsigned char* at) {
 // One component; a normalized integer as glTF maps it onto 0..1 or -1..1.
 double Component(const unsigned char* at, int componentType, bool normalized) {
   switch (componentType) {
-  case TINYGLTF_COMPONENT_TYPE_BYTE: return normalized ? std::max(Load<std::int8_t>(at) / 127.0, -1.0) : Load<std::int8_t>(at);
-  case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return normalized ? Load<std::uint8_t>(at) / 255.0 : Load<std::uint8_t>(at);
-  case TINYGLTF_COMPONENT_TYPE_SHORT: return normalized ? std::max(Load<std::int16_t>(at) / 32767.0, -1.0) : Load<std::int16_t>(at);
-  case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return normalized ? Load<std::uint16_t>(at) / 65535.0 : Load<std::uint16_t>(at);
+  case TINYGLTF_COMPONENT_TYPE_BYTE:
+    return normalized ? std::max(Load<std::int8_t>(at) / 127.0, -1.0) : Load<std::int8_t>(at);
+  case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+    return normalized ? Load<std::uint8_t>(at) / 255.0 : Load<std::uint8_t>(at);
+  case TINYGLTF_COMPONENT_TYPE_SHORT:
+    return normalized ? std::max(Load<std::int16_t>(at) / 32767.0, -1.0) : Load<std::int16_t>(at);
+  case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+    return normalized ? Load<std::uint16_t>(at) / 65535.0 : Load<std::uint16_t>(at);
   case TINYGLTF_COMPONENT_TYPE_INT: return Load<std::int32_t>(at);
   case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return Load<std::uint32_t>(at);
   default: return Load<float>(at);
@@ -81,10 +85,12 @@ TAccessorNumbers AccessorNumbers(const tinygltf::Model& model, int accessorIndex
     return numbers;
   }
   if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
-    throw EImportError::MissingPart(path, PartName("accessor", accessorIndex), PartName("buffer view", accessor.bufferView));
+    throw EImportError::MissingPart(path, PartName("accessor", accessorIndex),
+                                    PartName("buffer view", accessor.bufferView));
   const tinygltf::BufferView& view = model.bufferViews[static_cast<std::size_t>(accessor.bufferView)];
   if (view.buffer < 0 || static_cast<std::size_t>(view.buffer) >= model.buffers.size())
-    throw EImportError::MissingPart(path, PartName("buffer view", accessor.bufferView), PartName("buffer", view.buffer));
+    throw EImportError::MissingPart(path, PartName("buffer view", accessor.bufferView),
+                                    PartName("buffer", view.buffer));
   const std::vector<unsigned char>& buffer = model.buffers[static_cast<std::size_t>(view.buffer)].data;
 
   // Every bound in 64 bits, each sum checked against the one before it.

@@ -37,10 +37,12 @@ TMatrix LocalMatrix(const tinygltf::Node& node) {
   }
   if (node.rotation.size() == 4) {
     const double x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
+    // clang-format off
     matrix = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
               2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
               2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
               0,                       0,                       0,                       1};
+    // clang-format on
   }
   if (node.scale.size() == 3)
     for (int column = 0; column < 3; ++column)
@@ -53,8 +55,8 @@ TMatrix LocalMatrix(const tinygltf::Node& node) {
 // Whether the transform turns the mesh inside out, so that corners
 // counter-clockwise before are clockwise after.
 bool Mirrors(const TMatrix& m) {
-  const double determinant = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
-                             m[8] * (m[1] * m[6] - m[5] * m[2]);
+  const double determinant =
+      m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
   return determinant < 0;
 }
 
@@ -70,16 +72,18 @@ struct TMeshInstance {
 std::vector<TMeshInstance> MeshInstances(const tinygltf::Model& model, std::string_view path) {
   std::vector<int> roots;
   if (!model.scenes.empty()) {
-    const std::size_t scene = model.defaultScene >= 0 && static_cast<std::size_t>(model.defaultScene) < model.scenes.size()
-                                  ? static_cast<std::size_t>(model.defaultScene)
-                                  : 0;
+    const std::size_t scene =
+        model.defaultScene >= 0 && static_cast<std::size_t>(model.defaultScene) < model.scenes.size()
+            ? static_cast<std::size_t>(model.defaultScene)
+            : 0;
     roots = model.scenes[scene].nodes;
   } else {
     // No scene: every node that is no other node's child.
     std::vector<bool> isChild(model.nodes.size(), false);
     for (const tinygltf::Node& node : model.nodes)
       for (const int child : node.children)
-        if (child >= 0 && static_cast<std::size_t>(child) < isChild.size()) isChild[static_cast<std::size_t>(child)] = true;
+        if (child >= 0 && static_cast<std::size_t>(child) < isChild.size())
+          isChild[static_cast<std::size_t>(child)] = true;
     for (std::size_t node = 0; node < model.nodes.size(); ++node)
       if (!isChild[node]) roots.push_back(static_cast<int>(node));
   }
@@ -93,7 +97,8 @@ std::vector<TMeshInstance> MeshInstances(const tinygltf::Model& model, std::stri
     pending.pop_back();
     if (nodeIndex < 0 || static_cast<std::size_t>(nodeIndex) >= model.nodes.size())
       throw EImportError::MissingPart(path, "the node tree", PartName("node", nodeIndex));
-    if (reached[static_cast<std::size_t>(nodeIndex)]) throw EImportError::NodeReachedTwice(path, static_cast<std::uint64_t>(nodeIndex));
+    if (reached[static_cast<std::size_t>(nodeIndex)])
+      throw EImportError::NodeReachedTwice(path, static_cast<std::uint64_t>(nodeIndex));
     reached[static_cast<std::size_t>(nodeIndex)] = true;
     const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(nodeIndex)];
     const TMatrix placement = Product(parentPlacement, LocalMatrix(node));
@@ -102,7 +107,8 @@ std::vector<TMeshInstance> MeshInstances(const tinygltf::Model& model, std::stri
         throw EImportError::MissingPart(path, PartName("node", nodeIndex), PartName("mesh", node.mesh));
       instances.push_back({node.mesh, placement});
     }
-    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child) pending.emplace_back(*child, placement);
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+      pending.emplace_back(*child, placement);
   }
   return instances;
 }
@@ -150,7 +156,8 @@ public:
 
 private:
   void AddPrimitive(const TMeshInstance& instance, std::size_t primitiveIndex, std::size_t instanceNumber) {
-    const tinygltf::Primitive& primitive = model_.meshes[static_cast<std::size_t>(instance.Mesh)].primitives[primitiveIndex];
+    const tinygltf::Primitive& primitive =
+        model_.meshes[static_cast<std::size_t>(instance.Mesh)].primitives[primitiveIndex];
     if (primitive.mode == TINYGLTF_MODE_POINTS) {
       left_[TIgnoredPart::Points] = true;
       return;
@@ -169,12 +176,14 @@ private:
     const auto texCoord = primitive.attributes.find("TEXCOORD_0");
     const int texCoordAccessor = texCoord == primitive.attributes.end() ? -1 : texCoord->second;
 
-    const std::pair<std::uint32_t, std::uint32_t> vertices = Vertices(instance, instanceNumber, position->second, texCoordAccessor);
+    const std::pair<std::uint32_t, std::uint32_t> vertices =
+        Vertices(instance, instanceNumber, position->second, texCoordAccessor);
     const std::uint32_t first = vertices.first, count = vertices.second;
     std::optional<std::size_t> material;
     if (primitive.material >= 0) {
       if (static_cast<std::size_t>(primitive.material) >= model_.materials.size())
-        throw EImportError::MissingPart(path_, PartName("mesh", instance.Mesh), PartName("material", primitive.material));
+        throw EImportError::MissingPart(path_, PartName("mesh", instance.Mesh),
+                                        PartName("material", primitive.material));
       material = static_cast<std::size_t>(primitive.material);
     }
     const std::vector<std::uint64_t> corners = Corners(primitive, count);
@@ -221,12 +230,13 @@ private:
 
   // The first of the primitive's vertices in the model and their count,
   // added on the first use of the accessors by the node.
-  std::pair<std::uint32_t, std::uint32_t> Vertices(const TMeshInstance& instance, std::size_t instanceNumber, int positionAccessor,
-                                                   int texCoordAccessor) {
+  std::pair<std::uint32_t, std::uint32_t> Vertices(const TMeshInstance& instance, std::size_t instanceNumber,
+                                                   int positionAccessor, int texCoordAccessor) {
     const auto key = std::make_tuple(instanceNumber, positionAccessor, texCoordAccessor);
     if (const auto known = firstVertices_.find(key); known != firstVertices_.end()) return known->second;
     const TAccessorNumbers positions = AccessorNumbers(model_, positionAccessor, path_);
-    if (positions.Components != 3) throw EImportError::AccessorType(path_, static_cast<std::uint64_t>(positionAccessor), "a VEC3 accessor");
+    if (positions.Components != 3)
+      throw EImportError::AccessorType(path_, static_cast<std::uint64_t>(positionAccessor), "a VEC3 accessor");
     TAccessorNumbers texCoords;
     if (texCoordAccessor >= 0) {
       texCoords = AccessorNumbers(model_, texCoordAccessor, path_);
@@ -291,7 +301,8 @@ bool AnyFileMayExist(const std::string&, void*) { return true; } // the read tel
 std::string PathAsItIs(const std::string& path, void*) { return path; }
 bool NeverWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
 // Images are only named, never decoded.
-bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int, void*) {
+bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                        void*) {
   return true;
 }
 

@@ -18,11 +18,12 @@ void TImportedTriangles::Finish(const std::vector<TMaterialName>& records, TLoos
     if (triangleCounts[triangle.Material]++ == 0) usedOrder.push_back(triangle.Material);
   }
   std::vector<std::size_t> nextTriangle(records.size(), 0);
-  std::size_t start = static_cast<std::size_t>(
-      std::count_if(triangles_.begin(), triangles_.end(), [](const TTriangle& t) { return t.Material == kNoMaterial; }));
+  std::size_t start = static_cast<std::size_t>(std::count_if(
+      triangles_.begin(), triangles_.end(), [](const TTriangle& t) { return t.Material == kNoMaterial; }));
   for (const std::size_t material : usedOrder) {
     model.Materials.push_back(records[material]);
-    model.Groups.push_back({0, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(triangleCounts[material]), 0, 0});
+    model.Groups.push_back(
+        {0, static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(triangleCounts[material]), 0, 0});
     nextTriangle[material] = start;
     start += triangleCounts[material];
   }

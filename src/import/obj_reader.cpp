@@ -73,12 +73,13 @@ void OnFace(void* contentPointer, tinyobj::index_t* indices, int count) {
   for (int i = 0; i < count; ++i) {
     const tinyobj::index_t& index = indices[i];
     if (index.normal_index != 0) content.HasNormals = true;
-    content.Corners.push_back({FromObjIndex(index.vertex_index, content.Positions.size() / 3),
-                               index.texcoord_index == 0 ? kNoTexCoord
-                                                         : FromObjIndex(index.texcoord_index, content.TexCoords.size() / 2)});
+    content.Corners.push_back(
+        {FromObjIndex(index.vertex_index, content.Positions.size() / 3),
+         index.texcoord_index == 0 ? kNoTexCoord : FromObjIndex(index.texcoord_index, content.TexCoords.size() / 2)});
   }
   if (content.CurrentMaterial) {
-    const auto [known, added] = content.MaterialNumbers.try_emplace(*content.CurrentMaterial, content.UsedMaterials.size());
+    const auto [known, added] =
+        content.MaterialNumbers.try_emplace(*content.CurrentMaterial, content.UsedMaterials.size());
     if (added) content.UsedMaterials.push_back(*content.CurrentMaterial);
     face.Material = known->second;
   }
@@ -91,8 +92,8 @@ void OnUseMaterial(void* content, const char* name, int) { static_cast<TObjConte
 class TLibraryNames : public tinyobj::MaterialReader {
 public:
   explicit TLibraryNames(std::vector<std::string>& names) : names_(names) {}
-  bool operator()(const std::string& name, std::vector<tinyobj::material_t>*, std::map<std::string, int>*,
-                  std::string*, std::string*) override {
+  bool operator()(const std::string& name, std::vector<tinyobj::material_t>*, std::map<std::string, int>*, std::string*,
+                  std::string*) override {
     names_.push_back(name);
     return false;
   }
@@ -168,7 +169,8 @@ std::vector<TMaterialName> Records(const TObjContent& content, const std::vector
     named.insert(name);
   }
   for (const tinyobj::material_t& material : library)
-    if (named.insert(material.name).second) records.push_back(RecordFromObjText(sourceName, ModelName(material.name, library)));
+    if (named.insert(material.name).second)
+      records.push_back(RecordFromObjText(sourceName, ModelName(material.name, library)));
   return records;
 }
 
@@ -206,13 +208,16 @@ private:
     std::vector<std::uint32_t> cornerVertices;
     cornerVertices.reserve(content_.Corners.size());
     if (NumberedAlike(content_)) {
-      for (std::size_t i = 0; i < positionCount_; ++i) model.Vertices.push_back(Vertex(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i)));
-      for (const TCorner& corner : content_.Corners) cornerVertices.push_back(static_cast<std::uint32_t>(corner.Position));
+      for (std::size_t i = 0; i < positionCount_; ++i)
+        model.Vertices.push_back(Vertex(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i)));
+      for (const TCorner& corner : content_.Corners)
+        cornerVertices.push_back(static_cast<std::uint32_t>(corner.Position));
       return cornerVertices;
     }
     std::map<std::pair<std::int64_t, std::int64_t>, std::uint32_t> pairs;
     for (const TCorner& corner : content_.Corners) {
-      const auto [known, added] = pairs.try_emplace({corner.Position, corner.TexCoord}, static_cast<std::uint32_t>(model.Vertices.size()));
+      const auto [known, added] =
+          pairs.try_emplace({corner.Position, corner.TexCoord}, static_cast<std::uint32_t>(model.Vertices.size()));
       if (added && InRange(corner)) model.Vertices.push_back(Vertex(corner.Position, corner.TexCoord));
       cornerVertices.push_back(known->second);
     }
@@ -221,7 +226,8 @@ private:
 
   bool InRange(const TCorner& corner) const {
     return corner.Position >= 0 && static_cast<std::size_t>(corner.Position) < positionCount_ &&
-           (corner.TexCoord == kNoTexCoord || (corner.TexCoord >= 0 && static_cast<std::size_t>(corner.TexCoord) < texCoordCount_));
+           (corner.TexCoord == kNoTexCoord ||
+            (corner.TexCoord >= 0 && static_cast<std::size_t>(corner.TexCoord) < texCoordCount_));
   }
 
   // Raises for a corner of the triangle (1, k, k + 1) of the face outside the file's numbers.
@@ -229,9 +235,12 @@ private:
     for (const std::size_t i : {std::size_t{0}, k, k + 1}) {
       const TCorner& corner = content_.Corners[face.FirstCorner + i];
       if (corner.Position < 0 || static_cast<std::size_t>(corner.Position) >= positionCount_)
-        throw EImportError::VertexOutOfRange(sourceName_, triangleNumber, static_cast<std::uint64_t>(corner.Position + 1), positionCount_);
-      if (corner.TexCoord != kNoTexCoord && (corner.TexCoord < 0 || static_cast<std::size_t>(corner.TexCoord) >= texCoordCount_))
-        throw EImportError::TexCoordOutOfRange(sourceName_, triangleNumber, static_cast<std::uint64_t>(corner.TexCoord + 1), texCoordCount_);
+        throw EImportError::VertexOutOfRange(sourceName_, triangleNumber,
+                                             static_cast<std::uint64_t>(corner.Position + 1), positionCount_);
+      if (corner.TexCoord != kNoTexCoord &&
+          (corner.TexCoord < 0 || static_cast<std::size_t>(corner.TexCoord) >= texCoordCount_))
+        throw EImportError::TexCoordOutOfRange(sourceName_, triangleNumber,
+                                               static_cast<std::uint64_t>(corner.TexCoord + 1), texCoordCount_);
     }
   }
 
@@ -254,8 +263,9 @@ private:
   std::size_t positionCount_, texCoordCount_;
 };
 
-TLooseModel ObjModel(const std::string& objText, const TObjContent& content, const std::optional<std::string>& libraryText,
-                     const std::string& sourceName, const TImportWarning& warn) {
+TLooseModel ObjModel(const std::string& objText, const TObjContent& content,
+                     const std::optional<std::string>& libraryText, const std::string& sourceName,
+                     const TImportWarning& warn) {
   const TCheckedContent checked = CheckedContent(objText, sourceName);
   TLooseModel model;
   TObjImport(content, sourceName).Run(Records(content, LibraryMaterials(libraryText), sourceName), model);
@@ -278,8 +288,7 @@ std::optional<std::pair<std::string, std::string>> LibraryBeside(const std::stri
   for (const std::string& candidate : candidates) {
     try {
       return std::make_pair(candidate, ReadWholeFile(candidate));
-    } catch (const Exception&) {
-    }
+    } catch (const Exception&) {}
   }
   return std::nullopt;
 }

@@ -35,7 +35,8 @@ std::string GltfOutcome(const std::string& bytes) {
 // NUL, the library's after it.
 std::string ObjOutcome(const std::string& bytes) {
   const std::size_t nul = bytes.find('\0');
-  const std::optional<std::string> library = nul == std::string::npos ? std::nullopt : std::optional(bytes.substr(nul + 1));
+  const std::optional<std::string> library =
+      nul == std::string::npos ? std::nullopt : std::optional(bytes.substr(nul + 1));
   return Outcome([&] { ReadObjModelFromText(bytes.substr(0, nul), library, "fuzz.obj", nullptr); });
 }
 
@@ -57,18 +58,20 @@ void ExpectOutcomes(const std::string& target, const std::function<std::string(c
 }
 
 TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
-  ExpectOutcomes("read_gltf_fuzz", &GltfOutcome,
-                 {
-                     {"external_buffer.gltf", "Cannot import \"fuzz.gltf\": File read error : two objects.bin : File not found"},
-                     {"left_out.gltf", ""},
-                     {"quad.glb", ""},
-                     {"two_objects.gltf", ""},
-                 });
+  ExpectOutcomes(
+      "read_gltf_fuzz", &GltfOutcome,
+      {
+          {"external_buffer.gltf", "Cannot import \"fuzz.gltf\": File read error : two objects.bin : File not found"},
+          {"left_out.gltf", ""},
+          {"quad.glb", ""},
+          {"two_objects.gltf", ""},
+      });
   ExpectOutcomes("read_obj_fuzz", &ObjOutcome,
                  {
                      {"polygons.obj", ""},
                      {"quad_with_library.obj", ""},
-                     {"zero_index.obj", "Cannot import \"fuzz.obj\": Failed parse `f' line(e.g. zero value for face index. line 2.)"},
+                     {"zero_index.obj",
+                      "Cannot import \"fuzz.obj\": Failed parse `f' line(e.g. zero value for face index. line 2.)"},
                  });
 }
 

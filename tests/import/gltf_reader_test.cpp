@@ -49,7 +49,8 @@ template <typename T> std::string Bytes(std::initializer_list<T> values) {
 // Two triangle meshes in one buffer: a triangle with texture coordinates
 // (mesh 0), and a square of four positions (mesh 1) drawn once as a strip
 // and once as a fan. Node 0 moves mesh 0 by 10 along x, its child node 1
-// doubles mesh 1 (and is moved with its parent); node 2 shows mesh 0
+// doubles mesh 1 and turns it so that x becomes y and y becomes z (and is
+// moved with its parent); node 2 shows mesh 0
 // again, mirrored in x by its matrix and moved by 5 along z.
 constexpr const char* kTwoObjects = R"({
   "asset": {"version": "2.0"},
@@ -57,7 +58,7 @@ constexpr const char* kTwoObjects = R"({
   "scenes": [{"nodes": [0, 2]}],
   "nodes": [
     {"name": "A", "translation": [10, 0, 0], "mesh": 0, "children": [1]},
-    {"name": "B", "scale": [2, 2, 2], "mesh": 1},
+    {"name": "B", "rotation": [0.5, 0.5, 0.5, 0.5], "scale": [2, 2, 2], "mesh": 1},
     {"name": "A mirrored", "matrix": [-1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 5, 1], "mesh": 0}
   ],
   "meshes": [
@@ -96,13 +97,21 @@ TEST(GltfReaderTest, NodesPlaceTheirMeshesAndStripsAndFansBecomeTriangles) {
   test::WriteBytes(dir.File("two objects.bin"), TwoObjectsBuffer());
   test::WriteBytes(dir.File("scene.gltf"), kTwoObjects);
   std::vector<std::string> warnings;
-  const TLooseModel model = ReadGltfModel(dir.File("scene.gltf"), [&](const std::string& line) { warnings.push_back(line); });
+  const TLooseModel model =
+      ReadGltfModel(dir.File("scene.gltf"), [&](const std::string& line) { warnings.push_back(line); });
 
   // Each node's vertices once, in the walk's order, as (-x, y, z, u, v - 1);
   // the strip and the fan share theirs.
-  EXPECT_EQ(Vertices(model), (std::vector<TVertex>{{-10, 0, 0, 0, -1}, {-11, 0, 0, 1, -1}, {-10, 1, 0, 0, 0},
-                                                   {-10, 0, 0, 0, 0}, {-12, 0, 0, 0, 0}, {-10, 2, 0, 0, 0}, {-12, 2, 0, 0, 0},
-                                                   {0, 0, 5, 0, -1}, {1, 0, 5, 1, -1}, {0, 1, 5, 0, 0}}));
+  EXPECT_EQ(Vertices(model), (std::vector<TVertex>{{-10, 0, 0, 0, -1},
+                                                   {-11, 0, 0, 1, -1},
+                                                   {-10, 1, 0, 0, 0},
+                                                   {-10, 0, 0, 0, 0},
+                                                   {-10, 2, 0, 0, 0},
+                                                   {-10, 0, 2, 0, 0},
+                                                   {-10, 2, 2, 0, 0},
+                                                   {0, 0, 5, 0, -1},
+                                                   {1, 0, 5, 1, -1},
+                                                   {0, 1, 5, 0, 0}}));
   // The fan's triangles (no material) first, then Wood's, then sail.bmp's;
   // corners reversed, but for the mirrored node's.
   EXPECT_EQ(model.Indices, (std::vector<std::uint32_t>{3, 5, 4, 3, 6, 5, 2, 1, 0, 7, 8, 9, 5, 4, 3, 5, 6, 4}));
@@ -145,7 +154,8 @@ TEST(GltfReaderTest, WhatAModelCannotHoldIsLeftOutWithOneWarningPerKind) {
     "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]
   })";
   std::vector<std::string> warnings;
-  const TLooseModel model = ReadGltfModelFromBytes(gltf, "w.gltf", nullptr, [&](const std::string& line) { warnings.push_back(line); });
+  const TLooseModel model =
+      ReadGltfModelFromBytes(gltf, "w.gltf", nullptr, [&](const std::string& line) { warnings.push_back(line); });
   EXPECT_EQ(model.Indices, (std::vector<std::uint32_t>{2, 1, 0, 2, 1, 0}));
   EXPECT_EQ(warnings, (std::vector<std::string>{
                           "Warning: \"w.gltf\" has normals; they are left out",

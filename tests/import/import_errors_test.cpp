@@ -21,8 +21,8 @@ std::string Replaced(std::string text, const std::string& placeholder, const std
 std::string Gltf(const std::string& materials, const std::string& nodes = R"([{"mesh": 0}])",
                  const std::string& accessorCount = "3") {
   return R"({"asset": {"version": "2.0"}, "scenes": [{"nodes": [0]}], "nodes": )" + nodes +
-         R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}], "materials": )" + materials +
-         R"(, "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" + accessorCount +
+         R"(, "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}], "materials": )" +
+         materials + R"(, "accessors": [{"bufferView": 0, "componentType": 5126, "count": )" + accessorCount +
          R"(, "type": "VEC3"}], "bufferViews": [{"buffer": 0, "byteLength": 36}],
            "buffers": [{"byteLength": 36, "uri": "data:application/octet-stream;base64,AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAA"}]})";
 }
@@ -49,7 +49,8 @@ TEST(ImportErrorsTest, EachFileFailsWithItsMessage) {
       {"long.obj", "v 0 0 0\nusemtl material_" + fiftyOne + "\nf 1 1 1\n",
        "Cannot import \"PATH\": material \"" + fiftyOne + "\" is 51 bytes long; a model's names hold at most 50"},
       {"long.gltf", Gltf(R"([{"name": "material_\u00e9)" + fiftyOne.substr(1) + R"("}])"),
-       "Cannot import \"PATH\": material \"\u00e9" + fiftyOne.substr(1) + "\" is 51 bytes long; a model's names hold at most 50"},
+       "Cannot import \"PATH\": material \"\u00e9" + fiftyOne.substr(1) +
+           "\" is 51 bytes long; a model's names hold at most 50"},
       {"loop.gltf", Gltf(R"([{"name": "a"}])", R"([{"mesh": 0, "children": [0]}])"),
        "Cannot import \"PATH\": node 0 is reached twice in the node tree"},
       {"short.gltf", Gltf(R"([{"name": "a"}])", R"([{"mesh": 0}])", "4"),
@@ -73,7 +74,8 @@ TEST(ImportErrorsTest, EachFileFailsWithItsMessage) {
 // 50 characters are 51 bytes in UTF-8 with an "é", and fit the record's 50.
 TEST(ImportErrorsTest, ANameIsMeasuredInWindows1252Bytes) {
   const std::string name = "\u00e9" + std::string(49, 'x');
-  const TLooseModel model = ReadGltfModelFromBytes(Gltf(R"([{"name": "material_)" + name + R"("}])"), "fits.gltf", nullptr, nullptr);
+  const TLooseModel model =
+      ReadGltfModelFromBytes(Gltf(R"([{"name": "material_)" + name + R"("}])"), "fits.gltf", nullptr, nullptr);
   ASSERT_EQ(model.Materials.size(), 1u);
   EXPECT_EQ(model.Materials[0].Text(), "\xE9" + std::string(49, 'x'));
 }

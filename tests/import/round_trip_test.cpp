@@ -98,13 +98,15 @@ void ExpectVertices(const TRoundTrip& trip, TFormat format) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.Y), std::bit_cast<std::uint32_t>(expected.Y));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.Z), std::bit_cast<std::uint32_t>(expected.Z));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.U), std::bit_cast<std::uint32_t>(expected.U));
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.V), std::bit_cast<std::uint32_t>(expected.V)) << read.V << " " << expected.V;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(read.V), std::bit_cast<std::uint32_t>(expected.V))
+        << read.V << " " << expected.V;
     EXPECT_EQ(read.Aux0 | read.Aux1, 0); // neither format carries them yet
   }
 }
 
 std::vector<std::uint32_t> SourceIndices(const TModelFile& model) {
-  return {model.Mesh.Indices.begin(), model.Mesh.Indices.begin() + static_cast<std::ptrdiff_t>(model.Header.IndexCount)};
+  return {model.Mesh.Indices.begin(),
+          model.Mesh.Indices.begin() + static_cast<std::ptrdiff_t>(model.Header.IndexCount)};
 }
 
 constexpr TFormat kFormats[] = {TFormat::Obj, TFormat::ObjWithLibraryLine, TFormat::Glb};
@@ -117,7 +119,9 @@ std::string FormatName(TFormat format) {
 std::vector<TPackedVertex> SpreadVertices(std::size_t count) {
   std::vector<TPackedVertex> vertices;
   for (std::size_t i = 0; i < count; ++i) {
-    const auto code = [i](std::uint32_t factor) { return static_cast<std::uint16_t>((i * factor + (i % 3) * 32767) % 65536); };
+    const auto code = [i](std::uint32_t factor) {
+      return static_cast<std::uint16_t>((i * factor + (i % 3) * 32767) % 65536);
+    };
     vertices.push_back({code(40503), code(1), code(65535), code(12345), code(777), static_cast<std::uint8_t>(i), 7});
   }
   return vertices;
@@ -135,12 +139,11 @@ TEST(RoundTripTest, EveryFormatGivesBackTheModelsRecordsIndicesAndVertices) {
            .Material("metal \xE9t\xE9 \x80.bmp", {0, 3, 1, 0, 0})
            .Indices({0, 1, 2, 2, 1, 3, 3, 4, 0, 4, 4, 4})
            .Vertices(SpreadVertices(6))},
-      {"a record no triangle uses, and an empty name",
-       ModelFileBuilder()
-           .Material("", {0, 0, 2, 0, 0})
-           .Material("unused.bmp", {0, 2, 0, 0, 0})
-           .Indices({2, 1, 0, 0, 1, 2})
-           .Vertices(SpreadVertices(3))},
+      {"a record no triangle uses, and an empty name", ModelFileBuilder()
+                                                           .Material("", {0, 0, 2, 0, 0})
+                                                           .Material("unused.bmp", {0, 2, 0, 0, 0})
+                                                           .Indices({2, 1, 0, 0, 1, 2})
+                                                           .Vertices(SpreadVertices(3))},
       {"65,536 vertices, the last used: the GLB's indices are 32-bit",
        ModelFileBuilder().Indices({65535, 0, 1, 2, 65534, 65533}).Vertices(SpreadVertices(65536))},
   };
@@ -149,7 +152,8 @@ TEST(RoundTripTest, EveryFormatGivesBackTheModelsRecordsIndicesAndVertices) {
       SCOPED_TRACE(std::string(c.Name) + ", " + FormatName(format));
       const TRoundTrip trip = RoundTrip(c.Builder, format);
       EXPECT_EQ(trip.Read.Indices, SourceIndices(trip.Source));
-      EXPECT_EQ(Names(trip.Read.Materials), Names({trip.Source.Mesh.Materials.begin(), trip.Source.Mesh.Materials.end()}));
+      EXPECT_EQ(Names(trip.Read.Materials),
+                Names({trip.Source.Mesh.Materials.begin(), trip.Source.Mesh.Materials.end()}));
       EXPECT_EQ(Groups(trip.Read.Groups), Groups({trip.Source.Mesh.Groups.begin(), trip.Source.Mesh.Groups.end()}));
       ExpectVertices(trip, format);
       EXPECT_EQ(trip.Read.Scale, std::nullopt);
@@ -198,7 +202,9 @@ TEST(RoundTripTest, AModelWithoutTrianglesKeepsItsVerticesOnlyInTheObj) {
 TEST(RoundTripTest, GlbKeepsEveryTextureCode) {
   int inexact = 0;
   for (std::uint32_t code = 0; code < 65536; ++code) {
-    const auto value = [](std::uint32_t c) { return UnpackVertex({0, 0, 0, 0, static_cast<std::uint16_t>(c), 0, 0}, {1, 1, 1}).V; };
+    const auto value = [](std::uint32_t c) {
+      return UnpackVertex({0, 0, 0, 0, static_cast<std::uint16_t>(c), 0, 0}, {1, 1, 1}).V;
+    };
     const float v = value(code), back = (1.0f + v) - 1.0f;
     inexact += back != v;
     const float distance = std::abs(back - v);

@@ -30,11 +30,8 @@ TEST(PercentEncodingTest, DecodesEitherCaseAndKeepsWhatIsNoEscape) {
     std::string uri;
     std::string name;
   } cases[] = {
-      {"%c3%A9", "\xC3\xA9"},
-      {"100%", "100%"},
-      {"%4", "%4"},
-      {"%G1%%41", "%G1%A"},
-      {"a b", "a b"}, // a blank another program left unencoded
+      {"%c3%A9", "\xC3\xA9"}, {"100%", "100%"}, {"%4", "%4"},
+      {"%G1%%41", "%G1%A"},   {"a b", "a b"}, // a blank another program left unencoded
   };
   for (const auto& c : cases) EXPECT_EQ(PercentDecodedPath(c.uri), c.name) << c.uri;
 }
