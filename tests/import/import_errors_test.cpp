@@ -46,6 +46,8 @@ TEST(ImportErrorsTest, EachFileFailsWithItsMessage) {
        "Cannot import \"PATH\": triangle 1 uses texture coordinate 2, but there are 1"},
       {"arrow.gltf", Gltf(R"([{"name": "material_\u2192.bmp"}])"),
        "Cannot import \"PATH\": material \"\u2192.bmp\" has a character that Windows-1252 has no byte for"},
+      {"arrow.obj", "v 0 0 0\nusemtl material_\u2192.bmp\nf 1 1 1\n", // UTF-8, so not taken as bytes
+       "Cannot import \"PATH\": material \"\u2192.bmp\" has a character that Windows-1252 has no byte for"},
       {"long.obj", "v 0 0 0\nusemtl material_" + fiftyOne + "\nf 1 1 1\n",
        "Cannot import \"PATH\": material \"" + fiftyOne + "\" is 51 bytes long; a model's names hold at most 50"},
       {"long.gltf", Gltf(R"([{"name": "material_\u00e9)" + fiftyOne.substr(1) + R"("}])"),
