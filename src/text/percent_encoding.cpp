@@ -8,6 +8,13 @@ bool IsUnreserved(char c) {
          c == '_' || c == '~';
 }
 
+int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
 } // namespace
 
 std::string PercentEncodedPath(std::string_view utf8Name) {
@@ -26,6 +33,22 @@ std::string PercentEncodedPath(std::string_view utf8Name) {
     }
   }
   return uri;
+}
+
+std::string PercentDecodedPath(std::string_view uri) {
+  std::string name;
+  name.reserve(uri.size());
+  for (std::size_t i = 0; i < uri.size(); ++i) {
+    const int high = i + 2 < uri.size() && uri[i] == '%' ? HexDigitValue(uri[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigitValue(uri[i + 2]) : -1;
+    if (low >= 0) {
+      name += static_cast<char>(high << 4 | low);
+      i += 2;
+    } else {
+      name += uri[i];
+    }
+  }
+  return name;
 }
 
 } // namespace vk0

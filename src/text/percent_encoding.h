@@ -14,4 +14,9 @@ namespace vk0 {
 // starts from the root or names a host: it stays relative to the file.
 std::string PercentEncodedPath(std::string_view utf8Name);
 
+// The inverse, for a reference read back: every "%" with two hexadecimal
+// digits (of either case) becomes that byte; anything else, a "%" without
+// them included, stays as it is.
+std::string PercentDecodedPath(std::string_view uri);
+
 } // namespace vk0

@@ -2,6 +2,7 @@
 // need Unicode strings. The model's names are bytes in that code page.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,5 +15,15 @@ namespace vk0 {
 // the control characters U+0081, U+008D, U+008F, U+0090 and U+009D, as web
 // browsers decode them, so any bytes give valid UTF-8 and nothing is lost.
 std::string Utf8FromWindows1252(std::string_view bytes);
+
+// The inverse: each character back to its byte, so that
+// Windows1252FromUtf8(Utf8FromWindows1252(b)) is b for any bytes b. Nothing
+// when the text is not valid UTF-8 (overlong forms, surrogates and code
+// points past U+10FFFF included) or holds a character the code page has no
+// byte for.
+std::optional<std::string> Windows1252FromUtf8(std::string_view utf8);
+
+// Whether the text is valid UTF-8, by the same rules.
+bool IsValidUtf8(std::string_view text);
 
 } // namespace vk0

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -38,6 +39,7 @@ TEST(FuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
   };
   const auto files = test::FileNamesIn(VK0_FUZZ_CORPUS);
   for (const std::string& file : files) {
+    if (std::filesystem::is_directory(std::string(VK0_FUZZ_CORPUS) + "/" + file)) continue; // another target's seeds
     SCOPED_TRACE(file);
     const std::string outcome = Replay(std::string(VK0_FUZZ_CORPUS) + "/" + file);
     const auto expected = outcomes.find(file);

@@ -19,7 +19,21 @@ TEST(PercentEncodingTest, KeepsUnreservedCharactersAndInnerSlashes) {
       {"\xC3\xA9\x7F", "%C3%A9%7F"},
       {std::string("\0", 1), "%00"},
   };
-  for (const auto& c : cases) EXPECT_EQ(PercentEncodedPath(c.name), c.uri) << c.name;
+  for (const auto& c : cases) {
+    EXPECT_EQ(PercentEncodedPath(c.name), c.uri) << c.name;
+    EXPECT_EQ(PercentDecodedPath(c.uri), c.name) << c.uri;
+  }
+}
+
+TEST(PercentEncodingTest, DecodesEitherCaseAndKeepsWhatIsNoEscape) {
+  const struct {
+    std::string uri;
+    std::string name;
+  } cases[] = {
+      {"%c3%A9", "\xC3\xA9"}, {"100%", "100%"}, {"%4", "%4"},
+      {"%G1%%41", "%G1%A"},   {"a b", "a b"}, // a blank another program left unencoded
+  };
+  for (const auto& c : cases) EXPECT_EQ(PercentDecodedPath(c.uri), c.name) << c.uri;
 }
 
 } // namespace

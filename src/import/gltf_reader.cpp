@@ -1,0 +1,345 @@
+#include "import/gltf_reader.h"
+
+#include "errors/import_errors.h"
+#include "import/gltf_accessors.h"
+#include "import/imported_triangles.h"
+#include "import/material_record.h"
+#include "import/tinygltf.h"
+#include "import/whole_file.h"
+#include "text/percent_encoding.h"
+
+#include <array>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace vk0 {
+namespace {
+
+// A node's placement: a 4 x 4 matrix in glTF's column-major order.
+using TMatrix = std::array<double, 16>;
+constexpr TMatrix kIdentity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+TMatrix Product(const TMatrix& a, const TMatrix& b) {
+  TMatrix product{};
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row)
+      for (int k = 0; k < 4; ++k) product[column * 4 + row] += a[k * 4 + row] * b[column * 4 + k];
+  return product;
+}
+
+// The node's own transform: its matrix, or translation x rotation x scale.
+TMatrix LocalMatrix(const tinygltf::Node& node) {
+  TMatrix matrix = kIdentity;
+  if (node.matrix.size() == 16) {
+    std::copy(node.matrix.begin(), node.matrix.end(), matrix.begin());
+    return matrix;
+  }
+  if (node.rotation.size() == 4) {
+    const double x = node.rotation[0], y = node.rotation[1], z = node.rotation[2], w = node.rotation[3];
+    // clang-format off
+    matrix = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w),     2 * (x * z - y * w),     0,
+              2 * (x * y - z * w),     1 - 2 * (x * x + z * z), 2 * (y * z + x * w),     0,
+              2 * (x * z + y * w),     2 * (y * z - x * w),     1 - 2 * (x * x + y * y), 0,
+              0,                       0,                       0,                       1};
+    // clang-format on
+  }
+  if (node.scale.size() == 3)
+    for (int column = 0; column < 3; ++column)
+      for (int row = 0; row < 3; ++row) matrix[column * 4 + row] *= node.scale[static_cast<std::size_t>(column)];
+  if (node.translation.size() == 3)
+    for (int row = 0; row < 3; ++row) matrix[12 + row] = node.translation[static_cast<std::size_t>(row)];
+  return matrix;
+}
+
+// Whether the transform turns the mesh inside out, so that corners
+// counter-clockwise before are clockwise after.
+bool Mirrors(const TMatrix& m) {
+  const double determinant =
+      m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) + m[8] * (m[1] * m[6] - m[5] * m[2]);
+  return determinant < 0;
+}
+
+// One node with a mesh, as the walk reaches it.
+struct TMeshInstance {
+  int Mesh;
+  TMatrix Placement;
+};
+
+// The meshes of the scene's nodes, depth first, each child after its
+// parent in the order the parent lists them. A node reached twice (the
+// nodes must form trees) is refused, so the walk ends on any file.
+std::vector<TMeshInstance> MeshInstances(const tinygltf::Model& model, std::string_view path) {
+  std::vector<int> roots;
+  if (!model.scenes.empty()) {
+    const std::size_t scene =
+        model.defaultScene >= 0 && static_cast<std::size_t>(model.defaultScene) < model.scenes.size()
+            ? static_cast<std::size_t>(model.defaultScene)
+            : 0;
+    roots = model.scenes[scene].nodes;
+  } else {
+    // No scene: every node that is no other node's child.
+    std::vector<bool> isChild(model.nodes.size(), false);
+    for (const tinygltf::Node& node : model.nodes)
+      for (const int child : node.children)
+        if (child >= 0 && static_cast<std::size_t>(child) < isChild.size())
+          isChild[static_cast<std::size_t>(child)] = true;
+    for (std::size_t node = 0; node < model.nodes.size(); ++node)
+      if (!isChild[node]) roots.push_back(static_cast<int>(node));
+  }
+
+  std::vector<TMeshInstance> instances;
+  std::vector<bool> reached(model.nodes.size(), false);
+  std::vector<std::pair<int, TMatrix>> pending; // a stack, next node last
+  for (auto root = roots.rbegin(); root != roots.rend(); ++root) pending.emplace_back(*root, kIdentity);
+  while (!pending.empty()) {
+    const auto [nodeIndex, parentPlacement] = pending.back();
+    pending.pop_back();
+    if (nodeIndex < 0 || static_cast<std::size_t>(nodeIndex) >= model.nodes.size())
+      throw EImportError::MissingPart(path, "the node tree", PartName("node", nodeIndex));
+    if (reached[static_cast<std::size_t>(nodeIndex)])
+      throw EImportError::NodeReachedTwice(path, static_cast<std::uint64_t>(nodeIndex));
+    reached[static_cast<std::size_t>(nodeIndex)] = true;
+    const tinygltf::Node& node = model.nodes[static_cast<std::size_t>(nodeIndex)];
+    const TMatrix placement = Product(parentPlacement, LocalMatrix(node));
+    if (node.mesh >= 0) {
+      if (static_cast<std::size_t>(node.mesh) >= model.meshes.size())
+        throw EImportError::MissingPart(path, PartName("node", nodeIndex), PartName("mesh", node.mesh));
+      instances.push_back({node.mesh, placement});
+    }
+    for (auto child = node.children.rbegin(); child != node.children.rend(); ++child)
+      pending.emplace_back(*child, placement);
+  }
+  return instances;
+}
+
+// The model's name for glTF material: after vk0obj's prefix, otherwise
+// the file name of its base colour texture's image, otherwise its own name.
+std::string MaterialName(const tinygltf::Model& model, const tinygltf::Material& material) {
+  if (const auto name = NameAfterPrefix(material.name)) return std::string(*name);
+  const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
+  if (texture >= 0 && static_cast<std::size_t>(texture) < model.textures.size()) {
+    const int image = model.textures[static_cast<std::size_t>(texture)].source;
+    if (image >= 0 && static_cast<std::size_t>(image) < model.images.size()) {
+      const std::string& uri = model.images[static_cast<std::size_t>(image)].uri;
+      if (!uri.empty()) return std::string(FileNameOf(PercentDecodedPath(uri)));
+    }
+  }
+  return material.name;
+}
+
+class TGltfImport {
+public:
+  TGltfImport(const tinygltf::Model& model, std::string_view path) : model_(model), path_(path) {}
+
+  TLooseModel Run(const TImportWarning& warn) {
+    for (const TMeshInstance& instance : MeshInstances(model_, path_)) {
+      const tinygltf::Mesh& mesh = model_.meshes[static_cast<std::size_t>(instance.Mesh)];
+      for (std::size_t primitive = 0; primitive < mesh.primitives.size(); ++primitive)
+        AddPrimitive(instance, primitive, instanceCount_);
+      ++instanceCount_;
+    }
+    std::vector<TMaterialName> records;
+    for (const tinygltf::Material& material : model_.materials)
+      records.push_back(RecordFromUtf8(path_, MaterialName(model_, material)));
+    triangles_.Finish(records, loose_);
+    // A GLB written by vk0obj is to carry, beside the mesh, what the mesh
+    // does not show: the model's scale, its material records as they are,
+    // the groups' values, and the Aux bytes of each vertex (an _AUX
+    // attribute). They would be read here, into loose_.Scale, Materials,
+    // Groups and each vertex's Aux0 and Aux1; vk0obj writes none of them yet.
+    if (!model_.skins.empty()) left_[TIgnoredPart::Skins] = true;
+    for (const auto& [part, found] : left_)
+      if (found && warn) warn(IgnoredPartWarning(path_, part));
+    return std::move(loose_);
+  }
+
+private:
+  void AddPrimitive(const TMeshInstance& instance, std::size_t primitiveIndex, std::size_t instanceNumber) {
+    const tinygltf::Primitive& primitive =
+        model_.meshes[static_cast<std::size_t>(instance.Mesh)].primitives[primitiveIndex];
+    if (primitive.mode == TINYGLTF_MODE_POINTS) {
+      left_[TIgnoredPart::Points] = true;
+      return;
+    }
+    if (primitive.mode >= TINYGLTF_MODE_LINE && primitive.mode <= TINYGLTF_MODE_LINE_STRIP) {
+      left_[TIgnoredPart::Lines] = true;
+      return;
+    }
+    if (primitive.mode < TINYGLTF_MODE_TRIANGLES || primitive.mode > TINYGLTF_MODE_TRIANGLE_FAN)
+      throw EImportError::UnknownMode(path_, static_cast<std::uint64_t>(instance.Mesh), primitiveIndex, primitive.mode);
+    if (primitive.attributes.contains("NORMAL")) left_[TIgnoredPart::Normals] = true;
+    if (!primitive.targets.empty()) left_[TIgnoredPart::MorphTargets] = true;
+    const auto position = primitive.attributes.find("POSITION");
+    if (position == primitive.attributes.end())
+      throw EImportError::NoPositions(path_, static_cast<std::uint64_t>(instance.Mesh), primitiveIndex);
+    const auto texCoord = primitive.attributes.find("TEXCOORD_0");
+    const int texCoordAccessor = texCoord == primitive.attributes.end() ? -1 : texCoord->second;
+
+    const std::pair<std::uint32_t, std::uint32_t> vertices =
+        Vertices(instance, instanceNumber, position->second, texCoordAccessor);
+    const std::uint32_t first = vertices.first, count = vertices.second;
+    std::optional<std::size_t> material;
+    if (primitive.material >= 0) {
+      if (static_cast<std::size_t>(primitive.material) >= model_.materials.size())
+        throw EImportError::MissingPart(path_, PartName("mesh", instance.Mesh),
+                                        PartName("material", primitive.material));
+      material = static_cast<std::size_t>(primitive.material);
+    }
+    const std::vector<std::uint64_t> corners = Corners(primitive, count);
+    const bool mirrored = Mirrors(instance.Placement);
+    const auto addTriangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+      for (const std::size_t corner : {a, b, c})
+        if (corners[corner] >= count)
+          throw EImportError::VertexOutOfRange(path_, triangles_.size() + 1, corners[corner] + 1, count);
+      const auto x = static_cast<std::uint32_t>(first + corners[a]), y = static_cast<std::uint32_t>(first + corners[b]),
+                 z = static_cast<std::uint32_t>(first + corners[c]);
+      if (mirrored)
+        triangles_.Add(x, y, z, material);
+      else
+        triangles_.Add(z, y, x, material); // vk0obj reverses each triangle's corners
+    };
+    const std::size_t n = corners.size();
+    if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+      for (std::size_t i = 0; i + 2 < n; i += 3) addTriangle(i, i + 1, i + 2);
+    } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
+      for (std::size_t i = 0; i + 2 < n; ++i) i % 2 == 0 ? addTriangle(i, i + 1, i + 2) : addTriangle(i, i + 2, i + 1);
+    } else {
+      for (std::size_t i = 1; i + 1 < n; ++i) addTriangle(i, i + 1, 0);
+    }
+  }
+
+  // The primitive's corner list: its indices, or every vertex in order.
+  std::vector<std::uint64_t> Corners(const tinygltf::Primitive& primitive, std::uint32_t vertexCount) const {
+    std::vector<std::uint64_t> corners;
+    if (primitive.indices < 0) {
+      for (std::uint32_t i = 0; i < vertexCount; ++i) corners.push_back(i);
+      return corners;
+    }
+    const auto accessor = static_cast<std::uint64_t>(primitive.indices);
+    const TAccessorNumbers indices = AccessorNumbers(model_, primitive.indices, path_);
+    const int componentType = model_.accessors[accessor].componentType;
+    if (indices.Components != 1 || (componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                                    componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                                    componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+      throw EImportError::AccessorType(path_, accessor, "a SCALAR accessor of unsigned integers");
+    corners.reserve(indices.Values.size());
+    for (const double index : indices.Values) corners.push_back(static_cast<std::uint64_t>(index));
+    return corners;
+  }
+
+  // The first of the primitive's vertices in the model and their count,
+  // added on the first use of the accessors by the node.
+  std::pair<std::uint32_t, std::uint32_t> Vertices(const TMeshInstance& instance, std::size_t instanceNumber,
+                                                   int positionAccessor, int texCoordAccessor) {
+    const auto key = std::make_tuple(instanceNumber, positionAccessor, texCoordAccessor);
+    if (const auto known = firstVertices_.find(key); known != firstVertices_.end()) return known->second;
+    const TAccessorNumbers positions = AccessorNumbers(model_, positionAccessor, path_);
+    if (positions.Components != 3)
+      throw EImportError::AccessorType(path_, static_cast<std::uint64_t>(positionAccessor), "a VEC3 accessor");
+    TAccessorNumbers texCoords;
+    if (texCoordAccessor >= 0) {
+      texCoords = AccessorNumbers(model_, texCoordAccessor, path_);
+      if (texCoords.Components != 2 || texCoords.Count != positions.Count)
+        throw EImportError::AccessorType(path_, static_cast<std::uint64_t>(texCoordAccessor),
+                                         "a VEC2 accessor as long as its primitive's positions");
+    }
+    if (positions.Count > std::numeric_limits<std::uint32_t>::max() - loose_.Vertices.size())
+      throw EImportError::AccessorOutOfBuffer(path_, static_cast<std::uint64_t>(positionAccessor));
+    const auto first = static_cast<std::uint32_t>(loose_.Vertices.size());
+    const bool placed = instance.Placement != kIdentity;
+    for (std::size_t i = 0; i < positions.Count; ++i) {
+      std::array<double, 3> p = {positions.Values[3 * i], positions.Values[3 * i + 1], positions.Values[3 * i + 2]};
+      if (placed) {
+        const TMatrix& m = instance.Placement;
+        p = {m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+             m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]};
+      }
+      TLooseVertex vertex;
+      vertex.X = -static_cast<float>(p[0]); // vk0obj writes -X
+      vertex.Y = static_cast<float>(p[1]);
+      vertex.Z = static_cast<float>(p[2]);
+      if (texCoordAccessor >= 0) {
+        vertex.U = static_cast<float>(texCoords.Values[2 * i]);
+        vertex.V = static_cast<float>(texCoords.Values[2 * i + 1]) - 1.0f; // vk0obj writes 1 + V
+      }
+      loose_.Vertices.push_back(vertex);
+    }
+    const std::pair<std::uint32_t, std::uint32_t> vertices = {first, static_cast<std::uint32_t>(positions.Count)};
+    firstVertices_.emplace(key, vertices);
+    return vertices;
+  }
+
+  const tinygltf::Model& model_;
+  std::string_view path_;
+  TLooseModel loose_;
+  TImportedTriangles triangles_;
+  std::map<std::tuple<std::size_t, int, int>, std::pair<std::uint32_t, std::uint32_t>> firstVertices_;
+  std::map<TIgnoredPart, bool> left_;
+  std::size_t instanceCount_ = 0;
+};
+
+// What tinygltf reads beside the file goes through here.
+struct TFileAccess {
+  const TNeighbourReader* Read;
+};
+
+bool ReadNeighbour(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* userData) {
+  const auto& access = *static_cast<const TFileAccess*>(userData);
+  try {
+    if (!*access.Read) throw EInOutError(io_code::kFileNotFound);
+    const std::string bytes = (*access.Read)(path);
+    out->assign(bytes.begin(), bytes.end());
+    return true;
+  } catch (const Exception& error) {
+    if (err) *err = error.what();
+    return false;
+  }
+}
+
+bool AnyFileMayExist(const std::string&, void*) { return true; } // the read tells
+std::string PathAsItIs(const std::string& path, void*) { return path; }
+bool NeverWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
+// Images are only named, never decoded.
+bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
+                        void*) {
+  return true;
+}
+
+void PassOnWarnings(std::string_view path, std::string_view text, const TImportWarning& warn) {
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (!line.empty() && warn) warn(ReaderWarning(path, line));
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  }
+}
+
+} // namespace
+
+TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
+                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn) {
+  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size());
+  TFileAccess access{&readNeighbour};
+  tinygltf::TinyGLTF loader;
+  loader.SetFsCallbacks({&AnyFileMayExist, &PathAsItIs, &ReadNeighbour, &NeverWrite, &access});
+  loader.SetImageLoader(&KeepImageUndecoded, nullptr);
+  tinygltf::Model model;
+  std::string error, warnings;
+  const std::string folder = FolderOf(sourceName);
+  const auto length = static_cast<unsigned int>(bytes.size());
+  const bool loaded =
+      bytes.starts_with("glTF")
+          ? loader.LoadBinaryFromMemory(&model, &error, &warnings, reinterpret_cast<const unsigned char*>(bytes.data()),
+                                        length, folder)
+          : loader.LoadASCIIFromString(&model, &error, &warnings, bytes.data(), length, folder);
+  if (!loaded) throw EImportError::Rejected(sourceName, error);
+  PassOnWarnings(sourceName, warnings, warn);
+  return TGltfImport(model, sourceName).Run(warn);
+}
+
+TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn) {
+  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadWholeFile, warn);
+}
+
+} // namespace vk0

@@ -1,0 +1,38 @@
+// The triangles of an imported file in the file's order, each with the
+// material it uses, put into the model's order: the triangles without a
+// material first (vk0obj writes exactly those before its first material
+// switch), then one face group per material in the order the materials are
+// first used, each keeping its triangles' order.
+#pragma once
+
+#include "model/loose_model.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace vk0 {
+
+class TImportedTriangles {
+public:
+  // corners in the pack's order; material: a number from 0 into the
+  // records given to Finish, or nothing.
+  void Add(std::uint32_t first, std::uint32_t second, std::uint32_t third, std::optional<std::size_t> material);
+
+  std::size_t size() const { return triangles_.size(); }
+
+  // Fills the model's Indices, Materials and Groups. Records no triangle
+  // uses follow the used ones, in their order, each with an empty group
+  // starting after the last triangle (which vk0obj never switches to).
+  void Finish(const std::vector<TMaterialName>& records, TLooseModel& model) const;
+
+private:
+  static constexpr std::size_t kNoMaterial = static_cast<std::size_t>(-1);
+  struct TTriangle {
+    std::uint32_t Corners[3];
+    std::size_t Material;
+  };
+  std::vector<TTriangle> triangles_;
+};
+
+} // namespace vk0

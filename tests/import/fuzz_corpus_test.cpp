@@ -1,0 +1,79 @@
+// The import fuzz targets' seed files, read the way the targets read them,
+// in every build: a crash or a sanitizer report that was fixed once shows
+// up here again, and each file keeps the outcome it has.
+#include "errors/errors.h"
+#include "import/gltf_reader.h"
+#include "import/obj_reader.h"
+#include "support/model_builder.h"
+#include "support/test_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace vk0 {
+namespace {
+
+// The message the bytes fail with, or "" when they are read.
+std::string Outcome(const std::function<void()>& read) {
+  try {
+    read();
+    return "";
+  } catch (const Exception& error) {
+    return error.what();
+  }
+}
+
+// As read_gltf_fuzz.cpp reads its input.
+std::string GltfOutcome(const std::string& bytes) {
+  return Outcome([&] { ReadGltfModelFromBytes(bytes, "fuzz.gltf", nullptr, nullptr); });
+}
+
+// As read_obj_fuzz.cpp reads its input: the OBJ's text up to the first
+// NUL, the library's after it.
+std::string ObjOutcome(const std::string& bytes) {
+  const std::size_t nul = bytes.find('\0');
+  const std::optional<std::string> library =
+      nul == std::string::npos ? std::nullopt : std::optional(bytes.substr(nul + 1));
+  return Outcome([&] { ReadObjModelFromText(bytes.substr(0, nul), library, "fuzz.obj", nullptr); });
+}
+
+void ExpectOutcomes(const std::string& target, const std::function<std::string(const std::string&)>& read,
+                    const std::map<std::string, std::string>& outcomes) {
+  const std::string folder = std::string(VK0_FUZZ_CORPUS) + "/" + target;
+  const auto files = test::FileNamesIn(folder);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(target + "/" + file);
+    const std::string outcome = read(test::ReadBytes(folder + "/" + file));
+    const auto expected = outcomes.find(file);
+    if (expected == outcomes.end()) {
+      ADD_FAILURE() << "a new seed file: add its outcome, \"" << outcome << "\", to the table";
+    } else {
+      EXPECT_EQ(outcome, expected->second);
+    }
+  }
+  for (const auto& [file, outcome] : outcomes) EXPECT_TRUE(files.contains(file)) << file << " is gone from the corpus";
+}
+
+TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
+  ExpectOutcomes(
+      "read_gltf_fuzz", &GltfOutcome,
+      {
+          {"external_buffer.gltf", "Cannot import \"fuzz.gltf\": File read error : two objects.bin : File not found"},
+          {"left_out.gltf", ""},
+          {"quad.glb", ""},
+          {"two_objects.gltf", ""},
+      });
+  ExpectOutcomes("read_obj_fuzz", &ObjOutcome,
+                 {
+                     {"polygons.obj", ""},
+                     {"quad_with_library.obj", ""},
+                     {"zero_index.obj",
+                      "Cannot import \"fuzz.obj\": Failed parse `f' line(e.g. zero value for face index. line 2.)"},
+                 });
+}
+
+} // namespace
+} // namespace vk0
