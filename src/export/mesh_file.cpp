@@ -5,6 +5,7 @@
 #include "os/memory.h"
 #include "text/float_text_buffer.h"
 #include "text/line_list.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -25,7 +26,7 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-char* PutFloat(char* out, float value) { return out + WriteFloatText(value, out); }
+char* PutFloat(char* out, float value) { return out + WriteFloatText(value, kFileDecimalPoint, out); }
 
 // " n/n" for a corner's number n, from 1 to 65536: at most 12 characters.
 char* PutCorner(char* out, std::uint32_t n) {

@@ -2,8 +2,6 @@
 
 #include "export/file_comments.h"
 #include "support/model_builder.h"
-#include "support/test_helpers.h"
-#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +28,7 @@ std::string WriteAndRead(const MeshFixture& mesh) {
   return ReadBytes(dir.File("model.obj"));
 }
 
-class MeshFileTest : public ::testing::Test {
-protected:
-  test::ScopedDecimalPoint decimalPoint_{'.'};
-};
+using MeshFileTest = ::testing::Test;
 
 TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
   MeshFixture mesh;

@@ -6,7 +6,6 @@
 #include "export/mesh_file.h"
 #include "model/unpack.h"
 #include "support/model_builder.h"
-#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -83,10 +82,7 @@ std::string GlbBytes(const TModelHeader& header, const TVarnokmesh& model, const
   return ReadBytes(dir.File("model.glb"));
 }
 
-class PackedVerticesTest : public ::testing::Test {
-protected:
-  test::ScopedDecimalPoint decimalPoint_{'.'};
-};
+using PackedVerticesTest = ::testing::Test;
 
 TEST_F(PackedVerticesTest, TheZeroTailIsWrittenAsZeroCodesWithoutReadingIt) {
   // Vertex 1 and the second triangle lie past what the packs filled.
