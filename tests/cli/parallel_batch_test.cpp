@@ -175,7 +175,7 @@ std::string BatchLog(const std::vector<std::string>& files, unsigned jobs, TDeci
   TOrderedOutput output(out, err, files, {});
   RunBatch(models, std::vector<std::size_t>(files.size(), kNoEarlierRun), options, jobs, symbol, output);
   output.Close();
-  return out.str();
+  return LinesEndingInLf(out.str());
 }
 
 std::vector<std::string> ScaleLines(const std::string& log) {
