@@ -131,10 +131,9 @@ void RunConversion(const std::string& sourcePath, const std::string& targetPath,
   log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
   LogSource(log, sourcePath);
 
-  TModelFile model = ReadModelFile(
-      sourcePath, [&log, &symbol](THeaderField field, const TModelHeader& header) {
-        LogHeaderField(log, field, header, symbol.ForLog());
-      });
+  TModelFile model = ReadModelFile(sourcePath, [&log, &symbol](THeaderField field, const TModelHeader& header) {
+    LogHeaderField(log, field, header, symbol.ForLog());
+  });
   // The vertices are unpacked as they are written. Whether the scale can
   // unpack them does not depend on their codes, so a scale that cannot
   // fails here, before the data counts as loaded.
