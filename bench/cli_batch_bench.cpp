@@ -4,6 +4,7 @@
 //
 // Usage: cli_batch_bench [--vk0obj=PATH] [benchmark flags]
 #include "conversion/convert_model.h"
+#include "os/decimal_symbol.h"
 #include "batch_bench.h"
 #include "support/model_builder.h"
 
@@ -60,10 +61,11 @@ private:
 
 void ConvertAllInLoop() {
   TKeptLog log;
+  vk0::TDecimalSymbol symbol(vk0::ReadUserDecimalSymbol()); // one process's, as vk0obj's
   for (int i = 0; i < kModelCount; ++i) {
     log.Clear();
     const std::string target = gFolder->loopOut + "/" + ModelName(i).replace(6, 3, "obj");
-    vk0::ConvertModel(gFolder->models[static_cast<std::size_t>(i)], target, log);
+    vk0::ConvertModel(gFolder->models[static_cast<std::size_t>(i)], target, log, symbol);
   }
 }
 

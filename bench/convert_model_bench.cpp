@@ -8,6 +8,7 @@
 #include "export/mesh_file.h"
 #include "model/reader.h"
 #include "model/unpack.h"
+#include "os/decimal_symbol.h"
 #include "os/output_file.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +37,8 @@ TBigModelFile& BigModelFile() {
 void BM_ConvertModel(benchmark::State& state) {
   const auto& file = BigModelFile();
   TSilentLog log;
-  for (auto _ : state) vk0::ConvertModel(file.model, file.mesh, log);
+  vk0::TDecimalSymbol symbol(vk0::ReadUserDecimalSymbol());
+  for (auto _ : state) vk0::ConvertModel(file.model, file.mesh, log, symbol);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(std::filesystem::file_size(file.mesh)));
 }
@@ -45,7 +47,9 @@ BENCHMARK(BM_ConvertModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_ConvertModelToGlb(benchmark::State& state) {
   const auto& file = BigModelFile();
   TSilentLog log;
-  for (auto _ : state) vk0::ConvertModel(file.model, file.dir.File("model.glb"), log, {vk0::TOutputFormat::Glb, false, {}});
+  vk0::TDecimalSymbol symbol(vk0::ReadUserDecimalSymbol());
+  for (auto _ : state)
+    vk0::ConvertModel(file.model, file.dir.File("model.glb"), log, symbol, {vk0::TOutputFormat::Glb, false, {}});
 }
 BENCHMARK(BM_ConvertModelToGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -51,23 +51,21 @@ const std::vector<float>& Values(std::int64_t set) {
 void SetLabel(benchmark::State& state) { state.SetLabel(state.range(0) == 0 ? "mesh-like" : "random bits"); }
 
 void BM_FloatText(benchmark::State& state) {
-  vk0::DecimalPoint = '.';
   const std::vector<float>& values = Values(state.range(0));
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string text = vk0::FloatText(values[i++ & (kValueCount - 1)]);
+    std::string text = vk0::FloatText(values[i++ & (kValueCount - 1)], vk0::kFileDecimalPoint);
     benchmark::DoNotOptimize(text);
   }
   SetLabel(state);
 }
 
 void BM_WriteFloatText(benchmark::State& state) {
-  vk0::DecimalPoint = '.';
   const std::vector<float>& values = Values(state.range(0));
   std::size_t i = 0;
   char buffer[vk0::kFloatTextMaxLength];
   for (auto _ : state) {
-    const std::size_t length = vk0::WriteFloatText(values[i++ & (kValueCount - 1)], buffer);
+    const std::size_t length = vk0::WriteFloatText(values[i++ & (kValueCount - 1)], vk0::kFileDecimalPoint, buffer);
     benchmark::DoNotOptimize(length);
     benchmark::ClobberMemory();
   }

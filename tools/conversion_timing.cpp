@@ -4,6 +4,7 @@
 // Usage: conversion_timing MODEL TARGET ROUNDS
 // Prints each round's wall time and the median, in milliseconds.
 #include "conversion/convert_model.h"
+#include "os/decimal_symbol.h"
 
 #include <algorithm>
 #include <chrono>
@@ -30,11 +31,12 @@ int main(int argc, char* argv[]) {
   const std::string model = argv[1], target = argv[2];
   const int rounds = std::max(1, std::atoi(argv[3]));
   std::vector<double> milliseconds;
+  vk0::TDecimalSymbol symbol(vk0::ReadUserDecimalSymbol());
   try {
     for (int round = 0; round < rounds; ++round) {
       TSilentLog log;
       const auto start = std::chrono::steady_clock::now();
-      vk0::ConvertModel(model, target, log);
+      vk0::ConvertModel(model, target, log, symbol);
       const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
       milliseconds.push_back(took.count());
       std::printf("round %d: %.1f ms\n", round + 1, took.count());

@@ -38,7 +38,7 @@ constexpr int kPrintLimit = 20;
 
 std::string SoftwareText(float value) {
   try {
-    return vk0::FloatText(value);
+    return vk0::FloatText(value, '.');
   } catch (const vk0::EInvalidOp&) {
     return "sNaN";
   }
@@ -59,7 +59,6 @@ int main(int argc, char** argv) {
   std::mutex printing;
   const auto start = std::chrono::steady_clock::now();
   const auto work = [&] {
-    vk0::DecimalPoint = '.'; // each thread has its own
     for (;;) {
       const std::uint64_t begin = nextChunk.fetch_add(kChunkSize);
       if (begin > last) return;

@@ -20,6 +20,7 @@
 #include "big_model.h"
 #include "conversion/convert_model.h"
 #include "errors/errors.h"
+#include "os/decimal_symbol.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,8 +96,9 @@ int Make(const std::string& folder) {
 
 int Convert(const std::string& source, const std::string& target, vk0::TOutputFormat format) {
   TSilentLog log;
+  vk0::TDecimalSymbol symbol(vk0::ReadUserDecimalSymbol());
   try {
-    vk0::ConvertModel(source, target, log, {format, false, {}});
+    vk0::ConvertModel(source, target, log, symbol, {format, false, {}});
   } catch (const vk0::Exception& error) {
     std::fprintf(stderr, "%s\n", error.what());
     return 1;

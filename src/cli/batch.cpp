@@ -6,7 +6,6 @@
 #include "cli/target_path.h"
 #include "conversion/convert_model.h"
 #include "errors/error_text.h"
-#include "text/number_text.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -22,16 +21,23 @@ namespace vk0::cli {
 namespace {
 
 // Hands out the runs in input order, each with the decimal symbol it
-// starts with.
+// starts with: the one it would have if the runs went one after another.
+// That symbol is all the runs share: the first run logs with the symbol the
+// batch starts with, and a run that gets as far as writing files leaves "."
+// to every run after it. While the symbol is not "." and no run has yet
+// been seen to set ".", the next run can only know its symbol once every
+// earlier run has ended, so runs start one at a time until then (usually
+// only the first run); a run started with the batch's first symbol has set
+// "." exactly when it ends with ".". From then on every run starts with "."
+// and they overlap.
 class TRunQueue {
 public:
-  TRunQueue(const std::vector<std::size_t>& earlierRun, char localeSymbol)
-      : earlierRun_(earlierRun), ended_(earlierRun.size(), false), localeSymbol_(localeSymbol),
-        dotIsSet_(localeSymbol == '.') {}
+  TRunQueue(const std::vector<std::size_t>& earlierRun, TDecimalSymbol first)
+      : earlierRun_(earlierRun), ended_(earlierRun.size(), false), symbol_(first) {}
 
   struct TStart {
     std::size_t Run;
-    char Symbol;
+    TDecimalSymbol Symbol;
   };
 
   // The next run, or nothing when all have been handed out. Waits while
@@ -41,29 +47,28 @@ public:
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return next_ >= ended_.size() || MayStart(next_); });
     if (next_ >= ended_.size()) return std::nullopt;
-    return TStart{next_++, dotIsSet_ ? '.' : localeSymbol_};
+    return TStart{next_++, symbol_};
   }
 
-  void Ended(std::size_t run, char symbolAtEnd) {
+  void Ended(std::size_t run, const TDecimalSymbol& symbolAtEnd) {
     std::lock_guard lock(mutex_);
     ended_[run] = true;
     while (firstRunning_ < ended_.size() && ended_[firstRunning_]) ++firstRunning_;
-    if (symbolAtEnd == '.') dotIsSet_ = true;
+    if (symbolAtEnd.ForLog() == kFileDecimalPoint) symbol_.WritingFiles();
     changed_.notify_all();
   }
 
-  char SymbolAfterAll() const { return dotIsSet_ ? '.' : localeSymbol_; }
+  TDecimalSymbol SymbolAfterAll() const { return symbol_; }
 
 private:
   bool MayStart(std::size_t run) const {
-    const bool symbolKnown = dotIsSet_ || firstRunning_ == run;
+    const bool symbolKnown = symbol_.ForLog() == kFileDecimalPoint || firstRunning_ == run;
     return symbolKnown && (earlierRun_[run] == kNoEarlierRun || ended_[earlierRun_[run]]);
   }
 
   const std::vector<std::size_t>& earlierRun_;
   std::vector<bool> ended_;
-  const char localeSymbol_;
-  bool dotIsSet_;
+  TDecimalSymbol symbol_; // the next run's, as far as the ended runs tell
   std::size_t next_ = 0, firstRunning_ = 0;
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -71,11 +76,12 @@ private:
 
 // One conversion run; the shown text of the error that ended it, if any.
 std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLineOptions& options,
-                                      TConversionLog& log, const std::function<void(const std::string&)>& warn) {
+                                      TDecimalSymbol& symbol, TConversionLog& log,
+                                      const std::function<void(const std::string&)>& warn) {
   try {
     const std::string target = TargetPathFor(model.Path, options, model.Subfolder);
     MakeMirroredFolder(options, model.Subfolder);
-    ConvertModel(model.Path, target, log, {options.Format, options.NameLibraryInMesh, warn});
+    ConvertModel(model.Path, target, log, symbol, {options.Format, options.NameLibraryInMesh, warn});
     return std::nullopt;
   } catch (...) {
     return ShownErrorText(std::current_exception());
@@ -86,14 +92,14 @@ void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, cons
                   TOrderedOutput& output) {
   while (const auto start = queue.Next()) {
     const std::size_t run = start->Run;
-    DecimalPoint = start->Symbol;
+    TDecimalSymbol symbol = start->Symbol;
     TPrintedLog log([&](std::string_view line) {
       if (!options.Quiet) output.PrintLine(run, line);
     });
-    const auto failure =
-        ConvertOne(models[run], options, log, [&](const std::string& warning) { output.Warn(run, OnOneLine(warning)); });
+    const auto failure = ConvertOne(models[run], options, symbol, log,
+                                    [&](const std::string& warning) { output.Warn(run, OnOneLine(warning)); });
     log.Finish();
-    queue.Ended(run, DecimalPoint);
+    queue.Ended(run, symbol);
     output.EndRun(run, failure);
   }
 }
@@ -101,8 +107,8 @@ void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, cons
 } // namespace
 
 void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
-              const TCommandLineOptions& options, unsigned jobs, TOrderedOutput& output) {
-  TRunQueue queue(earlierRun, DecimalPoint);
+              const TCommandLineOptions& options, unsigned jobs, TDecimalSymbol& symbol, TOrderedOutput& output) {
+  TRunQueue queue(earlierRun, symbol);
   const std::size_t helpers = std::min<std::size_t>(jobs, models.size()) - (models.empty() ? 0 : 1);
   std::vector<std::thread> threads;
   try {
@@ -113,7 +119,7 @@ void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::siz
   }
   RunUntilDone(queue, models, options, output);
   for (auto& thread : threads) thread.join();
-  DecimalPoint = queue.SymbolAfterAll();
+  symbol = queue.SymbolAfterAll();
 }
 
 } // namespace vk0::cli

@@ -7,9 +7,11 @@
 #include "cli/output_collisions.h"
 #include "cli/shown_text.h"
 #include "cli/target_path.h"
+#include "conversion/decimal_symbol.h"
 #include "errors/batch_errors.h"
 #include "errors/error_text.h"
 #include "errors/usage_errors.h"
+#include "os/decimal_symbol.h"
 #include "os/folders.h"
 #include "os/processor_count.h"
 
@@ -152,7 +154,9 @@ int ConvertAll(const TCommandLineOptions& options, const TConsole& console) {
   const bool many = models.size() > 1;
   TOrderedOutput output(console.Out, console.Err, paths,
                         {console.OutIsTerminal, console.ErrIsTerminal, console.ErrIsTerminal && many});
-  RunBatch(models, earlierRun, options, options.Jobs.value_or(UsableProcessorCount()), output);
+  // A process converts one batch: its first run logs with the user's symbol.
+  TDecimalSymbol symbol(ReadUserDecimalSymbol());
+  RunBatch(models, earlierRun, options, options.Jobs.value_or(UsableProcessorCount()), symbol, output);
   output.Close();
 
   const std::size_t failed = output.FailedCount();

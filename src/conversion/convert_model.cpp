@@ -42,7 +42,7 @@ void LogSource(TConversionLog& log, const std::string& sourcePath) {
 }
 
 // Reports each header value as soon as the reader has it.
-void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader& header) {
+void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader& header, char point) {
   switch (field) {
   case THeaderField::TextureCount:
     LogLine(log, {"Number of textures: ", IntegerText(header.TextureCount)});
@@ -63,7 +63,8 @@ void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader&
   case THeaderField::Scale: {
     // Every part is written before the line is appended: a scale that
     // cannot be written ends the run without this line.
-    const std::string x = FloatText(header.Scale.X), y = FloatText(header.Scale.Y), z = FloatText(header.Scale.Z);
+    const std::string x = FloatText(header.Scale.X, point), y = FloatText(header.Scale.Y, point),
+                      z = FloatText(header.Scale.Z, point);
     LogLine(log, {"Scale: (", x, ",", y, ",", z, ")"});
     break;
   }
@@ -97,7 +98,7 @@ void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::s
 // The MTL library and the OBJ mesh, placed together at the end, library
 // first, or neither.
 void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                    const TModelFile& model, const TConversionOptions& options) {
+                    const TModelFile& model, TDecimalSymbol& symbol, const TConversionOptions& options) {
   const std::string libraryPath = LibraryPathFor(targetPath);
   RefuseTargetsThatMeetOtherFiles(sourcePath, targetPath, libraryPath);
   std::optional<std::string> libraryLine;
@@ -105,7 +106,7 @@ void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath
     libraryLine = MaterialLibraryLine(libraryPath);
     if (!libraryLine && options.Warn) options.Warn(BlankInLibraryNameWarning(LibraryFileName(libraryPath)));
   }
-  DecimalPoint = '.';
+  symbol.WritingFiles();
   TOutputFile library = WriteMaterialLibrary(libraryPath, model.Header, model.Mesh);
   TOutputFile mesh = WriteMeshFile(
       targetPath, model.Header, model.Mesh, PackedVertices(model), [&log, &model] { LogFaceGroups(log, model.Mesh); },
@@ -116,9 +117,9 @@ void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath
 // The GLB, placed at the end. The groups are reported where the OBJ run
 // reports them: after the data is loaded, before the file is written.
 void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-              const TModelFile& model) {
+              const TModelFile& model, TDecimalSymbol& symbol) {
   if (FileIdentityOf(sourcePath) == FileIdentityOf(targetPath)) throw ETargetError::IsSource();
-  DecimalPoint = '.';
+  symbol.WritingFiles();
   LogFaceGroups(log, model.Mesh);
   TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh, PackedVertices(model));
   PlaceOutputs({&glb});
@@ -126,12 +127,13 @@ void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TCon
 
 // The whole run, with every failed allocation left as std::bad_alloc.
 void RunConversion(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                   const TConversionOptions& options) {
+                   TDecimalSymbol& symbol, const TConversionOptions& options) {
   log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
   LogSource(log, sourcePath);
 
-  TModelFile model = ReadModelFile(
-      sourcePath, [&log](THeaderField field, const TModelHeader& header) { LogHeaderField(log, field, header); });
+  TModelFile model = ReadModelFile(sourcePath, [&log, &symbol](THeaderField field, const TModelHeader& header) {
+    LogHeaderField(log, field, header, symbol.ForLog());
+  });
   // The vertices are unpacked as they are written. Whether the scale can
   // unpack them does not depend on their codes, so a scale that cannot
   // fails here, before the data counts as loaded.
@@ -139,26 +141,27 @@ void RunConversion(const std::string& sourcePath, const std::string& targetPath,
   LogLine(log, {"Loaded and uncompressed all data"});
 
   if (options.Format == TOutputFormat::Glb)
-    WriteGlb(sourcePath, targetPath, log, model);
+    WriteGlb(sourcePath, targetPath, log, model, symbol);
   else
-    WriteObjAndMtl(sourcePath, targetPath, log, model, options);
+    WriteObjAndMtl(sourcePath, targetPath, log, model, symbol, options);
 
   log.AppendLog("Conversion ended" + kLineEnd + kLineEnd);
 }
 
 } // namespace
 
-void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log) {
-  ConvertModel(sourcePath, targetPath, log, {});
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  TDecimalSymbol& symbol) {
+  ConvertModel(sourcePath, targetPath, log, symbol, {});
 }
 
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                  const TConversionOptions& options) {
+                  TDecimalSymbol& symbol, const TConversionOptions& options) {
   // The one place a failed allocation anywhere in the run (the reader's
   // arrays, the writers' buffers, a log line) becomes the converter's own
   // error.
   try {
-    RunConversion(sourcePath, targetPath, log, options);
+    RunConversion(sourcePath, targetPath, log, symbol, options);
   } catch (const std::bad_alloc&) {
     throw EOutOfMemory();
   }

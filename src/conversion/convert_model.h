@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/conversion_log.h"
+#include "conversion/decimal_symbol.h"
 
 #include <functional>
 #include <string>
@@ -19,7 +20,10 @@ namespace vk0 {
 // source model file"), or when both name one file ("Target file is the
 // material library file"); these end the run right after "Loaded and
 // uncompressed all data".
-void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log);
+// The "Scale: (" line is written with symbol's log symbol; a run that gets
+// as far as writing files sets symbol to the files' ".".
+void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  TDecimalSymbol& symbol);
 
 enum class TOutputFormat {
   Obj, // the OBJ mesh at the target path and the MTL library beside it
@@ -38,6 +42,6 @@ struct TConversionOptions {
 // its file replaces the one at the target path at the end, or not at all;
 // it also ends with the errors of a model that a GLB cannot hold.
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                  const TConversionOptions& options);
+                  TDecimalSymbol& symbol, const TConversionOptions& options);
 
 } // namespace vk0

@@ -6,6 +6,7 @@
 #include "io/file_sink.h"
 #include "os/memory.h"
 #include "text/float_text_buffer.h"
+#include "text/number_text.h"
 
 #include <algorithm>
 #include <charconv>
@@ -26,7 +27,7 @@ char* PutText(char* out, std::string_view text) {
   return out + text.size();
 }
 
-char* PutFloat(char* out, float value) { return out + WriteFloatText(value, out); }
+char* PutFloat(char* out, float value) { return out + WriteFloatText(value, kFileDecimalPoint, out); }
 
 // " n/n" for a corner's number n, from 1 to 65536: at most 12 characters.
 char* PutCorner(char* out, std::uint32_t n) {

@@ -9,10 +9,10 @@ namespace vk0 {
 // The longest text a float can have, "-1.40129846432482E-45" and the like.
 constexpr std::size_t kFloatTextMaxLength = 21;
 
-// Writes the characters FloatText returns for value to out, which needs room
+// Writes the characters FloatText returns for value and point to out, which needs room
 // for kFloatTextMaxLength of them, without a terminator, and returns how many
 // it wrote; nothing past them is touched. Raises EInvalidOp for a signalling
 // NaN.
-std::size_t WriteFloatText(float value, char* out);
+std::size_t WriteFloatText(float value, char point, char* out);
 
 } // namespace vk0

@@ -5,7 +5,6 @@
 #include "numeric/little_endian.h"
 #include "numeric/round_to_even.h"
 #include "numeric/uint128.h"
-#include "os/decimal_symbol.h"
 
 #include <array>
 #include <bit>
@@ -14,8 +13,6 @@
 #include <string_view>
 
 namespace vk0 {
-
-thread_local char DecimalPoint = ReadUserDecimalSymbol();
 
 namespace {
 
@@ -149,14 +146,14 @@ constexpr std::array<TExponentText, 128> kExponentTexts = [] {
 // Fixed layout for exponents -3 to 15, scientific otherwise. Digits are
 // copied sixteen at a time and the end pointer then set to what counts, so
 // out needs room for 48 characters.
-std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
+std::size_t Layout(const TDecimal& decimal, bool negative, char point, char* out) {
   char* p = out;
   *p = '-';
   p += negative ? 1 : 0;
   const int e = decimal.Exponent;
   const int n = decimal.Length;
   if (e >= -3 && e <= 0) {
-    const char start[5] = {'0', DecimalPoint, '0', '0', '0'};
+    const char start[5] = {'0', point, '0', '0', '0'};
     std::memcpy(p, start, 5);
     p += 2 - e;
     std::memcpy(p, decimal.Digits, 16);
@@ -164,12 +161,12 @@ std::size_t Layout(const TDecimal& decimal, bool negative, char* out) {
   } else if (e >= 1 && e <= 15) {
     std::memcpy(p, decimal.Digits, 16); // the padding past S is already '0'
     p += e;
-    *p = DecimalPoint;
+    *p = point;
     std::memcpy(p + 1, decimal.Digits + e, 16);
     p += n > e ? 1 + n - e : 0;
   } else {
     p[0] = decimal.Digits[0];
-    p[1] = DecimalPoint;
+    p[1] = point;
     std::memcpy(p + 2, decimal.Digits + 1, 16);
     p += n > 1 ? 1 + n : 1;
     const TExponentText& exponent = kExponentTexts[e - 1 + 64]; // a float's lies within -46..38
@@ -202,7 +199,7 @@ std::size_t PutSpecial(char* out, std::string_view text) {
 
 } // namespace
 
-std::size_t WriteFloatText(float value, char* out) {
+std::size_t WriteFloatText(float value, char point, char* out) {
   const TExtended widened = TExtended::FromFloat(value);
   if (widened.IsZero()) return PutSpecial(out, "0");
   if (widened.IsNaN()) return PutSpecial(out, "NAN");
@@ -211,14 +208,14 @@ std::size_t WriteFloatText(float value, char* out) {
   int exponent;
   const std::uint64_t raw = RawDigits(magnitude, exponent);
   char text[48];
-  const std::size_t length = Layout(FifteenDigits(raw, exponent), widened.IsNegative(), text);
+  const std::size_t length = Layout(FifteenDigits(raw, exponent), widened.IsNegative(), point, text);
   CopyShort(out, text, length);
   return length;
 }
 
-std::string FloatText(float value) {
+std::string FloatText(float value, char point) {
   char text[kFloatTextMaxLength];
-  return std::string(text, WriteFloatText(value, text));
+  return std::string(text, WriteFloatText(value, point, text));
 }
 
 std::string IntegerText(std::int64_t value) {

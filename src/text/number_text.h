@@ -8,15 +8,14 @@
 
 namespace vk0 {
 
-// The character between integer and fraction digits. Read from the user's
-// locale when a thread first uses it; a conversion run sets it to '.' before
-// writing files. Each thread has its own, so that runs on several threads
-// at once each see the value they were started with.
-extern thread_local char DecimalPoint;
+// The character between integer and fraction digits in every output file,
+// whatever the user's locale.
+inline constexpr char kFileDecimalPoint = '.';
 
 // At most 21 characters: "0", "INF", "-INF", "NAN", or the value rounded
-// to 15 significant digits. Raises EInvalidOp for a signalling NaN.
-std::string FloatText(float value);
+// to 15 significant digits, with point between the integer and fraction
+// digits. Raises EInvalidOp for a signalling NaN.
+std::string FloatText(float value, char point);
 
 // Decimal digits without leading zeros, "-" before a negative value.
 std::string IntegerText(std::int32_t value);

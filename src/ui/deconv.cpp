@@ -3,6 +3,7 @@
 #include "conversion/convert_model.h"
 #include "conversion/output_paths.h"
 #include "errors/error_text.h"
+#include "os/decimal_symbol.h"
 
 #include <cstdio>
 #include <exception>
@@ -13,7 +14,8 @@ TForm1::TForm1(TFormOperations& operations, const TPathStyle& paths)
     : Edit1(operations, TControlId::Edit1), Button1(operations, TControlId::Button1), OpenDialog(operations, paths),
       Button2(operations, TControlId::Button2), Label1(operations, TControlId::Label1),
       Label2(operations, TControlId::Label2), Edit2(operations, TControlId::Edit2),
-      InfoList(operations, TControlId::InfoList), operations_(operations), paths_(paths) {}
+      InfoList(operations, TControlId::InfoList), operations_(operations), paths_(paths),
+      decimalSymbol_(ReadUserDecimalSymbol()) {}
 
 void TForm1::FormCreate() {
   OpenDialog.SetInitialDir(FolderOf(operations_.ProgramPath(), paths_));
@@ -31,7 +33,9 @@ void TForm1::BrowseClick() {
   }
 }
 
-void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this); }
+void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this, decimalSymbol_); }
+
+void TForm1::FollowUserDecimalSymbol() { decimalSymbol_ = TDecimalSymbol(ReadUserDecimalSymbol()); }
 
 void TForm1::ShowError(const std::exception_ptr& error) {
   operations_.ShowErrorBox(ShownErrorText(error), kApplicationTitle);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "conversion/conversion_log.h"
+#include "conversion/decimal_symbol.h"
 #include "ui/controls.h"
 #include "ui/form_operations.h"
 #include "ui/program_folder.h"
@@ -39,6 +40,9 @@ public:
   void BrowseClick();
   // Button1: one conversion of Edit1's file to Edit2's path; errors leave it.
   void Button1Click();
+  // The user changed the regional settings: the next conversion logs with
+  // the user's decimal symbol again, even after a run has set ".".
+  void FollowUserDecimalSymbol();
   // Shows an error that left a click handler in the error box.
   void ShowError(const std::exception_ptr& error);
 
@@ -53,6 +57,8 @@ public:
 private:
   TFormOperations& operations_;
   TPathStyle paths_;
+  // The symbol the window's next conversion logs with: the user's at first.
+  TDecimalSymbol decimalSymbol_;
 };
 
 } // namespace vk0::ui

@@ -3,9 +3,10 @@
 // every "Scale: (" line with the decimal symbol a serial run would use.
 #include "cli_test_support.h"
 
+#include "cli/batch.h"
 #include "cli/command_line.h"
 #include "cli/ordered_output.h"
-#include "text/number_text.h"
+#include "cli/output_collisions.h"
 
 #include <gtest/gtest.h>
 
@@ -163,11 +164,19 @@ TEST(ParallelBatch, HeldLinesOfAllRunsTogetherStayWithinTheBudget) {
   }
 }
 
-// The calling thread's DecimalPoint stands for the user's symbol at start.
-class DecimalSymbolOfRuns : public ::testing::Test {
-protected:
-  vk0::test::ScopedDecimalPoint decimalPoint_{','};
-};
+// The printed log of a batch of the files on jobs threads, its symbol
+// starting as symbol holds it; symbol is then what the batch leaves.
+std::string BatchLog(const std::vector<std::string>& files, unsigned jobs, TDecimalSymbol& symbol) {
+  std::vector<TModelEntry> models;
+  for (const auto& file : files) models.push_back({file, ""});
+  TCommandLineOptions options;
+  options.Files = files;
+  std::ostringstream out, err;
+  TOrderedOutput output(out, err, files, {});
+  RunBatch(models, std::vector<std::size_t>(files.size(), kNoEarlierRun), options, jobs, symbol, output);
+  output.Close();
+  return LinesEndingInLf(out.str());
+}
 
 std::vector<std::string> ScaleLines(const std::string& log) {
   std::vector<std::string> lines;
@@ -177,7 +186,7 @@ std::vector<std::string> ScaleLines(const std::string& log) {
   return lines;
 }
 
-TEST_F(DecimalSymbolOfRuns, EveryJobCountGivesTheSerialLogsTheFirstRunToSetTheDotEndsTheLocalesSymbol) {
+TEST(DecimalSymbolOfRuns, EveryJobCountGivesTheSerialLogsTheFirstRunToSetTheDotEndsTheLocalesSymbol) {
   TempDir dir;
   const std::string good = GoodModelScaled(0.5f, 1.5f, 2.5f);
   WriteBytes(dir.File("a.vk0"), good);
@@ -206,12 +215,12 @@ TEST_F(DecimalSymbolOfRuns, EveryJobCountGivesTheSerialLogsTheFirstRunToSetTheDo
   };
   for (const auto& row : rows) {
     std::vector<std::string> logs;
-    for (const char* jobs : {"-j1", "-j2", "-j4"}) {
-      std::vector<std::string> args = {jobs};
-      for (const auto& file : row.files) args.push_back(dir.File(file));
-      DecimalPoint = ',';
-      logs.push_back(RunInProcess(args).out);
-      EXPECT_EQ(DecimalPoint, row.symbolAfter) << jobs << " " << row.files[0];
+    std::vector<std::string> files;
+    for (const auto& file : row.files) files.push_back(dir.File(file));
+    for (const unsigned jobs : {1u, 2u, 4u}) {
+      TDecimalSymbol symbol(','); // the user's symbol at start
+      logs.push_back(BatchLog(files, jobs, symbol));
+      EXPECT_EQ(symbol.ForLog(), row.symbolAfter) << jobs << " " << row.files[0];
     }
     EXPECT_EQ(ScaleLines(logs[0]), row.scales) << row.files[0];
     EXPECT_EQ(logs[1], logs[0]) << row.files[0];

@@ -104,9 +104,9 @@ const std::string kGoodLibrary = "# Varnok ojject, converted from vk0, MTL file\
                                  "newmtl material_sail.png\r\nmap_Kd sail.png\r\n\r\n";
 
 // Runs a conversion and returns the message of the error that ended it.
-std::string FailingRun(const std::string& source, const std::string& target, TestLog& log) {
+std::string FailingRun(const std::string& source, const std::string& target, TestLog& log, TDecimalSymbol& symbol) {
   try {
-    ConvertModel(source, target, log);
+    ConvertModel(source, target, log, symbol);
   } catch (const Exception& error) {
     return error.what();
   }
@@ -116,15 +116,15 @@ std::string FailingRun(const std::string& source, const std::string& target, Tes
 
 class ConvertModelTest : public ::testing::Test {
 protected:
-  test::ScopedDecimalPoint decimalPoint_{'.'};
   TempDir dir;
+  TDecimalSymbol symbol{'.'}; // the runs' symbol, as a front end keeps it
 };
 
 TEST_F(ConvertModelTest, GoodRunLogsEveryStageAndWritesBothFiles) {
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Build());
   TestLog log;
-  ConvertModel(source, dir.File("ship.obj"), log);
+  ConvertModel(source, dir.File("ship.obj"), log, symbol);
   EXPECT_EQ(log.calls, GoodRunLog(source));
   EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
   EXPECT_EQ(ReadBytes(dir.File("ship.mtl")), kGoodLibrary);
@@ -134,7 +134,7 @@ TEST_F(ConvertModelTest, LibraryPathReplacesTheTargetsLastThreeCharacters) {
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Build());
   TestLog log;
-  ConvertModel(source, dir.File("model"), log);
+  ConvertModel(source, dir.File("model"), log, symbol);
   EXPECT_EQ(ReadBytes(dir.File("model")), kGoodMesh);
   EXPECT_EQ(ReadBytes(dir.File("momtl")), kGoodLibrary);
 }
@@ -149,7 +149,7 @@ TEST_F(ConvertModelTest, TriangleCountRoundsTowardZero) {
     std::vector<std::uint16_t> indices(static_cast<std::size_t>(c.indexCount), 1);
     WriteBytes(dir.File("m.vk0"), ModelFileBuilder().Indices(indices).Vertices({{}, {}}).Build());
     TestLog log;
-    ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log);
+    ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log, symbol);
     EXPECT_EQ(log.calls.at(4), c.line);
     const std::string mesh = ReadBytes(dir.File("m.obj"));
     const std::string vertexPart = mesh.substr(0, mesh.find("\r\nf ") + 2);
@@ -162,7 +162,7 @@ TEST_F(ConvertModelTest, TriangleCountRoundsTowardZero) {
 TEST_F(ConvertModelTest, GroupValuesAreLoggedUnsigned) {
   WriteBytes(dir.File("m.vk0"), ModelFileBuilder().Material("x", {0, 0xFFFFFFFFu, 0x80000000u, 0, 0}).Build());
   TestLog log;
-  ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log);
+  ConvertModel(dir.File("m.vk0"), dir.File("m.obj"), log, symbol);
   EXPECT_EQ(log.calls.at(10), "x faces- start:4294967295, count: 2147483648\r\n");
 }
 
@@ -211,7 +211,7 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
       return text;
     };
     TestLog log;
-    const std::string message = FailingRun(source, folder.File(c.target), log);
+    const std::string message = FailingRun(source, folder.File(c.target), log, symbol);
     const std::string unwritable = "Cannot create file ";
     if (c.message.starts_with(unwritable))
       EXPECT_TRUE(test::IsCreateError(message, folder.File(c.message.substr(unwritable.size())), ENOENT)) << c.name;
@@ -243,7 +243,7 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
     WriteBytes(library, "an older library");
     const auto before = FileNamesIn(dir.Path());
     TestLog log;
-    const std::string message = FailingRun(source, c.target, log);
+    const std::string message = FailingRun(source, c.target, log, symbol);
     if (c.message.empty())
       EXPECT_TRUE(test::IsCreateError(message, c.target, EISDIR)) << c.name;
     else
@@ -258,16 +258,19 @@ TEST_F(ConvertModelTest, NeitherFileIsReplacedWhenTheMeshCannotBeSaved) {
 TEST_F(ConvertModelTest, RunsAppendAndOnlyTheFirstWrittenScaleUsesTheLocaleSymbol) {
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Build());
-  DecimalPoint = ','; // the user's symbol at start-up
+  symbol = TDecimalSymbol(','); // the user's symbol at start-up
   TestLog log;
   log.AppendLog("Program started\r\n");
-  // A run that fails before writing leaves the symbol alone.
-  FailingRun(dir.File("absent.vk0"), dir.File("ship.obj"), log);
+  // Runs that fail before writing leave the symbol alone, even one that
+  // logged its scale and was then refused its target.
+  FailingRun(dir.File("absent.vk0"), dir.File("ship.obj"), log, symbol);
   const std::string failedRun = log.Text();
-  ConvertModel(source, dir.File("ship.obj"), log);
+  FailingRun(source, source, log, symbol);
+  ConvertModel(source, dir.File("ship.obj"), log, symbol);
   EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
-  ConvertModel(source, dir.File("ship.obj"), log);
-  EXPECT_EQ(log.Text(), failedRun + Joined(GoodRunLog(source, ',')) + Joined(GoodRunLog(source, '.')));
+  ConvertModel(source, dir.File("ship.obj"), log, symbol);
+  EXPECT_EQ(log.Text(), failedRun + Joined(GoodRunLog(source, ','), 10) + Joined(GoodRunLog(source, ',')) +
+                            Joined(GoodRunLog(source, '.')));
   EXPECT_EQ(ReadBytes(dir.File("ship.obj")), kGoodMesh);
 }
 
@@ -307,7 +310,7 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
     const auto before = FileNamesIn(folder.Path());
     TestLog log;
     try {
-      ConvertModel(source, target, log);
+      ConvertModel(source, target, log, symbol);
       ADD_FAILURE() << c.name << ": the run did not fail";
     } catch (const EArgumentError& error) {
       if (!c.message.empty()) {
@@ -324,7 +327,7 @@ TEST_F(ConvertModelTest, GlbRunLogsAsTheObjRunAndWritesOneFile) {
   const std::string source = dir.File("ship.vk0");
   WriteBytes(source, GoodModel().Build());
   TestLog log;
-  ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
+  ConvertModel(source, dir.File("ship.glb"), log, symbol, {TOutputFormat::Glb, false, {}});
   EXPECT_EQ(log.calls, GoodRunLog(source));
   EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"ship.vk0", "ship.glb"}));
   TModelFile model = ReadModelFile(source, [](THeaderField, const TModelHeader&) {});
@@ -334,7 +337,7 @@ TEST_F(ConvertModelTest, GlbRunLogsAsTheObjRunAndWritesOneFile) {
 
   // Nor does a GLB run write over the model it reads.
   try {
-    ConvertModel(source, source, log, {TOutputFormat::Glb, false, {}});
+    ConvertModel(source, source, log, symbol, {TOutputFormat::Glb, false, {}});
     ADD_FAILURE() << "the run did not fail";
   } catch (const ETargetError& error) {
     EXPECT_STREQ(error.what(), "Target file is the source model file");
@@ -349,7 +352,7 @@ TEST_F(ConvertModelTest, ModelAGlbCannotHoldLeavesTheOlderFileAndTheObjRunStillW
   const auto before = FileNamesIn(dir.Path());
   TestLog log;
   try {
-    ConvertModel(source, dir.File("ship.glb"), log, {TOutputFormat::Glb, false, {}});
+    ConvertModel(source, dir.File("ship.glb"), log, symbol, {TOutputFormat::Glb, false, {}});
     ADD_FAILURE() << "the run did not fail";
   } catch (const Exception& error) {
     EXPECT_STREQ(error.what(), "Cannot write GLB: triangle 2 uses vertex 4, but the model has 3 vertices");
@@ -358,7 +361,7 @@ TEST_F(ConvertModelTest, ModelAGlbCannotHoldLeavesTheOlderFileAndTheObjRunStillW
   EXPECT_EQ(log.Text(), Joined(GoodRunLog(source), 12));
   EXPECT_EQ(ReadBytes(dir.File("ship.glb")), "an older glb");
   EXPECT_EQ(FileNamesIn(dir.Path()), before);
-  ConvertModel(source, dir.File("ship.obj"), log);
+  ConvertModel(source, dir.File("ship.obj"), log, symbol);
   EXPECT_TRUE(fs::exists(dir.File("ship.obj")));
 }
 
@@ -378,7 +381,7 @@ TEST_F(ConvertModelTest, MtllibNamesTheLibraryUnlessItsNameHoldsABlank) {
   for (const auto& c : cases) {
     std::vector<std::string> warnings;
     TestLog log;
-    ConvertModel(source, dir.File(c.name + ".obj"), log,
+    ConvertModel(source, dir.File(c.name + ".obj"), log, symbol,
                  {TOutputFormat::Obj, true, [&](const std::string& warning) { warnings.push_back(warning); }});
     EXPECT_EQ(log.calls, GoodRunLog(source)) << c.name;
     EXPECT_EQ(ReadBytes(dir.File(c.name + ".obj")), c.meshStart + afterHead) << c.name;
@@ -407,7 +410,7 @@ TEST_F(ConvertModelTest, MemoryRunningOutAnywhereInTheRunIsOutOfMemory) {
   // Each log call in turn, from before the reading to after the placing.
   for (std::size_t failing = 0; failing < good.size(); ++failing) {
     LogOutOfMemoryAt log(good[failing]);
-    EXPECT_EQ(FailingRun(source, dir.File("ship.obj"), log), "Out of memory") << good[failing];
+    EXPECT_EQ(FailingRun(source, dir.File("ship.obj"), log, symbol), "Out of memory") << good[failing];
     EXPECT_EQ(log.calls, std::vector<std::string>(good.begin(), good.begin() + failing)) << good[failing];
   }
 }
@@ -420,7 +423,8 @@ void ConvertWithAddressSpaceLimitedAndExit(const std::string& source, const std:
   limit.rlim_cur = limit.rlim_max = rlim_t{1} << 30;
   setrlimit(RLIMIT_AS, &limit);
   TestLog log;
-  std::fputs(FailingRun(source, target, log).c_str(), stderr);
+  TDecimalSymbol symbol('.');
+  std::fputs(FailingRun(source, target, log, symbol).c_str(), stderr);
   std::_Exit(0);
 }
 

@@ -7,8 +7,6 @@
 #include "support/material_switch_cases.h"
 #include "support/mesh_fixture.h"
 #include "support/model_builder.h"
-#include "support/test_helpers.h"
-#include "text/number_text.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +28,7 @@ std::string ObjText(const MeshFixture& mesh, const std::optional<std::string>& l
   return text;
 }
 
-class MeshFileTest : public ::testing::Test {
-protected:
-  test::ScopedDecimalPoint decimalPoint_{'.'};
-};
+using MeshFileTest = ::testing::Test;
 
 TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
   MeshFixture mesh;

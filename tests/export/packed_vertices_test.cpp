@@ -7,7 +7,6 @@
 #include "io/memory_sink.h"
 #include "model/unpack.h"
 #include "support/model_builder.h"
-#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -79,10 +78,7 @@ std::string GlbBytes(const TModelHeader& header, const TVarnokmesh& model, const
   return bytes;
 }
 
-class PackedVerticesTest : public ::testing::Test {
-protected:
-  test::ScopedDecimalPoint decimalPoint_{'.'};
-};
+using PackedVerticesTest = ::testing::Test;
 
 TEST_F(PackedVerticesTest, TheZeroTailIsWrittenAsZeroCodesWithoutReadingIt) {
   // Vertex 1 and the second triangle lie past what the packs filled.

@@ -1,9 +1,7 @@
 // What tests of several folders share besides the model builder: whether
-// they run under AddressSanitizer or ThreadSanitizer, the decimal symbol set for one test and
-// restored after it, and the names of a folder's files.
+// they run under AddressSanitizer or ThreadSanitizer, and the names of a
+// folder's files.
 #pragma once
-
-#include "text/number_text.h"
 
 #include <filesystem>
 #include <set>
@@ -34,19 +32,6 @@
 #endif
 
 namespace vk0::test {
-
-// Sets DecimalPoint for as long as it lives, then puts the previous one back,
-// so that no test leaves its symbol to the tests after it.
-class ScopedDecimalPoint {
-public:
-  explicit ScopedDecimalPoint(char symbol) : saved_(DecimalPoint) { DecimalPoint = symbol; }
-  ~ScopedDecimalPoint() { DecimalPoint = saved_; }
-  ScopedDecimalPoint(const ScopedDecimalPoint&) = delete;
-  ScopedDecimalPoint& operator=(const ScopedDecimalPoint&) = delete;
-
-private:
-  char saved_;
-};
 
 // The names of the files and folders in a folder, without the folder.
 inline std::set<std::string> FileNamesIn(const std::string& folder) {

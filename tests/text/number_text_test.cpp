@@ -26,24 +26,18 @@ struct TFloatRow {
 
 // The text both as a string and written into a buffer, which must get the
 // same characters and nothing past them.
-void ExpectFloatText(const TFloatRow& row) {
+void ExpectFloatText(const TFloatRow& row, char point = '.') {
   const float value = FloatFromBits(row.bits);
-  EXPECT_EQ(FloatText(value), row.text) << std::hex << row.bits;
+  EXPECT_EQ(FloatText(value, point), row.text) << std::hex << row.bits;
   char buffer[kFloatTextMaxLength + 8];
   std::memset(buffer, '#', sizeof buffer);
-  const std::size_t length = WriteFloatText(value, buffer);
+  const std::size_t length = WriteFloatText(value, point, buffer);
   EXPECT_EQ(std::string_view(buffer, length), row.text) << std::hex << row.bits;
   EXPECT_EQ(std::string_view(buffer + length, sizeof buffer - length), std::string(sizeof buffer - length, '#'))
       << std::hex << row.bits;
 }
 
-// Each test starts with '.' and leaves the symbol it found.
-class NumberTextTest : public ::testing::Test {
-private:
-  test::ScopedDecimalPoint decimalPoint_{'.'};
-};
-
-TEST_F(NumberTextTest, FloatTextWritesFifteenDigitsFixedOrScientific) {
+TEST(NumberTextTest, FloatTextWritesFifteenDigitsFixedOrScientific) {
   const TFloatRow rows[] = {
       {0x3DCCCCCD, "0.100000001490116"},
       {0x3E99999A, "0.300000011920929"},
@@ -77,7 +71,7 @@ TEST_F(NumberTextTest, FloatTextWritesFifteenDigitsFixedOrScientific) {
   for (const TFloatRow& row : rows) ExpectFloatText(row);
 }
 
-TEST_F(NumberTextTest, FloatTextSpecialValues) {
+TEST(NumberTextTest, FloatTextSpecialValues) {
   const TFloatRow rows[] = {
       {0x00000000, "0"},   {0x80000000, "0"},   {0x7F800000, "INF"}, {0xFF800000, "-INF"},
       {0x7FC00000, "NAN"}, {0xFFC00000, "NAN"}, {0x7FD23456, "NAN"},
@@ -85,25 +79,24 @@ TEST_F(NumberTextTest, FloatTextSpecialValues) {
   for (const TFloatRow& row : rows) ExpectFloatText(row);
 }
 
-TEST_F(NumberTextTest, FloatTextRejectsSignallingNaN) {
+TEST(NumberTextTest, FloatTextRejectsSignallingNaN) {
   for (std::uint32_t bits : {0x7F800001u, 0xFFBFFFFFu}) {
     try {
-      FloatText(FloatFromBits(bits));
+      FloatText(FloatFromBits(bits), '.');
       ADD_FAILURE() << "no error for " << std::hex << bits;
     } catch (const EInvalidOp& error) {
       EXPECT_STREQ(error.what(), "Invalid floating point operation");
     }
     char buffer[kFloatTextMaxLength];
-    EXPECT_THROW(WriteFloatText(FloatFromBits(bits), buffer), EInvalidOp) << std::hex << bits;
+    EXPECT_THROW(WriteFloatText(FloatFromBits(bits), '.', buffer), EInvalidOp) << std::hex << bits;
   }
 }
 
-TEST_F(NumberTextTest, FloatTextUsesTheDecimalPoint) {
-  DecimalPoint = ',';
+TEST(NumberTextTest, FloatTextUsesTheDecimalPoint) {
   const TFloatRow rows[] = {
       {0x3F000000, "0,5"}, {0x38800000, "6,103515625E-5"}, {0x447A0000, "1000"}, {0x42FFFE00, "127,99609375"},
   };
-  for (const TFloatRow& row : rows) ExpectFloatText(row);
+  for (const TFloatRow& row : rows) ExpectFloatText(row, ',');
 }
 
 TEST(IntegerTextTest, WritesPlainDecimal) {
@@ -121,7 +114,7 @@ TEST(IntegerTextTest, WritesPlainDecimal) {
 
 // The software arithmetic against the x87 unit on random bit patterns; the
 // whole range is covered by tools/float_text_exhaustive.
-TEST_F(NumberTextTest, FloatTextMatchesTheHardwareOnRandomFloats) {
+TEST(NumberTextTest, FloatTextMatchesTheHardwareOnRandomFloats) {
 #if VK0_ADDRESS_SANITIZER
   constexpr int kCount = 200'000;
 #else
@@ -132,7 +125,7 @@ TEST_F(NumberTextTest, FloatTextMatchesTheHardwareOnRandomFloats) {
     const std::uint32_t bits = random();
     if ((bits & 0x7F800000) == 0x7F800000) continue; // infinities and NaNs are above
     const float value = FloatFromBits(bits);
-    const std::string text = FloatText(value);
+    const std::string text = FloatText(value, '.');
     ASSERT_EQ(text, hardware::FloatText(value, '.')) << std::hex << bits;
     ASSERT_LE(text.size(), kFloatTextMaxLength) << std::hex << bits;
   }

@@ -3,10 +3,7 @@
 // tab order, styles and font, the memo's text and scrolling, the error box
 // and the settings-change handling.
 #include "conversion/convert_model.h"
-#include "os/decimal_symbol.h"
 #include "support/model_builder.h"
-#include "support/test_helpers.h"
-#include "text/number_text.h"
 #include "ui/form_layout.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/main_window.h"
@@ -16,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -409,7 +407,8 @@ TEST_F(Win32Window, ConvertClicksShowTheWholeLogFromItsFirstLine) {
                                     .Vertices({{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}})
                                     .Build());
   TStringLog run;
-  ConvertModel(source, folder.File("alone.obj"), run);
+  TDecimalSymbol symbol('.'); // the scale, (1,1,1), has no decimal symbol
+  ConvertModel(source, folder.File("alone.obj"), run, symbol);
   window_.SetControlText(TControlId::Edit1, source);
   window_.SetControlText(TControlId::Edit2, folder.File("ship.obj"));
 
@@ -426,12 +425,52 @@ TEST_F(Win32Window, ConvertClicksShowTheWholeLogFromItsFirstLine) {
   EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
 }
 
+// The user's decimal symbol: the one a run under a chosen user locale names
+// in VK0_USER_DECIMAL_SYMBOL, else the system's answer for the user's locale.
+char UserDecimalSymbol() {
+  if (const char* given = std::getenv("VK0_USER_DECIMAL_SYMBOL"); given != nullptr && *given) return *given;
+  char symbol[2] = {};
+  return ::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, symbol, sizeof symbol) > 0 && *symbol ? *symbol : '.';
+}
+
+// The memo's last "Scale: (" line, without its line end.
+std::string LastScaleLine(const std::string& memo) {
+  const std::size_t start = memo.rfind("Scale: (");
+  return start == std::string::npos ? "" : memo.substr(start, memo.find("\r\n", start) - start);
+}
+
+// A settings change makes the next run log with the user's symbol again,
+// after a run had set "."; scripts/test-windows also runs this under a user
+// locale whose symbol is ",", where that shows.
 TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {
+  vk0::test::TempDir folder;
+  const std::string source = folder.File("ship.vk0");
+  vk0::test::WriteBytes(source, vk0::test::ModelFileBuilder()
+                                    .Scale(0.5f, 1.5f, 2.5f)
+                                    .Material("hull.dds", {0, 0, 1, 0, 0})
+                                    .Indices({0, 1, 2})
+                                    .Vertices({{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}})
+                                    .Build());
+  window_.SetControlText(TControlId::Edit1, source);
+  window_.SetControlText(TControlId::Edit2, folder.File("ship.obj"));
+  const auto scaleWith = [](char point) {
+    return std::string("Scale: (0") + point + "5,1" + point + "5,2" + point + "5)";
+  };
+  const HWND convert = TabStops()[1];
+  // Converts and returns the run's scale line.
+  const auto convertedScale = [&] {
+    ::SendMessageA(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(convert));
+    return LastScaleLine(WholeTextOf(Memo()));
+  };
+  const char user = UserDecimalSymbol();
+  EXPECT_EQ(convertedScale(), scaleWith(user));
+  EXPECT_EQ(convertedScale(), scaleWith('.'));
+
   const LCID german = MAKELCID(MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), SORT_DEFAULT);
   const LCID english = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
   const LCID other = ::GetUserDefaultLCID() == german ? english : german;
   const LCID saved = ::GetThreadLocale();
-  const test::ScopedDecimalPoint restored('#');
   const struct {
     const char* name;
     UINT message;
@@ -442,11 +481,10 @@ TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {
   for (const auto& broadcast : broadcasts) {
     SCOPED_TRACE(broadcast.name);
     ASSERT_TRUE(::SetThreadLocale(other));
-    DecimalPoint = '#'; // as a conversion leaves it, but visible
-    ::SendMessageA(application_.Handle(), broadcast.message, 0,
-                   reinterpret_cast<LPARAM>("intl"));
+    ::SendMessageA(application_.Handle(), broadcast.message, 0, reinterpret_cast<LPARAM>("intl"));
     EXPECT_EQ(::GetThreadLocale(), ::GetUserDefaultLCID());
-    EXPECT_EQ(DecimalPoint, ReadUserDecimalSymbol());
+    EXPECT_EQ(convertedScale(), scaleWith(user));
+    EXPECT_EQ(convertedScale(), scaleWith('.'));
   }
   ::SetThreadLocale(saved);
 }

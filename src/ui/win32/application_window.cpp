@@ -1,8 +1,6 @@
 #include "ui/win32/application_window.h"
 
-#include "os/decimal_symbol.h"
 #include "os/thread_locale.h"
-#include "text/number_text.h"
 #include "ui/deconv.h"
 
 namespace vk0::ui {
@@ -12,13 +10,6 @@ constexpr char kClassName[] = "TApplication";
 // Posted to itself when activated, so the window the user meant comes
 // forward once the activation has settled.
 constexpr UINT kActivatePopupMessage = WM_APP + 1;
-
-// The user changed the regional settings (or the shell restarted): follow
-// the user's locale again, replacing a "." that a conversion had set.
-void ReloadDecimalPoint() {
-  ResetThreadLocale();
-  DecimalPoint = ReadUserDecimalSymbol();
-}
 
 } // namespace
 
@@ -50,9 +41,16 @@ void TApplicationWindow::ActivateLastPopup() {
   if (::IsWindowVisible(popup)) ::SetForegroundWindow(popup);
 }
 
+// The user changed the regional settings (or the shell restarted): follow
+// the user's locale again, replacing a "." that a conversion had set.
+void TApplicationWindow::FollowUserSettings() {
+  ResetThreadLocale();
+  if (form_ != nullptr) form_->FollowUserDecimalSymbol();
+}
+
 LRESULT TApplicationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETTINGCHANGE || (taskbarCreated_ != 0 && message == taskbarCreated_)) {
-    ReloadDecimalPoint();
+    FollowUserSettings();
     return ::DefWindowProcA(handle_, message, wParam, lParam);
   }
   switch (message) {

@@ -7,6 +7,8 @@
 
 namespace vk0::ui {
 
+class TForm1;
+
 class TApplicationWindow : public TNativeWindow {
 public:
   // Creates the window, titled with the application title, at zero size in
@@ -17,6 +19,9 @@ public:
   HWND Handle() const { return handle_; }
   // The window that activating the taskbar entry brings forward.
   void SetMainWindow(HWND main) { main_ = main; }
+  // The form whose decimal symbol follows the user's regional settings, or
+  // nullptr for none.
+  void SetForm(TForm1* form) { form_ = form; }
   void Show();
   // Minimising the main window minimises the program: the entry stays on
   // the taskbar and the main window hides until the entry is restored.
@@ -25,8 +30,10 @@ public:
 private:
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void ActivateLastPopup();
+  void FollowUserSettings();
 
   HWND main_ = nullptr;
+  TForm1* form_ = nullptr;
   UINT taskbarCreated_ = 0;
 };
 

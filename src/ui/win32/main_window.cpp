@@ -189,10 +189,12 @@ TWin32MainWindow::TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationW
           application.Handle()});
   CreateControls(instance);
   application_.SetMainWindow(handle_);
+  application_.SetForm(&form_);
   form_.FormCreate();
 }
 
 TWin32MainWindow::~TWin32MainWindow() {
+  application_.SetForm(nullptr);
   if (handle_ != nullptr) ::DestroyWindow(handle_);
   if (font_ != nullptr) ::DeleteObject(font_);
 }
