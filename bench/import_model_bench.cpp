@@ -2,6 +2,7 @@
 // the GLB that vk0obj writes of it, beside writing them, in one run.
 #include "big_model.h"
 #include "conversion/convert_model.h"
+#include "conversion/decimal_symbol.h"
 #include "import/gltf_reader.h"
 #include "import/obj_reader.h"
 
@@ -22,8 +23,9 @@ struct TBigModelFiles {
   TBigModelFiles() {
     vk0::test::WriteBytes(model, vk0::bench::BigModel().Build());
     TSilentLog log;
-    vk0::ConvertModel(model, obj, log);
-    vk0::ConvertModel(model, glb, log, {vk0::TOutputFormat::Glb, false, {}});
+    vk0::TDecimalSymbol symbol(vk0::kFileDecimalPoint);
+    vk0::ConvertModel(model, obj, log, symbol);
+    vk0::ConvertModel(model, glb, log, symbol, {vk0::TOutputFormat::Glb, false, {}});
   }
 };
 
@@ -35,7 +37,8 @@ TBigModelFiles& BigModelFiles() {
 void BM_WriteObj(benchmark::State& state) {
   const auto& files = BigModelFiles();
   TSilentLog log;
-  for (auto _ : state) vk0::ConvertModel(files.model, files.obj, log);
+  vk0::TDecimalSymbol symbol(vk0::kFileDecimalPoint);
+  for (auto _ : state) vk0::ConvertModel(files.model, files.obj, log, symbol);
 }
 BENCHMARK(BM_WriteObj)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -48,7 +51,8 @@ BENCHMARK(BM_ReadObj)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_WriteGlb(benchmark::State& state) {
   const auto& files = BigModelFiles();
   TSilentLog log;
-  for (auto _ : state) vk0::ConvertModel(files.model, files.glb, log, {vk0::TOutputFormat::Glb, false, {}});
+  vk0::TDecimalSymbol symbol(vk0::kFileDecimalPoint);
+  for (auto _ : state) vk0::ConvertModel(files.model, files.glb, log, symbol, {vk0::TOutputFormat::Glb, false, {}});
 }
 BENCHMARK(BM_WriteGlb)->Unit(benchmark::kMillisecond)->UseRealTime();
 

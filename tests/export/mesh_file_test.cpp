@@ -7,6 +7,7 @@
 #include "support/material_switch_cases.h"
 #include "support/mesh_fixture.h"
 #include "support/model_builder.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 // as GLB, read back: the records, groups and indices as the model file
 // has them, and the vertices as UnpackVertex gives them.
 #include "conversion/convert_model.h"
+#include "conversion/decimal_symbol.h"
 #include "import/gltf_reader.h"
 #include "import/obj_reader.h"
 #include "model/reader.h"
@@ -45,7 +46,8 @@ TRoundTrip RoundTrip(const ModelFileBuilder& builder, TFormat format) {
   options.NameLibraryInMesh = format == TFormat::ObjWithLibraryLine;
   const std::string target = dir.File(format == TFormat::Glb ? "model.glb" : "model.obj");
   TQuietLog log;
-  ConvertModel(source, target, log, options);
+  TDecimalSymbol symbol(kFileDecimalPoint);
+  ConvertModel(source, target, log, symbol, options);
   TRoundTrip trip;
   trip.Source = ReadModelFile(source, [](THeaderField, const TModelHeader&) {});
   const TImportWarning warn = [&trip](const std::string& line) { trip.Warnings.push_back(line); };
