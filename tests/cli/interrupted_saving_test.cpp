@@ -66,7 +66,8 @@ TChild StartUnderStrace(const std::string& injection, TTemporaries temporaries, 
   const TChildOptions options = temporaries == TTemporaries::Named
                                     ? WithProcHidden()
                                     : TChildOptions{.Output = TStream::Null, .Error = TStream::Null};
-  return TChild("strace", {"-f", "-o", "/dev/null", "-e", "inject=" + injection, kProgramPath, "-q", "-o", target, model},
+  return TChild("strace",
+                {"-f", "-o", "/dev/null", "-e", "inject=" + injection, kProgramPath, "-q", "-o", target, model},
                 options);
 }
 

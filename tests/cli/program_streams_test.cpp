@@ -115,8 +115,8 @@ TEST(ProgramStreams, TheFirstRunUsesTheLocalesSymbolWhateverTheJobCount) {
   for (const char* jobs : {"-j1", "-j2"}) {
     auto args = files;
     args.insert(args.begin(), jobs);
-    const auto run = RunProgram(
-        args, {.Error = TStream::Null, .Environment = {"LOCPATH=" + dir.Path(), "LC_ALL=de_DE.UTF-8"}});
+    const auto run =
+        RunProgram(args, {.Error = TStream::Null, .Environment = {"LOCPATH=" + dir.Path(), "LC_ALL=de_DE.UTF-8"}});
     EXPECT_EQ(run.status, 1);
     logs.push_back(run.out);
   }

@@ -204,7 +204,8 @@ TEST(Saving, AMeshThatCannotBeReplacedLeavesTheOlderLibraryAsWell) {
   ASSERT_EQ(::chown(dir.File("ship.obj").c_str(), kNobody, kNobody), 0);
   const auto before = Snapshot(dir.Path());
 
-  const auto run = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged(kDaemon)).Wait();
+  const auto run =
+      StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged(kDaemon)).Wait();
 
   EXPECT_EQ(run.Status, 1);
   EXPECT_EQ(run.Err, "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" + dir.File("ship.obj") +
@@ -225,8 +226,8 @@ TEST(Saving, APipeAtAnOutputPathIsRefusedAtOnce) {
     GiveToUser(models.Path());
     const auto before = Snapshot(dir.Path());
 
-    const auto run =
-        StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged()).Wait(std::chrono::seconds(10));
+    const auto run = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged())
+                         .Wait(std::chrono::seconds(10));
 
     EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.Status, 1);
@@ -267,7 +268,8 @@ TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
   GiveToUser(dir.Path());
   GiveToUser(models.Path());
 
-  const int status = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged()).Wait().Status;
+  const int status =
+      StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged()).Wait().Status;
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Snapshot(dir.Path()), expected);

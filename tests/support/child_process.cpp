@@ -79,9 +79,7 @@ struct TChildEnds {
   if (onTerminal) ends.terminal = OpenTerminal(terminalName);
   const int null = ::open("/dev/null", O_RDWR);
   const auto leadTo = [&](TStream stream, int captured, int descriptor) {
-    const int target = stream == TStream::Captured ? captured
-                       : stream == TStream::Terminal ? ends.terminal
-                       : null;
+    const int target = stream == TStream::Captured ? captured : stream == TStream::Terminal ? ends.terminal : null;
     if (stream != TStream::Closed) ::dup2(target, descriptor);
   };
   leadTo(options.Input, null, STDIN_FILENO);
@@ -208,8 +206,10 @@ TChildResult TChild::Wait(std::optional<std::chrono::milliseconds> within) {
       if (*stream < 0 || state.revents == 0) continue;
       char buffer[65536];
       const ssize_t got = ::read(*stream, buffer, sizeof buffer);
-      if (got > 0) text->append(buffer, static_cast<std::size_t>(got));
-      else if (!(got < 0 && errno == EINTR)) CloseIfOpen(*stream);
+      if (got > 0)
+        text->append(buffer, static_cast<std::size_t>(got));
+      else if (!(got < 0 && errno == EINTR))
+        CloseIfOpen(*stream);
     }
   }
 
@@ -292,8 +292,8 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& args,
   startup.hStdOutput = options.Output == TStream::Captured ? CapturePipe(out_) : null;
   startup.hStdError = options.Error == TStream::Captured ? CapturePipe(err_) : null;
   PROCESS_INFORMATION started{};
-  const BOOL ok = ::CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                   nullptr, &startup, &started);
+  const BOOL ok = ::CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                                   &startup, &started);
   if (startup.hStdOutput != null) ::CloseHandle(startup.hStdOutput);
   if (startup.hStdError != null) ::CloseHandle(startup.hStdError);
   CloseIfOpen(null);

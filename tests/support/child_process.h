@@ -42,14 +42,16 @@ void GiveToUser(const std::string& path, uid_t user = kNobody);
 std::uint64_t BytesWrittenBy(pid_t pid);
 #endif
 
+// How a child starts. On POSIX it also starts with umask 022 and no
+// descriptor open beyond the three standard ones.
 struct TChildOptions {
   TStream Input = TStream::Null; // Null or Closed
   TStream Output = TStream::Captured;
   TStream Error = TStream::Captured;
 #ifndef _WIN32
   std::vector<std::string> Environment = {}; // "NAME=value" entries over this process's environment
-  uid_t UserWhenRoot = 0;                // who the child runs as when this process is root; 0 stays root
-  rlim_t FileSizeLimit = RLIM_INFINITY;  // a write past it fails (SIGXFSZ is ignored)
+  uid_t UserWhenRoot = 0;                    // who the child runs as when this process is root; 0 stays root
+  rlim_t FileSizeLimit = RLIM_INFINITY;      // a write past it fails (SIGXFSZ is ignored)
   rlim_t AddressSpaceLimit = RLIM_INFINITY;
   std::function<void()> InChild = {}; // runs in the child just before the program starts
 #endif
@@ -65,6 +67,7 @@ struct TChildResult {
 // child that fills a pipe before then waits. Ending without a wait kills it.
 class TChild {
 public:
+  // The program is a path, or on POSIX a name looked up in PATH.
   TChild(const std::string& program, const std::vector<std::string>& args, const TChildOptions& options = {});
   ~TChild();
   TChild(TChild&& other) noexcept;

@@ -33,8 +33,7 @@ long PeakGrowthKilobytes(const std::function<void()>& work) {
       work();
       const long peak = StatusKilobytes("VmHWM:");
       if (before >= 0 && peak >= 0) growth = peak - before;
-    } catch (...) {
-    }
+    } catch (...) {}
     (void)!::write(ends[1], &growth, sizeof growth);
     ::_exit(0);
   }
