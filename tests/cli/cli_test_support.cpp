@@ -68,6 +68,17 @@ TRunResult RunWithConsole(const std::vector<std::string>& args, const std::strin
   return {status, LinesEndingInLf(out.str()), LinesEndingInLf(err.str())};
 }
 
+const std::string kProgramPath = VK0OBJ_PATH;
+
+TRunResult RunProgram(const std::vector<std::string>& args, const vk0::test::TChildOptions& options) {
+  const auto run = StartProgram(args, options).Wait();
+  return {run.Status, LinesEndingInLf(run.Out), LinesEndingInLf(run.Err)};
+}
+
+vk0::test::TChild StartProgram(const std::vector<std::string>& args, const vk0::test::TChildOptions& options) {
+  return vk0::test::TChild(kProgramPath, args, options);
+}
+
 // The summary ends the stream: "vk0obj: COUNTS in SECONDS s", the seconds
 // with one decimal. (Read by hand: <regex> trips a false GCC 12 warning in
 // the sanitizer build.)

@@ -1,7 +1,9 @@
 // What the command-line tests share: a small good model with the log its
-// run prints, and running vk0obj in-process with its streams captured.
+// run prints, and running vk0obj in-process or as the real program, with
+// its streams captured.
 #pragma once
 
+#include "support/child_process.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
 
@@ -35,6 +37,14 @@ TRunResult RunInProcess(const std::vector<std::string>& args, bool errIsTerminal
 // The same with standard input holding the text, and either stream a terminal.
 TRunResult RunWithConsole(const std::vector<std::string>& args, const std::string& input, bool outIsTerminal = false,
                           bool errIsTerminal = false);
+
+// The real vk0obj, built beside these tests: its path, for tests that start
+// it through another program, and the program run or started with the
+// arguments. RunProgram's streams read as RunInProcess's, with LF line
+// ends on every system; a started child's are as the program wrote them.
+extern const std::string kProgramPath;
+TRunResult RunProgram(const std::vector<std::string>& args, const vk0::test::TChildOptions& options = {});
+vk0::test::TChild StartProgram(const std::vector<std::string>& args, const vk0::test::TChildOptions& options = {});
 
 // The error stream without its closing summary line, which must say
 // "N converted, M failed" as counts gives it (its time varies); when the

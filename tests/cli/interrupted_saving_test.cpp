@@ -10,12 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -23,8 +21,12 @@ namespace vk0::cli::test {
 namespace {
 
 using namespace std::chrono_literals;
+using vk0::test::BytesWrittenBy;
 using vk0::test::ReadBytes;
+using vk0::test::TChild;
+using vk0::test::TChildOptions;
 using vk0::test::TempDir;
+using vk0::test::TStream;
 using vk0::test::WriteBytes;
 
 // How long strace keeps the program in the chosen call: ample time to find
@@ -46,28 +48,27 @@ bool HideProc() {
          ::mount("none", "/proc", "tmpfs", 0, nullptr) == 0;
 }
 
-// Whether HideProc works here: it takes root, and a system that lets
-// processes make mount namespaces.
-bool ProcCanBeHidden() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(HideProc() ? 0 : 1);
-  int status = 0;
-  return ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+// A child whose program runs with /proc hidden, its output dropped.
+TChildOptions WithProcHidden() {
+  return {.Output = TStream::Null, .Error = TStream::Null, .InChild = [] {
+            if (!HideProc()) ::_exit(125);
+          }};
 }
 
+// Whether HideProc works here: it takes root, and a system that lets
+// processes make mount namespaces.
+bool ProcCanBeHidden() { return vk0::test::RunChild("true", {}, WithProcHidden()).Status == 0; }
+
 // Starts vk0obj -q -o target model under strace, which delays the given
-// call (e.g. "rename:delay_exit=...:when=1"). Returns strace's process.
-pid_t StartUnderStrace(const std::string& injection, TTemporaries temporaries, const std::string& target,
-                       const std::string& model) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  if (temporaries == TTemporaries::Named && !HideProc()) ::_exit(125);
-  const int null = ::open("/dev/null", O_RDWR);
-  ::dup2(null, STDOUT_FILENO);
-  ::dup2(null, STDERR_FILENO);
-  ::execlp("strace", "strace", "-f", "-o", "/dev/null", "-e", ("inject=" + injection).c_str(), VK0OBJ_PATH, "-q",
-           "-o", target.c_str(), model.c_str(), nullptr);
-  ::_exit(126);
+// call (e.g. "rename:delay_exit=...:when=1"). The child is strace.
+TChild StartUnderStrace(const std::string& injection, TTemporaries temporaries, const std::string& target,
+                        const std::string& model) {
+  const TChildOptions options = temporaries == TTemporaries::Named
+                                    ? WithProcHidden()
+                                    : TChildOptions{.Output = TStream::Null, .Error = TStream::Null};
+  return TChild("strace",
+                {"-f", "-o", "/dev/null", "-e", "inject=" + injection, kProgramPath, "-q", "-o", target, model},
+                options);
 }
 
 // The program strace started, once it runs vk0obj (strace starts other
@@ -86,16 +87,6 @@ pid_t TracedProgram(pid_t stracePid) {
   return -1;
 }
 
-// How much the process has written so far, as the system counts it.
-std::uint64_t BytesWrittenBy(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "wchar:") return value;
-  return 0;
-}
-
 template <class Condition>
 bool WaitFor(Condition condition) {
   for (auto giveUp = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < giveUp;) {
@@ -106,11 +97,9 @@ bool WaitFor(Condition condition) {
 }
 
 // "signal N" or "exit N"; strace ends as the program it ran ended.
-std::string Ending(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
-                             : "exit " + std::to_string(WEXITSTATUS(status));
+std::string Ending(TChild& strace) {
+  const int status = strace.Wait().Status;
+  return status < 0 ? "signal " + std::to_string(-status) : "exit " + std::to_string(status);
 }
 
 TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeavesTheOlderPair) {
@@ -156,13 +145,9 @@ TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeaves
                                       ? std::string("rename,renameat2:delay_exit=") + kDelayMicroseconds + ":when=1"
                                       : std::string("write:delay_enter=") + kDelayMicroseconds + ":when=2";
 
-    const pid_t strace = StartUnderStrace(injection, c.temporaries, mesh, models.File("ship.vk0"));
-    const pid_t program = TracedProgram(strace);
-    if (program <= 0) {
-      ::kill(strace, SIGKILL);
-      ::waitpid(strace, nullptr, 0);
-    }
-    ASSERT_GT(program, 0) << "strace did not start vk0obj";
+    TChild strace = StartUnderStrace(injection, c.temporaries, mesh, models.File("ship.vk0"));
+    const pid_t program = TracedProgram(strace.Pid());
+    ASSERT_GT(program, 0) << "strace did not start vk0obj"; // strace is killed as it goes
     const bool inTheCall = moving ? WaitFor([&] { return ReadBytes(library) == newLibrary; })
                                   : WaitFor([&] { return BytesWrittenBy(program) >= newLibrary.size(); });
     ::kill(program, c.signal);

@@ -90,7 +90,7 @@ TEST(FolderWalk, LinksToFilesCountAndLinksToFoldersAreNotFollowed) {
 // What walking the folder raises, in a child that runs as nobody when this
 // process is root, whom permission bits do not stop.
 std::string WalkRefusalAsUnprivileged(const std::string& folder) {
-  constexpr uid_t kNobody = 65534;
+  using vk0::test::kNobody;
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return "<no pipe>";
   const pid_t child = ::fork();

@@ -9,51 +9,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#ifndef _WIN32
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
 
 namespace vk0::cli::test {
 namespace {
 
 using vk0::test::ModelFileBuilder;
 using vk0::test::ReadBytes;
+using vk0::test::RunChild;
 using vk0::test::TempDir;
+using vk0::test::TStream;
 using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
-std::string ShellCommand(const std::vector<std::string>& args) {
-  std::string command = "\"" VK0OBJ_PATH "\"";
-  for (const auto& arg : args) command += " \"" + arg + "\"";
-  return command;
-}
-
 // What vk0obj writes to standard output, read through a pipe.
 std::string StdoutThroughPipe(const std::vector<std::string>& args) {
-#ifdef _WIN32
-  std::string command = "\""; // cmd /c drops the outer pair of quotes
-  command += ShellCommand(args);
-  command += " 2>NUL\"";
-  std::FILE* pipe = ::_popen(command.c_str(), "rb");
-#else
-  std::FILE* pipe = ::popen((ShellCommand(args) + " 2>/dev/null").c_str(), "r");
-#endif
-  std::string bytes;
-  if (pipe == nullptr) return "<no pipe>";
-  char buffer[4096];
-  for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, got);
-#ifdef _WIN32
-  ::_pclose(pipe);
-#else
-  ::pclose(pipe);
-#endif
-  return bytes;
+  return StartProgram(args, {.Error = TStream::Null}).Wait().Out;
 }
 
 // The good model's log with the material named as given, lines ended as
@@ -86,36 +58,9 @@ TEST(ProgramStreams, EveryByteOfANameReachesAPipeUnchanged) {
 }
 
 #ifndef _WIN32
-// Runs vk0obj with standard output and error on one pseudo-terminal in raw
-// mode (so the terminal adds no CR), and returns what it showed.
+// What vk0obj shows with standard output and error on one terminal.
 std::string OutputOnTerminal(const std::vector<std::string>& args) {
-  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) return "<no terminal>";
-  const std::string terminal = ::ptsname(master);
-  std::vector<std::string> argv = {VK0OBJ_PATH};
-  argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::setsid();
-    const int slave = ::open(terminal.c_str(), O_RDWR);
-    termios mode{};
-    ::tcgetattr(slave, &mode);
-    ::cfmakeraw(&mode);
-    ::tcsetattr(slave, TCSANOW, &mode);
-    ::dup2(slave, 1);
-    ::dup2(slave, 2);
-    std::vector<char*> pointers;
-    for (auto& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    ::execv(pointers[0], pointers.data());
-    ::_exit(127);
-  }
-  std::string shown;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;) shown.append(buffer, static_cast<std::size_t>(got));
-  ::waitpid(child, nullptr, 0);
-  ::close(master);
-  return shown;
+  return StartProgram(args, {.Output = TStream::Terminal, .Error = TStream::Terminal}).Wait().Out;
 }
 
 TEST(ProgramStreams, ATerminalGetsTheControlBytesOfNamesSpelledOut) {
@@ -153,8 +98,9 @@ TEST(ProgramStreams, ASummaryClosesABatchOnATerminal) {
 // Makes a locale whose decimal symbol is "," in the folder, for LOCPATH;
 // false when the system cannot.
 bool MakeCommaLocale(const TempDir& dir) {
-  const std::string command = "localedef -i de_DE -f UTF-8 \"" + dir.File("de_DE.UTF-8") + "\" >/dev/null 2>&1";
-  return std::system(command.c_str()) == 0 && fs::exists(dir.File("de_DE.UTF-8"));
+  const auto made = RunChild("localedef", {"-i", "de_DE", "-f", "UTF-8", dir.File("de_DE.UTF-8")},
+                             {.Output = TStream::Null, .Error = TStream::Null});
+  return made.Status == 0 && fs::exists(dir.File("de_DE.UTF-8"));
 }
 
 TEST(ProgramStreams, TheFirstRunUsesTheLocalesSymbolWhateverTheJobCount) {
@@ -169,10 +115,10 @@ TEST(ProgramStreams, TheFirstRunUsesTheLocalesSymbolWhateverTheJobCount) {
   for (const char* jobs : {"-j1", "-j2"}) {
     auto args = files;
     args.insert(args.begin(), jobs);
-    const std::string command = "LOCPATH=\"" + dir.Path() + "\" LC_ALL=de_DE.UTF-8 " + ShellCommand(args) + " >\"" +
-                                dir.File("log.txt") + "\" 2>/dev/null";
-    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 1);
-    logs.push_back(ReadBytes(dir.File("log.txt")));
+    const auto run =
+        RunProgram(args, {.Error = TStream::Null, .Environment = {"LOCPATH=" + dir.Path(), "LC_ALL=de_DE.UTF-8"}});
+    EXPECT_EQ(run.status, 1);
+    logs.push_back(run.out);
   }
   const std::string expected = "\nConversion started\nERROR: Cant find vk0 file: " + files[0] + "\n" +
                                GoodRunLogScaled(files[1], "0,5,1,5,2,5") + GoodRunLogScaled(files[2], "0.5,1.5,2.5") +
@@ -197,10 +143,12 @@ TEST(ProgramStreams, GnuParallelOverATreeWritesWhatOneCallWrites) {
     }
   }
 
-  ASSERT_EQ(std::system((ShellCommand({"-q", "-j1", "-r", dir.File("serial")}) + " 2>&1").c_str()), 0);
+  const auto oneCall = RunProgram({"-q", "-j1", "-r", dir.File("serial")});
+  ASSERT_EQ(oneCall.status, 0) << oneCall.err;
   const std::string command = "cd \"" + dir.File("parallel") + "\" && find . -name '*.vk0' -print0 | parallel "
-                              "--will-cite -0 -j2 --halt never \"" VK0OBJ_PATH "\" -q {} 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+                              "--will-cite -0 -j2 --halt never \"" + kProgramPath + "\" -q {}";
+  const auto parallel = RunChild("/bin/sh", {"-c", command});
+  ASSERT_EQ(parallel.Status, 0) << parallel.Out << parallel.Err;
 
   for (const auto& model : relative) {
     for (const char* output : {"obj", "mtl"}) {

@@ -1,21 +1,15 @@
-// The real vk0obj program, run through the shell or forked, with its
-// streams in files: what the process itself adds to the in-process logic
-// (its arguments, its standard streams and descriptors, its exit status),
-// and what it meets on disk (links, folders it may not read, and on Windows
-// names in the user's code page).
+// The real vk0obj program, run as a child with its streams captured: what
+// the process itself adds to the in-process logic (its arguments, its
+// standard streams and descriptors, its exit status), and what it meets
+// on disk (links, folders it may not read, and on Windows names in the
+// user's code page).
 #include "cli_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <functional>
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #else
 #include "os/windows_api.h"
 #endif
@@ -24,46 +18,18 @@ namespace vk0::cli::test {
 namespace {
 
 using vk0::test::ReadBytes;
+using vk0::test::TChildOptions;
 using vk0::test::TempDir;
+using vk0::test::TStream;
 using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
-
-struct TProgramRun {
-  int status;
-  std::string out, err;
-};
-
-// What the program printed, with the CR LF a Windows text stream writes for
-// each "\n" read back as "\n".
-std::string PrintedText(const std::string& path) {
-  std::string text = ReadBytes(path);
-#ifdef _WIN32
-  for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
-#endif
-  return text;
-}
-
-// Runs vk0obj with the arguments, each quoted for the shell.
-TProgramRun RunProgram(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string command = "\"" VK0OBJ_PATH "\"";
-  for (const auto& arg : args) command += " \"" + arg + "\"";
-  command += " >\"" + dir.File("stdout.txt") + "\" 2>\"" + dir.File("stderr.txt") + "\"";
-#ifdef _WIN32
-  command = "\"" + command + "\""; // cmd /c drops the outer pair of quotes
-  const int status = std::system(command.c_str());
-#else
-  const int result = std::system(command.c_str());
-  const int status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-#endif
-  return {status, PrintedText(dir.File("stdout.txt")), PrintedText(dir.File("stderr.txt"))};
-}
 
 TEST(Program, ConvertsABatchAndReportsAFailureInItsStatus) {
   TempDir dir;
   const std::string good = dir.File("ship.vk0"), missing = dir.File("none.vk0");
   WriteBytes(good, GoodModel());
 
-  const auto run = RunProgram(dir, {missing, good});
+  const auto run = RunProgram({missing, good});
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, "\nConversion started\nERROR: Cant find vk0 file: " + missing + "\n" + GoodRunLog(good));
@@ -76,48 +42,13 @@ TEST(Program, ExitStatusIsZeroWhenAllConvertAndTwoForAUsageError) {
   TempDir dir;
   WriteBytes(dir.File("ship.vk0"), GoodModel());
 
-  EXPECT_EQ(RunProgram(dir, {"-q", dir.File("ship.vk0")}).status, 0);
-  const auto usage = RunProgram(dir, {"-o", dir.File("x.obj"), dir.File("ship.vk0"), dir.File("ship.vk0")});
+  EXPECT_EQ(RunProgram({"-q", dir.File("ship.vk0")}).status, 0);
+  const auto usage = RunProgram({"-o", dir.File("x.obj"), dir.File("ship.vk0"), dir.File("ship.vk0")});
   EXPECT_EQ(usage.status, 2);
   EXPECT_EQ(usage.err, "vk0obj: -o needs exactly one FILE\nTry 'vk0obj --help' for more information.\n");
 }
 
 #ifndef _WIN32
-// Permission bits do not stop root: as root, the child runs as nobody, and
-// the folder it works in is given to nobody.
-constexpr uid_t kNobody = 65534;
-
-void GiveToNobody(const std::string& folder) {
-  if (::geteuid() != 0) return;
-  (void)!::lchown(folder.c_str(), kNobody, kNobody);
-  for (const auto& entry : fs::recursive_directory_iterator(folder))
-    (void)!::lchown(entry.path().c_str(), kNobody, kNobody);
-}
-
-// Runs vk0obj in a child with standard input on /dev/null and its output
-// and error in files of the folder; inChild runs just before the program
-// starts (to close a descriptor, or to become nobody).
-TProgramRun RunChild(const TempDir& dir, const std::vector<std::string>& args,
-                     const std::function<void()>& inChild = [] {}) {
-  const std::string outFile = dir.File("stdout.txt"), errFile = dir.File("stderr.txt");
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::dup2(::open("/dev/null", O_RDONLY), STDIN_FILENO);
-    ::dup2(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDOUT_FILENO);
-    ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666), STDERR_FILENO);
-    for (int descriptor = 3; descriptor < 64; ++descriptor) ::close(descriptor);
-    inChild();
-    std::vector<char*> argv{const_cast<char*>(VK0OBJ_PATH)};
-    for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(VK0OBJ_PATH, argv.data());
-    ::_exit(126);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadBytes(outFile), ReadBytes(errFile)};
-}
-
 #if !VK0_ADDRESS_SANITIZER && !VK0_THREAD_SANITIZER // the sanitizers' shadow memory needs more address space than the limit
 // A model whose arrays do not fit in the memory the process may have fails
 // with the same text as the window shows, and writes nothing.
@@ -126,10 +57,7 @@ TEST(Program, MemoryRunningOutIsShownAsOutOfMemory) {
   const std::string model = dir.File("huge.vk0");
   WriteBytes(model, vk0::test::ModelFileBuilder().IndexCount(1000000000).Build());
 
-  const auto run = RunChild(dir, {"-q", model}, [] {
-    const rlimit limit{rlim_t{1} << 30, rlim_t{1} << 30};
-    ::setrlimit(RLIMIT_AS, &limit);
-  });
+  const auto run = RunProgram({"-q", model}, {.AddressSpaceLimit = rlim_t{1} << 30});
 
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "vk0obj: " + model + ": Out of memory.\n");
@@ -162,7 +90,7 @@ TEST(Program, LinksCannotHideACollision) {
   for (const auto& row : rows) {
     WriteBytes(dir.File("b.vk0"), GoodModel());
     for (const auto& entry : fs::directory_iterator(dir.File("out/x"))) fs::remove(entry.path());
-    const auto run = RunChild(dir, row.args);
+    const auto run = RunProgram(row.args);
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "vk0obj: " + row.refusal + "; nothing was converted\n");
@@ -174,7 +102,7 @@ TEST(Program, LinksCannotHideACollision) {
   fs::create_directory(dir.File("loop"));
   WriteBytes(dir.File("loop/c.vk0"), GoodModel());
   fs::create_symlink("c.mtl/deeper", dir.File("loop/c.mtl"));
-  EXPECT_EQ(RunChild(dir, {"-q", dir.File("loop/c.vk0")}).status, 1);
+  EXPECT_EQ(RunProgram({"-q", dir.File("loop/c.vk0")}).status, 1);
 }
 
 // A standard descriptor closed at start is reopened on /dev/null: the first
@@ -184,23 +112,26 @@ TEST(Program, ADescriptorClosedAtStartIsNeverTakenByAFile) {
   TempDir dir;
   const std::string model = dir.File("many.vk0");
   WriteBytes(model, GoodModel());
-  ASSERT_EQ(RunChild(dir, {model}).status, 0);
+  ASSERT_EQ(RunProgram({model}).status, 0);
   const std::string obj = ReadBytes(dir.File("many.obj")), mtl = ReadBytes(dir.File("many.mtl"));
 
   const struct {
-    int closed;
+    const char* closed;
+    TChildOptions options;
     std::vector<std::string> args;
     int status;
     std::string err;
   } rows[] = {
-      {STDOUT_FILENO, {model}, 0, ""},
-      {STDIN_FILENO, {"--files-from", "-"}, 2, "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
-      {STDIN_FILENO, {"-0", "--files-from=-", model}, 2, "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
+      {"stdout", {.Output = TStream::Closed}, {model}, 0, ""},
+      {"stdin", {.Input = TStream::Closed}, {"--files-from", "-"}, 2,
+       "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
+      {"stdin", {.Input = TStream::Closed}, {"-0", "--files-from=-", model}, 2,
+       "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
   };
   for (const auto& row : rows) {
     fs::remove(dir.File("many.obj"));
     fs::remove(dir.File("many.mtl"));
-    const auto run = RunChild(dir, row.args, [&] { ::close(row.closed); });
+    const auto run = RunProgram(row.args, row.options);
     EXPECT_EQ(run.status, row.status) << row.closed;
     EXPECT_EQ(run.err, row.err) << row.closed;
     if (row.status == 2) {
@@ -222,7 +153,7 @@ TEST(Program, ListsFoldersAndWarningsReportWhatTheyMeet) {
   for (const auto& path : {first, second, broken, dir.File("tree/readable/c.vk0")}) WriteBytes(path, GoodModel());
   WriteBytes(dir.File("first.txt"), first + "\n");
   WriteBytes(dir.File("second.txt"), second + "\n");
-  GiveToNobody(dir.Path());
+  vk0::test::GiveToUser(dir.Path());
   ::chmod(dir.File("tree/locked").c_str(), 0);
 
   const struct {
@@ -239,9 +170,7 @@ TEST(Program, ListsFoldersAndWarningsReportWhatTheyMeet) {
            "\": Warning: the OBJ names no material library, because \"a\\nb.mtl\" holds a blank\n"},
   };
   for (const auto& row : rows) {
-    const auto run = RunChild(dir, row.args, [] {
-      if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
-    });
+    const auto run = RunProgram(row.args, {.UserWhenRoot = vk0::test::kNobody});
     EXPECT_EQ(run.status, row.status) << row.args[0];
     EXPECT_EQ(run.out, row.out) << row.args[0];
     EXPECT_EQ(run.err, row.err) << row.args[0];
@@ -284,7 +213,7 @@ TEST(Program, AccentedFoldersAndNamesWorkAsOnLinux) {
   };
   for (const auto& row : rows) {
     for (const auto& file : row.written) ::DeleteFileA(path(file).c_str());
-    const auto run = RunProgram(dir, row.args);
+    const auto run = RunProgram(row.args);
     EXPECT_EQ(run.status, 0) << row.args[0];
     EXPECT_EQ(run.err, "") << row.args[0];
     for (const auto& file : row.written) {

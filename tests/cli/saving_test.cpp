@@ -8,15 +8,9 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <grp.h>
 #include <map>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,57 +18,22 @@ namespace vk0::cli::test {
 namespace {
 
 namespace fs = std::filesystem;
+using vk0::test::BytesWrittenBy;
+using vk0::test::GiveToUser;
+using vk0::test::kDaemon;
+using vk0::test::kNobody;
 using vk0::test::ModelFileBuilder;
 using vk0::test::ReadBytes;
+using vk0::test::TChild;
+using vk0::test::TChildOptions;
 using vk0::test::TempDir;
+using vk0::test::TStream;
 using vk0::test::WriteBytes;
 
-// Permission bits do not stop root: as root, the children run as nobody,
-// and the files they need are given to nobody.
-constexpr uid_t kNobody = 65534;
-
-void GiveToChildUser(const std::string& path) {
-  if (::geteuid() != 0) return;
-  (void)!::lchown(path.c_str(), kNobody, kNobody);
-  if (fs::is_directory(fs::symlink_status(path)))
-    for (const auto& entry : fs::recursive_directory_iterator(path))
-      (void)!::lchown(entry.path().c_str(), kNobody, kNobody);
-}
-
-// A second unprivileged user, for files that are not the child's own.
-constexpr uid_t kDaemon = 1;
-
-struct TChildLimits {
-  rlim_t fileSize = RLIM_INFINITY; // a write past it fails, with SIGXFSZ ignored
-  uid_t user = kNobody;            // who the child runs as, when started by root
-};
-
-// Starts vk0obj with the arguments; stdout is dropped and stderr goes to
-// the file.
-pid_t StartProgram(const std::vector<std::string>& args, const std::string& errFile, TChildLimits limits = {}) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  const int out = ::open("/dev/null", O_WRONLY), err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  ::dup2(out, STDOUT_FILENO);
-  ::dup2(err, STDERR_FILENO);
-  ::umask(022);
-  std::signal(SIGXFSZ, SIG_IGN);
-  const rlimit fileSize{limits.fileSize, limits.fileSize};
-  ::setrlimit(RLIMIT_FSIZE, &fileSize);
-  if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(limits.user) != 0 || ::setuid(limits.user) != 0))
-    ::_exit(125);
-  std::vector<char*> argv{const_cast<char*>(VK0OBJ_PATH)};
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  ::execv(VK0OBJ_PATH, argv.data());
-  ::_exit(126);
-}
-
-int ExitStatus(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-}
+// Permission bits do not stop root: as root, the children run as nobody
+// (or the user given), and the files they need are given to nobody. Their
+// standard output is dropped.
+TChildOptions Unprivileged(uid_t user = kNobody) { return {.Output = TStream::Null, .UserWhenRoot = user}; }
 
 // Every entry under the folder: a file as its permission bits and bytes,
 // a link as "-> " and where it points, a pipe as "pipe".
@@ -115,8 +74,8 @@ struct TPair {
 TPair PairOf(const std::string& model) {
   TempDir dir;
   WriteBytes(dir.File("m.vk0"), model);
-  GiveToChildUser(dir.Path());
-  EXPECT_EQ(ExitStatus(StartProgram({"-q", dir.File("m.vk0")}, "/dev/null")), 0);
+  GiveToUser(dir.Path());
+  EXPECT_EQ(StartProgram({"-q", dir.File("m.vk0")}, Unprivileged()).Wait().Status, 0);
   return {ReadBytes(dir.File("m.mtl")), ReadBytes(dir.File("m.obj"))};
 }
 
@@ -189,31 +148,22 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
       fs::permissions(out + "/ship.mtl", static_cast<fs::perms>(0640));
       fs::permissions(mesh, static_cast<fs::perms>(c.ending == CreationRefused ? 0444 : 0604));
     }
-    GiveToChildUser(dir.Path());
-    GiveToChildUser(models.Path());
+    GiveToUser(dir.Path());
+    GiveToUser(models.Path());
     if (c.start == ReadOnlyFolder || c.start == ReadOnlyFolderWithPair) fs::permissions(out, static_cast<fs::perms>(0555));
     const std::string target = c.start == MissingFolder ? out + "/missing/ship.obj" : out + "/ship.obj";
 
-    const int status = ExitStatus(StartProgram({"-q", "-o", target, source}, models.File("stderr.txt"),
-                                               {c.ending == WriteFails ? kFileSizeLimit : RLIM_INFINITY}));
+    TChildOptions options = Unprivileged();
+    if (c.ending == WriteFails) options.FileSizeLimit = kFileSizeLimit;
+    const auto run = StartProgram({"-q", "-o", target, source}, options).Wait();
 
     fs::permissions(out, static_cast<fs::perms>(0755));
     std::string err = c.err.empty() ? "" : "vk0obj: " + source + ": " + c.err;
     if (const auto at = err.find("{out}"); at != std::string::npos) err.replace(at, 5, out);
-    EXPECT_EQ(status, c.err.empty() ? 0 : 1);
-    EXPECT_EQ(ReadBytes(models.File("stderr.txt")), err);
+    EXPECT_EQ(run.Status, c.err.empty() ? 0 : 1);
+    EXPECT_EQ(run.Err, err);
     EXPECT_EQ(Snapshot(dir.Path()), c.files);
   }
-}
-
-// How much the process has written so far, as the system counts it.
-std::uint64_t BytesWrittenBy(pid_t pid) {
-  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "wchar:") return value;
-  return 0;
 }
 
 TEST(Saving, ARunKilledWhileWritingLeavesTheOlderPairAndNothingElse) {
@@ -221,18 +171,18 @@ TEST(Saving, ARunKilledWhileWritingLeavesTheOlderPairAndNothingElse) {
   WriteBytes(models.File("big.vk0"), ModelOfTriangles("hull", 6'000'000)); // about 90 MB of OBJ
   WriteBytes(dir.File("ship.mtl"), "old library\r\n");
   WriteBytes(dir.File("ship.obj"), "old mesh\r\n");
-  GiveToChildUser(dir.Path());
-  GiveToChildUser(models.Path());
+  GiveToUser(dir.Path());
+  GiveToUser(models.Path());
   const auto before = Snapshot(dir.Path());
 
-  const pid_t pid = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("big.vk0")}, "/dev/null");
+  TChild run = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("big.vk0")}, Unprivileged());
   constexpr std::uint64_t kWellIntoTheMesh = 20'000'000;
   const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (BytesWrittenBy(pid) < kWellIntoTheMesh && std::chrono::steady_clock::now() < giveUp)
+  while (BytesWrittenBy(run.Pid()) < kWellIntoTheMesh && std::chrono::steady_clock::now() < giveUp)
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-  ::kill(pid, SIGKILL);
+  ::kill(run.Pid(), SIGKILL);
 
-  ASSERT_EQ(ExitStatus(pid), -SIGKILL) << "the run ended before it was killed";
+  ASSERT_EQ(run.Wait().Status, -SIGKILL) << "the run ended before it was killed";
   EXPECT_EQ(Snapshot(dir.Path()), before);
 }
 
@@ -254,29 +204,13 @@ TEST(Saving, AMeshThatCannotBeReplacedLeavesTheOlderLibraryAsWell) {
   ASSERT_EQ(::chown(dir.File("ship.obj").c_str(), kNobody, kNobody), 0);
   const auto before = Snapshot(dir.Path());
 
-  const int status = ExitStatus(StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")},
-                                             models.File("stderr.txt"), {.user = kDaemon}));
+  const auto run =
+      StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged(kDaemon)).Wait();
 
-  EXPECT_EQ(status, 1);
-  EXPECT_EQ(ReadBytes(models.File("stderr.txt")), "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" +
-                                                      dir.File("ship.obj") + "\". Operation not permitted.\n");
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" + dir.File("ship.obj") +
+                         "\". Operation not permitted.\n");
   EXPECT_EQ(Snapshot(dir.Path()), before);
-}
-
-// The exit status of a child that must end within the time; -1, the child
-// killed, when it did not.
-int ExitStatusWithin(pid_t pid, std::chrono::seconds limit) {
-  const auto giveUp = std::chrono::steady_clock::now() + limit;
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() >= giveUp) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -1;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
 }
 
 // A pipe at an output path is neither waited on nor written: the run fails
@@ -288,15 +222,17 @@ TEST(Saving, APipeAtAnOutputPathIsRefusedAtOnce) {
     WriteBytes(models.File("ship.vk0"), ModelOfTriangles("hull", 10));
     ASSERT_EQ(::mkfifo(dir.File(pipeName).c_str(), 0666), 0);
     WriteBytes(dir.File(pipeName == "ship.obj" ? "ship.mtl" : "ship.obj"), "old\r\n");
-    GiveToChildUser(dir.Path());
-    GiveToChildUser(models.Path());
+    GiveToUser(dir.Path());
+    GiveToUser(models.Path());
     const auto before = Snapshot(dir.Path());
 
-    const pid_t pid = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, models.File("stderr.txt"));
+    const auto run = StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged())
+                         .Wait(std::chrono::seconds(10));
 
-    EXPECT_EQ(ExitStatusWithin(pid, std::chrono::seconds(10)), 1);
-    EXPECT_EQ(ReadBytes(models.File("stderr.txt")), "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" +
-                                                        dir.File(pipeName) + "\". Not a regular file.\n");
+    EXPECT_FALSE(run.TimedOut);
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err, "vk0obj: " + models.File("ship.vk0") + ": Cannot create file \"" + dir.File(pipeName) +
+                           "\". Not a regular file.\n");
     EXPECT_EQ(Snapshot(dir.Path()), before);
   }
 }
@@ -305,15 +241,11 @@ TEST(Saving, APipeAtAnOutputPathIsRefusedAtOnce) {
 // no longer exist are removed by the next run that places there; those of
 // a live process, and those of other targets, are not touched.
 TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
-  const pid_t ended = ::fork();
-  if (ended == 0) ::_exit(0);
-  ExitStatus(ended);
-  const pid_t live = ::fork();
-  if (live == 0) {
-    ::pause();
-    ::_exit(0);
-  }
-  const std::string dead = std::to_string(ended), alive = std::to_string(live);
+  TChild ended("true", {});
+  const std::string dead = std::to_string(ended.Pid());
+  ended.Wait();
+  TChild live("sleep", {"600"}); // killed when the test ends
+  const std::string alive = std::to_string(live.Pid());
   const std::string model = ModelOfTriangles("hull", 10);
   const TPair fresh = PairOf(model);
   TempDir dir, models;
@@ -333,12 +265,11 @@ TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
     fs::permissions(dir.File(leftover.name), static_cast<fs::perms>(0644));
     if (leftover.stays) expected[leftover.name] = "0644 left\n";
   }
-  GiveToChildUser(dir.Path());
-  GiveToChildUser(models.Path());
+  GiveToUser(dir.Path());
+  GiveToUser(models.Path());
 
-  const int status = ExitStatus(StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, "/dev/null"));
-  ::kill(live, SIGKILL);
-  ExitStatus(live);
+  const int status =
+      StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged()).Wait().Status;
 
   EXPECT_EQ(status, 0);
   EXPECT_EQ(Snapshot(dir.Path()), expected);
@@ -350,14 +281,14 @@ TEST(Saving, TwoRunsRacingOnOnePairLeaveOneModelsPair) {
   TempDir dir, models;
   WriteBytes(models.File("alpha.vk0"), alpha);
   WriteBytes(models.File("beta.vk0"), beta);
-  GiveToChildUser(dir.Path());
-  GiveToChildUser(models.Path());
+  GiveToUser(dir.Path());
+  GiveToUser(models.Path());
   const std::string target = dir.File("ship.obj");
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
-    const pid_t first = StartProgram({"-q", "-o", target, models.File("alpha.vk0")}, "/dev/null");
-    const pid_t second = StartProgram({"-q", "-o", target, models.File("beta.vk0")}, "/dev/null");
-    const int firstStatus = ExitStatus(first), secondStatus = ExitStatus(second);
+    TChild first = StartProgram({"-q", "-o", target, models.File("alpha.vk0")}, Unprivileged());
+    TChild second = StartProgram({"-q", "-o", target, models.File("beta.vk0")}, Unprivileged());
+    const int firstStatus = first.Wait().Status, secondStatus = second.Wait().Status;
     EXPECT_TRUE(firstStatus == 0 || secondStatus == 0);
     const TPair onDisk{ReadBytes(dir.File("ship.mtl")), ReadBytes(target)};
     const bool isAlphas = onDisk.library == alphaPair.library && onDisk.mesh == alphaPair.mesh;

@@ -3,6 +3,7 @@
 #include "errors/errors.h"
 #include "io/memory_source.h"
 #include "support/model_builder.h"
+#include "support/peak_memory.h"
 #include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#ifndef _WIN32
-#include <sys/resource.h>
-#endif
 
 namespace vk0 {
 namespace {
@@ -355,28 +352,27 @@ TEST(ReadModelFile, BytesInMemoryReadAsTheSameFile) {
 }
 
 #ifndef _WIN32
-long PeakResidentKilobytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
 std::size_t OpenFileCount() {
   return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"), {}));
 }
 
 // Arrays sized from a header's counts cost memory only as they fill: a
-// 32-byte file that claims gigabytes of arrays does not occupy them.
+// 32-byte file that claims gigabytes of arrays does not occupy them, even
+// at the peak of the read (measured in a child of its own).
 TEST(ReadModelFile, HugeCountsInATinyFileOccupyNoMemory) {
-  const long before = PeakResidentKilobytes();
-  const auto outcome = Read(ModelFileBuilder().IndexCount(1000000000).VertexCount(70000000).IndexPackSize(0).VertexPackSize(0).Build());
+  const std::string tiny =
+      ModelFileBuilder().IndexCount(1000000000).VertexCount(70000000).IndexPackSize(0).VertexPackSize(0).Build();
+  const long peakGrowth = test::PeakGrowthKilobytes([&] { Read(tiny); });
+  ASSERT_GE(peakGrowth, 0) << "the peak could not be measured";
+  EXPECT_LT(peakGrowth, 64 * 1024);
+
+  const auto outcome = Read(tiny);
   ASSERT_EQ(outcome.error, "");
   EXPECT_EQ(outcome.model->Mesh.Indices.size(), 1000000000u);
   EXPECT_EQ(outcome.model->PackedVertices.size(), 70000000u);
   EXPECT_EQ(outcome.model->PackedVertices[69999999].PX, 0);
   EXPECT_EQ(outcome.model->Mesh.IndicesFilled, 0u);
   EXPECT_EQ(outcome.model->PackedVerticesFilled, 0u);
-  EXPECT_LT(PeakResidentKilobytes() - before, 64 * 1024);
 }
 
 TEST(ReadModelFile, ClosesTheFileHoweverReadingEnds) {
