@@ -1,10 +1,10 @@
 // Paths, folders and file identities on Linux: bytes throughout.
 #include "os/file_identity.h"
+#include "os/folder_entries.h"
 #include "os/folders.h"
 #include "os/paths.h"
 #include "os/platform.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -16,8 +16,6 @@ namespace {
 
 constexpr int kMaxLinkDepth = 40; // as the system's own limit on links in a row
 
-bool IsSeparator(char c) { return c == '/'; }
-
 // The text a symbolic link holds; empty when it cannot be read.
 std::string LinkText(const std::string& path) {
   std::string text(256, '\0');
@@ -28,8 +26,6 @@ std::string LinkText(const std::string& path) {
     text.resize(text.size() * 2);
   }
 }
-
-enum class TEntryKind { Folder, File, Other };
 
 // A folder's entry as a walk sees it: a link to a folder is not a folder
 // to enter, a link to a file is a file. The type readdir gives spares a
@@ -49,89 +45,33 @@ TEntryKind KindOf(const std::string& path, unsigned char type) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) ? TEntryKind::File : TEntryKind::Other;
 }
 
-// Collects the accepted files beneath a folder.
-class TWalker {
-public:
-  explicit TWalker(const std::function<bool(const std::string&)>& accept) : accept_(accept) {}
-
-  TFolderWalk TakeWalk() { return std::move(walk_); }
-
-  // Walks the folder at path (below: its path below the top); false once a
-  // folder could not be read.
-  bool Walk(const std::string& path, const std::string& below) {
-    DIR* folder = ::opendir(path.c_str());
-    if (folder == nullptr) return Fail(path, errno);
-    std::vector<std::string> subfolders;
-    for (;;) {
-      errno = 0; // readdir tells its end from an error only by errno
-      const dirent* entry = ::readdir(folder);
-      if (entry == nullptr) break;
-      const std::string name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      const TEntryKind kind = KindOf(JoinPath(path, name), entry->d_type);
-      if (kind == TEntryKind::Folder) subfolders.push_back(name);
-      else if (kind == TEntryKind::File && accept_(name)) walk_.Files.push_back(below.empty() ? name : below + "/" + name);
-    }
-    const int readError = errno;
-    ::closedir(folder);
-    if (readError != 0) return Fail(path, readError);
-    for (const auto& name : subfolders)
-      if (!Walk(JoinPath(path, name), below.empty() ? name : below + "/" + name)) return false;
-    return true;
-  }
-
-private:
-  bool Fail(const std::string& path, int error) {
-    walk_.UnreadableFolder = path;
-    walk_.Reason = std::strerror(error);
-    return false;
-  }
-
-  const std::function<bool(const std::string&)>& accept_;
-  TFolderWalk walk_;
-};
-
 } // namespace
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return IsSeparator(folder.back()) ? folder + name : folder + "/" + name;
+bool ListFolderEntries(const std::string& path, std::vector<TFolderEntry>& entries, std::string& reason) {
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) {
+    reason = std::strerror(errno);
+    return false;
+  }
+  for (;;) {
+    errno = 0; // readdir tells its end from an error only by errno
+    const dirent* entry = ::readdir(folder);
+    if (entry == nullptr) break;
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") entries.push_back({name, KindOf(JoinPath(path, name), entry->d_type)});
+  }
+  const int readError = errno;
+  ::closedir(folder);
+  if (readError != 0) reason = std::strerror(readError);
+  return readError == 0;
 }
 
-std::string FileNameOf(const std::string& path) {
-  const auto separator = path.find_last_of(kFolderSeparators);
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const auto separator = path.find_last_of(kFolderSeparators);
-  if (separator == std::string::npos) return {};
-  std::string folder = path.substr(0, separator + 1);
-  while (folder.size() > 1 && IsSeparator(folder.back())) folder.pop_back();
-  return folder;
-}
+void MakeOneFolder(const std::string& path) { ::mkdir(path.c_str(), 0777); }
 
 bool IsFolder(const std::string& path) {
   struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-void MakeFolders(const std::string& path) {
-  if (path.empty() || IsFolder(path)) return;
-  const std::string folder = FolderOfPath(path);
-  if (folder != path) MakeFolders(folder);
-  ::mkdir(path.c_str(), 0777);
-}
-
-TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string& name)>& accept) {
-  TWalker walker(accept);
-  walker.Walk(folder, {});
-  TFolderWalk walk = walker.TakeWalk();
-  std::sort(walk.Files.begin(), walk.Files.end());
-  return walk;
-}
-
-std::string NativeSeparators(std::string path) { return path; }
 
 std::string ListTextInNarrowEncoding(std::string bytes) { return bytes; }
 

@@ -1,6 +1,7 @@
 // Paths, folders and file identities on Windows, on the ANSI ("A") calls:
 // every path is bytes in the user's code page, as everywhere else.
 #include "os/file_identity.h"
+#include "os/folder_entries.h"
 #include "os/folders.h"
 #include "os/paths.h"
 #include "os/platform.h"
@@ -12,9 +13,6 @@
 namespace vk0 {
 namespace {
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-
-
 // The system's text for an error, without its closing line end.
 std::string ErrorText(DWORD error) {
   char buffer[1024];
@@ -23,6 +21,16 @@ std::string ErrorText(DWORD error) {
   while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' || buffer[length - 1] == ' '))
     --length;
   return std::string(buffer, length);
+}
+
+// A folder's entry as a walk sees it: a link to a folder (a reparse point)
+// is not a folder to enter, a link to a file is a file while what it leads
+// to exists.
+TEntryKind KindOf(const std::string& path, DWORD attributes) {
+  const bool isFolder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  const bool isLink = (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if (isFolder) return isLink ? TEntryKind::Other : TEntryKind::Folder;
+  return !isLink || FileExists(path) ? TEntryKind::File : TEntryKind::Other;
 }
 
 // Volume serial number and file index of an existing file or folder, links
@@ -41,95 +49,30 @@ bool ReadIdentity(const std::string& path, TFileIdentity& identity) {
   return known;
 }
 
-// Collects the accepted files beneath a folder.
-class TWalker {
-public:
-  explicit TWalker(const std::function<bool(const std::string&)>& accept) : accept_(accept) {}
-
-  TFolderWalk TakeWalk() { return std::move(walk_); }
-
-  // Walks the folder at path (below: its path below the top); false once a
-  // folder could not be read.
-  bool Walk(const std::string& path, const std::string& below) {
-    WIN32_FIND_DATAA found{};
-    const HANDLE search = ::FindFirstFileA(JoinPath(path, "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return Fail(path, ::GetLastError());
-    std::vector<std::string> subfolders;
-    do {
-      const std::string name = found.cFileName;
-      if (name == "." || name == "..") continue;
-      const bool isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-      const bool isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-      if (isFolder) {
-        if (!isLink) subfolders.push_back(name); // links to folders are not followed
-      } else if (accept_(name) && (!isLink || FileExists(JoinPath(path, name)))) {
-        walk_.Files.push_back(below.empty() ? name : below + "/" + name);
-      }
-    } while (::FindNextFileA(search, &found) != 0);
-    const DWORD error = ::GetLastError();
-    ::FindClose(search);
-    if (error != ERROR_NO_MORE_FILES) return Fail(path, error);
-    for (const auto& name : subfolders)
-      if (!Walk(JoinPath(path, name), below.empty() ? name : below + "/" + name)) return false;
-    return true;
-  }
-
-private:
-  bool Fail(const std::string& path, DWORD error) {
-    walk_.UnreadableFolder = path;
-    walk_.Reason = ErrorText(error);
-    return false;
-  }
-
-  const std::function<bool(const std::string&)>& accept_;
-  TFolderWalk walk_;
-};
-
 } // namespace
 
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  const char last = folder.back();
-  return IsSeparator(last) || (last == ':' && folder.size() == 2) ? folder + name : folder + "\\" + name;
+bool ListFolderEntries(const std::string& path, std::vector<TFolderEntry>& entries, std::string& reason) {
+  WIN32_FIND_DATAA found{};
+  const HANDLE search = ::FindFirstFileA(JoinPath(path, "*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) {
+    reason = ErrorText(::GetLastError());
+    return false;
+  }
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") entries.push_back({name, KindOf(JoinPath(path, name), found.dwFileAttributes)});
+  } while (::FindNextFileA(search, &found) != 0);
+  const DWORD error = ::GetLastError();
+  ::FindClose(search);
+  if (error != ERROR_NO_MORE_FILES) reason = ErrorText(error);
+  return error == ERROR_NO_MORE_FILES;
 }
 
-std::string FileNameOf(const std::string& path) {
-  const auto separator = path.find_last_of(kFolderSeparators);
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
-
-std::string FolderOfPath(const std::string& path) {
-  const auto separator = path.find_last_of(kFolderSeparators);
-  if (separator == std::string::npos) return {};
-  std::string folder = path.substr(0, separator + 1);
-  while (folder.size() > 1 && IsSeparator(folder.back()) && folder[folder.size() - 2] != ':')
-    folder.pop_back();
-  return folder;
-}
+void MakeOneFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
 
 bool IsFolder(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-void MakeFolders(const std::string& path) {
-  if (path.empty() || IsFolder(path)) return;
-  const std::string folder = FolderOfPath(path);
-  if (folder != path) MakeFolders(folder);
-  ::CreateDirectoryA(path.c_str(), nullptr);
-}
-
-TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string& name)>& accept) {
-  TWalker walker(accept);
-  walker.Walk(folder, {});
-  TFolderWalk walk = walker.TakeWalk();
-  std::sort(walk.Files.begin(), walk.Files.end());
-  return walk;
-}
-
-std::string NativeSeparators(std::string path) {
-  std::replace(path.begin(), path.end(), '/', '\\');
-  return path;
 }
 
 std::string ListTextInNarrowEncoding(std::string bytes) {

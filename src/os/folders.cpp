@@ -1,0 +1,107 @@
+// Path text and folder walks, written once for both systems over the
+// listing and making of folder_entries.h. The systems differ only in their
+// separators (platform.h) and in Windows' drive roots ("C:", "C:\").
+#include "os/folders.h"
+
+#include "os/folder_entries.h"
+#include "os/platform.h"
+
+#include <algorithm>
+
+namespace vk0 {
+namespace {
+
+// The separator the system writes between a folder and a name.
+constexpr char kNativeSeparator = kWindows ? '\\' : '/';
+
+// A folder separator, not a drive's ":".
+bool IsSeparator(char c) { return c == '/' || (kWindows && c == '\\'); }
+
+// A drive alone ("C:"), to which a name is joined without a separator:
+// "C:name" is relative to that drive's current folder.
+bool IsBareDrive(const std::string& folder) { return kWindows && folder.size() == 2 && folder[1] == ':'; }
+
+// A folder whose trailing separator follows a drive's ":" ("C:\"): it is
+// the root, and keeps the separator.
+bool EndsInDriveRoot(const std::string& folder) {
+  return kWindows && folder.size() >= 2 && folder[folder.size() - 2] == ':';
+}
+
+std::string Below(const std::string& below, const std::string& name) {
+  return below.empty() ? name : below + "/" + name;
+}
+
+// Collects the accepted files beneath a folder, depth first; stops at the
+// first folder that cannot be read.
+class TWalker {
+public:
+  explicit TWalker(const std::function<bool(const std::string&)>& accept) : accept_(accept) {}
+
+  TFolderWalk TakeWalk() { return std::move(walk_); }
+
+  // Walks the folder at path (below: its path below the top); false once a
+  // folder could not be read.
+  bool Walk(const std::string& path, const std::string& below) {
+    std::vector<TFolderEntry> entries;
+    std::string reason;
+    if (!ListFolderEntries(path, entries, reason)) {
+      walk_.UnreadableFolder = path;
+      walk_.Reason = reason;
+      return false;
+    }
+    std::vector<std::string> subfolders;
+    for (const auto& entry : entries) {
+      if (entry.Kind == TEntryKind::Folder) subfolders.push_back(entry.Name);
+      else if (entry.Kind == TEntryKind::File && accept_(entry.Name)) walk_.Files.push_back(Below(below, entry.Name));
+    }
+    for (const auto& name : subfolders)
+      if (!Walk(JoinPath(path, name), Below(below, name))) return false;
+    return true;
+  }
+
+private:
+  const std::function<bool(const std::string&)>& accept_;
+  TFolderWalk walk_;
+};
+
+} // namespace
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  return IsSeparator(folder.back()) || IsBareDrive(folder) ? folder + name : folder + kNativeSeparator + name;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const auto separator = path.find_last_of(kFolderSeparators);
+  return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const auto separator = path.find_last_of(kFolderSeparators);
+  if (separator == std::string::npos) return {};
+  std::string folder = path.substr(0, separator + 1);
+  while (folder.size() > 1 && IsSeparator(folder.back()) && !EndsInDriveRoot(folder)) folder.pop_back();
+  return folder;
+}
+
+void MakeFolders(const std::string& path) {
+  if (path.empty() || IsFolder(path)) return;
+  const std::string folder = FolderOfPath(path);
+  if (folder != path) MakeFolders(folder);
+  MakeOneFolder(path);
+}
+
+TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const std::string& name)>& accept) {
+  TWalker walker(accept);
+  walker.Walk(folder, {});
+  TFolderWalk walk = walker.TakeWalk();
+  std::sort(walk.Files.begin(), walk.Files.end());
+  return walk;
+}
+
+std::string NativeSeparators(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kNativeSeparator);
+  return path;
+}
+
+} // namespace vk0
