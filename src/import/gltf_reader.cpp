@@ -7,8 +7,6 @@
 #include "import/material_record.h"
 #include "import/tinygltf.h"
 #include "import/whole_file.h"
-#include "model/quantize.h"
-#include "model/unpack.h"
 #include "text/percent_encoding.h"
 
 #include <nlohmann/json.hpp>
@@ -235,25 +233,7 @@ private:
     TKeptFromFile kept;
     loose_.Scale = CarriedScale(carried_);
     kept.Scale = loose_.Scale.has_value();
-    std::vector<std::optional<TFaceGroup>> groups;
-    for (const tinygltf::Material& material : model_.materials) groups.push_back(CarriedGroup(material));
-    const bool everyGroup = std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); });
-    if (MeshAsWritten() && everyGroup) {
-      // The file's own order of records, each with its whole group.
-      loose_.Materials = records;
-      loose_.Groups.clear();
-      for (const auto& group : groups) loose_.Groups.push_back(*group);
-      kept.GroupValuesKept = groups.size();
-    } else {
-      for (std::size_t k = 0; k < groupRecords.size(); ++k) {
-        const std::optional<TFaceGroup>& group = groups[groupRecords[k]];
-        if (!group) continue;
-        loose_.Groups[k].Value0 = group->Value0;
-        loose_.Groups[k].Value3 = group->Value3;
-        loose_.Groups[k].Value4 = group->Value4;
-        ++kept.GroupValuesKept;
-      }
-    }
+    kept.GroupValuesKept = TakeGroups(records, groupRecords);
     kept.Groups = loose_.Groups.size();
     kept.Vertices = loose_.Vertices.size();
     kept.AuxBytesKept = auxKept_;
@@ -262,6 +242,31 @@ private:
       kept.CodesKept = codesKept_;
     }
     return kept;
+  }
+
+  // The materials' carried groups: whole, and the records in the file's
+  // order, while the mesh is as written and every material has one;
+  // otherwise the values not about triangles, for each group made from a
+  // material with one. Returns how many groups got values.
+  std::size_t TakeGroups(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords) {
+    std::vector<std::optional<TFaceGroup>> groups;
+    for (const tinygltf::Material& material : model_.materials) groups.push_back(CarriedGroup(material));
+    if (MeshAsWritten() && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); })) {
+      loose_.Materials = records;
+      loose_.Groups.clear();
+      for (const auto& group : groups) loose_.Groups.push_back(*group);
+      return groups.size();
+    }
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < groupRecords.size(); ++k) {
+      const std::optional<TFaceGroup>& group = groups[groupRecords[k]];
+      if (!group) continue;
+      loose_.Groups[k].Value0 = group->Value0;
+      loose_.Groups[k].Value3 = group->Value3;
+      loose_.Groups[k].Value4 = group->Value4;
+      ++taken;
+    }
+    return taken;
   }
 
   void AddPrimitive(const TMeshInstance& instance, std::size_t primitiveIndex, std::size_t instanceNumber) {
@@ -384,22 +389,9 @@ private:
         vertex.U = static_cast<float>(texCoords.Values[2 * i]);
         vertex.V = static_cast<float>(texCoords.Values[2 * i + 1]) - 1.0f; // vk0obj writes 1 + V
       }
-      if (aux) {
-        // Normalised bytes come as k / 255.
-        vertex.Aux0 = static_cast<std::uint8_t>(std::lround(aux->Values[2 * i] * 255));
-        vertex.Aux1 = static_cast<std::uint8_t>(std::lround(aux->Values[2 * i + 1] * 255));
-      }
+      const TPackedVertex carried = CarriedCodes(aux, codes, i);
+      vertex.Aux0 = carried.Aux0, vertex.Aux1 = carried.Aux1;
       loose_.Vertices.push_back(vertex);
-      TPackedVertex carried{};
-      if (codes) {
-        carried = {static_cast<std::uint16_t>(codes->Values[3 * i]),
-                   static_cast<std::uint16_t>(codes->Values[3 * i + 1]),
-                   static_cast<std::uint16_t>(codes->Values[3 * i + 2]),
-                   Quantize(vertex.U, kTextureRange),
-                   Quantize(vertex.V, kTextureRange),
-                   vertex.Aux0,
-                   vertex.Aux1};
-      }
       codes_.push_back(carried);
     }
     if (aux) auxKept_ += positions.Count;
@@ -407,6 +399,24 @@ private:
     const std::pair<std::uint32_t, std::uint32_t> vertices = {first, static_cast<std::uint32_t>(positions.Count)};
     firstVertices_.emplace(key, vertices);
     return vertices;
+  }
+
+  // Vertex i's Aux bytes and position codes, as far as the attributes
+  // carry them (otherwise zero); the texture codes are left for packing
+  // to find, as their floats always give them back.
+  static TPackedVertex CarriedCodes(const std::optional<TAccessorNumbers>& aux,
+                                    const std::optional<TAccessorNumbers>& codes, std::size_t i) {
+    TPackedVertex carried{};
+    if (aux) { // normalised bytes come as k / 255
+      carried.Aux0 = static_cast<std::uint8_t>(std::lround(aux->Values[2 * i] * 255));
+      carried.Aux1 = static_cast<std::uint8_t>(std::lround(aux->Values[2 * i + 1] * 255));
+    }
+    if (codes) {
+      carried.PX = static_cast<std::uint16_t>(codes->Values[3 * i]);
+      carried.PY = static_cast<std::uint16_t>(codes->Values[3 * i + 1]);
+      carried.PZ = static_cast<std::uint16_t>(codes->Values[3 * i + 2]);
+    }
+    return carried;
   }
 
   const tinygltf::Model& model_;

@@ -34,8 +34,9 @@ using TNeighbourReader = std::function<std::string(const std::string& path)>;
 // all five values when the mesh still has the vertex and triangle counts
 // written (and then the records in the file's order), otherwise the three
 // values beside its triangles; each vertex's Aux bytes where the primitive
-// still has an _AUX attribute for its positions; and the codes only when
-// every vertex has them. What was not kept is zero, and kept, when given,
+// still has an _AUX attribute for its positions; and the position codes
+// (_CODES) only when every vertex has them, with zero texture codes, which
+// packing finds from the floats. What was not kept is zero, and kept, when given,
 // says how much was kept.
 TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept = nullptr);
 
