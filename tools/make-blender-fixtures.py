@@ -6,7 +6,8 @@
 #                          second a child of the first
 # Run from the repository's top folder (Blender is not a build dependency):
 #   blender -b --factory-startup --python tools/make-blender-fixtures.py
-# Made with Blender 3.4.1 (Debian 12's package).
+# Made with Blender 3.4.1 (Debian 12's package; its glTF exporter also needs
+# python3-numpy).
 import os
 import tempfile
 
