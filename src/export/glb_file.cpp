@@ -1,9 +1,11 @@
 #include "export/glb_file.h"
 
 #include "errors/errors.h"
+#include "export/glb_extras.h"
 #include "export/material_switches.h"
 #include "io/file_sink.h"
 #include "io/memory_sink.h"
+#include "model/quantize.h"
 #include "numeric/little_endian.h" // the GLB's numbers are copied as they lie in memory
 #include "text/percent_encoding.h"
 #include "text/windows_1252.h"
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -24,17 +27,20 @@ namespace {
 
 using TJson = nlohmann::ordered_json;
 
-constexpr std::uint32_t kGlbMagic = 0x46546C67;     // "glTF"
+constexpr std::uint32_t kGlbMagic = 0x46546C67;      // "glTF"
 constexpr std::uint32_t kJsonChunkType = 0x4E4F534A; // "JSON"
 constexpr std::uint32_t kBinChunkType = 0x004E4942;  // "BIN\0"
 constexpr std::uint64_t kFileHeaderSize = 12;
 constexpr std::uint64_t kChunkHeaderSize = 8;
 constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
 
-constexpr int kFloat = 5126, kUnsignedShort = 5123, kUnsignedInt = 5125;
+constexpr int kFloat = 5126, kUnsignedByte = 5121, kUnsignedShort = 5123, kUnsignedInt = 5125;
 constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;
-constexpr int kPositionAccessor = 0, kTexCoordAccessor = 1;
-constexpr int kPositionView = 0, kTexCoordView = 1, kIndexView = 2;
+constexpr int kPointsMode = 0;
+// Accessors and buffer views alike: positions, texture coordinates, Aux
+// bytes, then the codes where carried; the indices' come after those.
+constexpr int kPositionPart = 0, kTexCoordPart = 1, kAuxPart = 2, kCodesPart = 3;
+constexpr std::uint64_t kAuxStride = 4, kCodesStride = 8; // vertex attributes keep 4-byte steps
 
 constexpr std::uint64_t PaddedTo4(std::uint64_t size) { return (size + 3) / 4 * 4; }
 
@@ -100,9 +106,68 @@ TBounds PositionBounds(const TMeshVertices& vertices) {
   return bounds;
 }
 
+TJson ModelExtras(const TModelHeader& header, std::uint64_t vertexCount, std::uint64_t triangles) {
+  const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+  return {{kExtrasKey,
+           {{"version", kExtrasVersion},
+            {kScaleBitsKey, {bits(header.Scale.X), bits(header.Scale.Y), bits(header.Scale.Z)}},
+            {kVertexCountKey, vertexCount},
+            {kTriangleCountKey, triangles}}}};
+}
+
+TJson GroupExtras(const TFaceGroup& group) {
+  return {{kExtrasKey, {{kGroupKey, {group.Value0, group.FirstFace, group.FaceCount, group.Value3, group.Value4}}}}};
+}
+
+// Whether every code gives a float of its own under the range, so that the
+// nearest code to each float, which packing takes, is the code again.
+bool EveryCodeDistinct(float range) {
+  if (!FollowsCodeOrder(range)) return false;
+  float previous = Dequantize(0, range);
+  for (std::uint32_t code = 1; code <= std::numeric_limits<std::uint16_t>::max(); ++code) {
+    const float value = Dequantize(static_cast<std::uint16_t>(code), range);
+    if (value == previous) return false;
+    previous = value;
+  }
+  return true;
+}
+
+// Whether some vertex's position code would not come back from its float:
+// only then does the file carry the codes. Texture coordinates always come
+// back (U is written as it is, and 1 + V stays nearest its own code).
+bool CodesNeedCarrying(const TMeshVertices& vertices, const TScale& scale) {
+  const auto codes = vertices.FilledCodes();
+  if (!codes) return false;
+  const float ranges[3] = {scale.X, scale.Y, scale.Z};
+  constexpr std::uint16_t TPackedVertex::*kAxes[3] = {&TPackedVertex::PX, &TPackedVertex::PY, &TPackedVertex::PZ};
+  for (std::size_t axis = 0; axis < 3; ++axis) {
+    const float range = ranges[axis];
+    if (EveryCodeDistinct(range)) continue;
+    const auto comesBack = [range](std::uint16_t code) { return Quantize(Dequantize(code, range), range) == code; };
+    if (codes->size() < vertices.size() && !comesBack(0)) return true; // the zero codes after the filled ones
+    for (const TPackedVertex& vertex : *codes)
+      if (!comesBack(vertex.*kAxes[axis])) return true;
+  }
+  return false;
+}
+
+// The bounds of a file that has a mesh: one with triangles (whose
+// positions must be finite), or one with vertices only, finite, kept as
+// points. None for a file without a mesh.
+std::optional<TBounds> PlannedBounds(const TMeshVertices& vertices, std::size_t triangles) {
+  if (triangles > 0) return PositionBounds(vertices);
+  if (vertices.size() == 0) return std::nullopt;
+  try {
+    return PositionBounds(vertices);
+  } catch (const ENonFinitePosition&) {
+    return std::nullopt; // such vertices were never written, and no glTF holds them
+  }
+}
+
 void AddMaterials(TJson& json, const TVarnokmesh& model) {
   TJson materials = TJson::array(), textures = TJson::array(), images = TJson::array();
-  for (const TMaterialName& record : model.Materials) {
+  for (std::size_t k = 0; k < model.Materials.size(); ++k) {
+    const TMaterialName& record = model.Materials[k];
     const std::string name = Utf8FromWindows1252(record.Text());
     TJson pbr = {{"metallicFactor", 0}}; // the OBJ's materials are not metals
     if (!name.empty()) {
@@ -110,7 +175,9 @@ void AddMaterials(TJson& json, const TVarnokmesh& model) {
       textures.push_back({{"source", images.size()}});
       images.push_back({{"uri", PercentEncodedPath(name)}});
     }
-    materials.push_back({{"name", "material_" + name}, {"pbrMetallicRoughness", std::move(pbr)}});
+    TJson material = {{"name", "material_" + name}, {"pbrMetallicRoughness", std::move(pbr)}};
+    if (k < model.Groups.size()) material["extras"] = GroupExtras(model.Groups[k]);
+    materials.push_back(std::move(material));
   }
   if (!materials.empty()) json["materials"] = std::move(materials);
   if (!textures.empty()) json["textures"] = std::move(textures);
@@ -126,37 +193,53 @@ TJson Accessor(int view, std::uint64_t byteOffset, int componentType, std::uint6
   return accessor;
 }
 
-TJson BufferView(std::uint64_t byteOffset, std::uint64_t byteLength, int target) {
-  return {{"buffer", 0}, {"byteOffset", byteOffset}, {"byteLength", byteLength}, {"target", target}};
+TJson BufferView(std::uint64_t byteOffset, std::uint64_t byteLength, int target, std::uint64_t byteStride = 0) {
+  TJson view = {{"buffer", 0}, {"byteOffset", byteOffset}, {"byteLength", byteLength}};
+  if (byteStride != 0) view["byteStride"] = byteStride;
+  view["target"] = target;
+  return view;
 }
 
 // The mesh's part of the JSON: the node, the mesh with one primitive per
-// run, the accessors, the buffer views and the buffer.
+// run (or, without triangles, one of points that keeps the vertices), the
+// accessors, the buffer views and the buffer.
 void AddMesh(TJson& json, const std::vector<TTriangleRun>& runs, std::uint64_t vertexCount,
              const TGlbBinaryLayout& layout, const TBounds& bounds) {
   json["scenes"] = TJson::array({{{"nodes", {0}}}});
   json["nodes"] = TJson::array({{{"name", "Modell"}, {"mesh", 0}}});
   TJson accessors = TJson::array(), primitives = TJson::array();
-  TJson positions = Accessor(kPositionView, 0, kFloat, vertexCount, "VEC3");
+  TJson positions = Accessor(kPositionPart, 0, kFloat, vertexCount, "VEC3");
   positions["min"] = bounds.Min;
   positions["max"] = bounds.Max;
   accessors.push_back(std::move(positions));
-  accessors.push_back(Accessor(kTexCoordView, 0, kFloat, vertexCount, "VEC2"));
+  accessors.push_back(Accessor(kTexCoordPart, 0, kFloat, vertexCount, "VEC2"));
+  TJson aux = Accessor(kAuxPart, 0, kUnsignedByte, vertexCount, "VEC2");
+  aux["normalized"] = true;
+  accessors.push_back(std::move(aux));
+  TJson attributes = {{"POSITION", kPositionPart}, {"TEXCOORD_0", kTexCoordPart}, {kAuxAttribute, kAuxPart}};
+  TJson views = TJson::array({BufferView(0, 12 * vertexCount, kArrayBuffer),
+                              BufferView(layout.TexCoordsOffset, 8 * vertexCount, kArrayBuffer),
+                              BufferView(layout.AuxOffset, kAuxStride * vertexCount, kArrayBuffer, kAuxStride)});
+  if (layout.CodesOffset != 0) {
+    accessors.push_back(Accessor(kCodesPart, 0, kUnsignedShort, vertexCount, "VEC3"));
+    attributes[kCodesAttribute] = kCodesPart;
+    views.push_back(BufferView(layout.CodesOffset, kCodesStride * vertexCount, kArrayBuffer, kCodesStride));
+  }
+  const int indexView = static_cast<int>(views.size());
   const int indexType = layout.IndexSize == 2 ? kUnsignedShort : kUnsignedInt;
   for (const TTriangleRun& run : runs) {
-    TJson primitive = {{"attributes", {{"POSITION", kPositionAccessor}, {"TEXCOORD_0", kTexCoordAccessor}}},
-                       {"indices", accessors.size()}}; // the accessor added next
+    TJson primitive = {{"attributes", attributes}, {"indices", accessors.size()}}; // the accessor added next
     if (run.Material) primitive["material"] = *run.Material;
     primitives.push_back(std::move(primitive));
     accessors.push_back(
-        Accessor(kIndexView, 3 * run.First * layout.IndexSize, indexType, 3 * (run.End - run.First), "SCALAR"));
+        Accessor(indexView, 3 * run.First * layout.IndexSize, indexType, 3 * (run.End - run.First), "SCALAR"));
   }
+  if (runs.empty()) primitives.push_back({{"attributes", attributes}, {"mode", kPointsMode}});
+  if (layout.ByteLength > layout.IndicesOffset)
+    views.push_back(BufferView(layout.IndicesOffset, layout.ByteLength - layout.IndicesOffset, kElementArrayBuffer));
   json["meshes"] = TJson::array({{{"name", "Modell"}, {"primitives", std::move(primitives)}}});
   json["accessors"] = std::move(accessors);
-  json["bufferViews"] = TJson::array({BufferView(0, 12 * vertexCount, kArrayBuffer),
-                                      BufferView(layout.TexCoordsOffset, 8 * vertexCount, kArrayBuffer),
-                                      BufferView(layout.IndicesOffset, layout.ByteLength - layout.IndicesOffset,
-                                                 kElementArrayBuffer)});
+  json["bufferViews"] = std::move(views);
   json["buffers"] = TJson::array({{{"byteLength", layout.ByteLength}}});
 }
 
@@ -221,6 +304,35 @@ template <typename TIndex> void PutIndices(TChunkedBytes& bytes, const TVarnokme
                    [](std::uint8_t* out, std::size_t) { std::memset(out, 0, 3 * sizeof(TIndex)); });
 }
 
+// Each vertex's Aux bytes, padded to kAuxStride.
+void PutAux(TChunkedBytes& bytes, const TMeshVertices& vertices) {
+  if (const auto codes = vertices.FilledCodes()) {
+    bytes.PutRecords(codes->size(), kAuxStride, [&codes](std::uint8_t* out, std::size_t i) {
+      Put(Put(Put(out, (*codes)[i].Aux0), (*codes)[i].Aux1), std::uint16_t{0});
+    });
+    bytes.PutRecords(vertices.size() - codes->size(), kAuxStride,
+                     [](std::uint8_t* out, std::size_t) { std::memset(out, 0, kAuxStride); });
+    return;
+  }
+  // Unpacked vertices hold each byte as its fraction of 256.
+  vertices.ForEachChunk(TVertexPart::Position, [&bytes](std::size_t, std::span<const TMeshVertex> chunk) {
+    bytes.PutRecords(chunk.size(), kAuxStride, [chunk](std::uint8_t* out, std::size_t i) {
+      Put(Put(Put(out, static_cast<std::uint8_t>(chunk[i].Aux0 * 256)), static_cast<std::uint8_t>(chunk[i].Aux1 * 256)),
+          std::uint16_t{0});
+    });
+  });
+}
+
+// Each vertex's position codes, padded to kCodesStride.
+void PutCodes(TChunkedBytes& bytes, const TMeshVertices& vertices) {
+  const std::span<const TPackedVertex> codes = *vertices.FilledCodes();
+  bytes.PutRecords(codes.size(), kCodesStride, [codes](std::uint8_t* out, std::size_t i) {
+    Put(Put(Put(Put(out, codes[i].PX), codes[i].PY), codes[i].PZ), std::uint16_t{0});
+  });
+  bytes.PutRecords(vertices.size() - codes.size(), kCodesStride,
+                   [](std::uint8_t* out, std::size_t) { std::memset(out, 0, kCodesStride); });
+}
+
 void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TMeshVertices& vertices,
                const TGlbBinaryLayout& layout, std::size_t triangles) {
   vertices.ForEachChunk(TVertexPart::Position, [&bytes](std::size_t, std::span<const TMeshVertex> chunk) {
@@ -229,10 +341,11 @@ void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TMeshVertic
     });
   });
   vertices.ForEachChunk(TVertexPart::TexCoord, [&bytes](std::size_t, std::span<const TMeshVertex> chunk) {
-    bytes.PutRecords(chunk.size(), 8, [chunk](std::uint8_t* out, std::size_t i) {
-      Put(Put(out, chunk[i].U), 1.0f + chunk[i].V);
-    });
+    bytes.PutRecords(chunk.size(), 8,
+                     [chunk](std::uint8_t* out, std::size_t i) { Put(Put(out, chunk[i].U), 1.0f + chunk[i].V); });
   });
+  PutAux(bytes, vertices);
+  if (layout.CodesOffset != 0) PutCodes(bytes, vertices);
   if (layout.IndexSize == 2)
     PutIndices<std::uint16_t>(bytes, model, triangles);
   else
@@ -241,13 +354,19 @@ void PutBinary(TChunkedBytes& bytes, const TVarnokmesh& model, const TMeshVertic
 
 } // namespace
 
-TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices) {
+TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices,
+                                 bool carriesCodes) {
   // The least the rest of the file takes: its header, both chunk headers
   // and a JSON text of 4 bytes.
   constexpr std::uint64_t kSmallestRest = kFileHeaderSize + 2 * kChunkHeaderSize + 4;
   TGlbBinaryLayout layout;
   layout.TexCoordsOffset = 12 * vertexCount;
-  layout.IndicesOffset = layout.TexCoordsOffset + 8 * vertexCount;
+  layout.AuxOffset = layout.TexCoordsOffset + 8 * vertexCount;
+  layout.IndicesOffset = layout.AuxOffset + kAuxStride * vertexCount;
+  if (carriesCodes) {
+    layout.CodesOffset = layout.IndicesOffset;
+    layout.IndicesOffset += kCodesStride * vertexCount;
+  }
   layout.IndexSize = wideIndices ? 4 : 2;
   layout.ByteLength = layout.IndicesOffset + 3 * layout.IndexSize * triangleCount;
   if (kSmallestRest + PaddedTo4(layout.ByteLength) > kMaxFileSize)
@@ -259,14 +378,17 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMe
   TGlbPlan plan;
   plan.Triangles = TriangleCount(header, model);
   TJson json = {{"asset", {{"generator", "vk0-to-obj"}, {"version", "2.0"}}}, {"scene", 0}};
-  if (plan.Triangles > 0) {
-    const bool wideIndices = NeedsWideIndices(model, vertices.size(), plan.Triangles);
-    plan.Binary = GlbBinaryLayout(vertices.size(), plan.Triangles, wideIndices);
-    AddMesh(json, TriangleRuns(header, model), vertices.size(), *plan.Binary, PositionBounds(vertices));
+  const std::optional<TBounds> bounds = PlannedBounds(vertices, plan.Triangles);
+  if (bounds) {
+    const bool wideIndices = plan.Triangles > 0 && NeedsWideIndices(model, vertices.size(), plan.Triangles);
+    plan.Binary =
+        GlbBinaryLayout(vertices.size(), plan.Triangles, wideIndices, CodesNeedCarrying(vertices, header.Scale));
+    AddMesh(json, TriangleRuns(header, model), vertices.size(), *plan.Binary, *bounds);
   } else {
     json["scenes"] = TJson::array({TJson::object()});
   }
   AddMaterials(json, model);
+  json["asset"]["extras"] = ModelExtras(header, vertices.size(), plan.Triangles);
   plan.Json = json.dump();
   plan.Json.resize(PaddedTo4(plan.Json.size()), ' ');
   plan.FileSize = kFileHeaderSize + kChunkHeaderSize + plan.Json.size() +

@@ -26,8 +26,13 @@ namespace vk0 {
 // material record gives the material "material_" + name, whose base colour
 // texture is the image file of that name beside the GLB (no texture for an
 // empty name). Names are decoded from Windows-1252, and image URIs
-// percent-encoded. A model with no triangles gives a file with its
-// materials and no mesh.
+// percent-encoded. A model with vertices and no triangles gives a mesh of
+// one primitive of points; one without vertices, or whose positions are
+// not finite, a file with its materials and no mesh.
+// Beside the mesh the file carries the rest of the model (glb_extras.h):
+// the scale, each material record's face group, each vertex's Aux bytes,
+// and the position codes where the floats cannot give them back. Material
+// names carry the record as the reader sees it (TMaterialName::Text).
 // Raises EVertexIndexOutOfRange, ENonFinitePosition or EGlbTooLarge for a
 // model that a GLB cannot hold.
 std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model);
@@ -44,10 +49,13 @@ std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh
                                        const TMeshVertices& vertices);
 
 // Where the binary chunk keeps each array: positions, then texture
-// coordinates, then the indices of every triangle in order, 2 or 4 bytes
-// each. Every part starts at a multiple of 4.
+// coordinates, then the Aux bytes (4 bytes a vertex), the position codes
+// where carried (8 bytes a vertex), then the indices of every triangle in
+// order, 2 or 4 bytes each. Every part starts at a multiple of 4.
 struct TGlbBinaryLayout {
   std::uint64_t TexCoordsOffset = 0; // the positions start at 0
+  std::uint64_t AuxOffset = 0;
+  std::uint64_t CodesOffset = 0; // 0: the codes are not carried
   std::uint64_t IndicesOffset = 0;
   std::uint64_t IndexSize = 0;
   std::uint64_t ByteLength = 0; // without the chunk's padding
@@ -56,7 +64,8 @@ struct TGlbBinaryLayout {
 // Raises EGlbTooLarge when the binary chunk alone would make the file
 // larger than the 4294967295 bytes its header can count. The counts are
 // those of arrays in memory, far below 2^58, so the sizes fit in 64 bits.
-TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices);
+TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices,
+                                 bool carriesCodes = false);
 
 // The file planned: everything that can refuse the model is checked here,
 // before a byte is written.

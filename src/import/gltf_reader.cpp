@@ -1,6 +1,7 @@
 #include "import/gltf_reader.h"
 
 #include "errors/import_errors.h"
+#include "export/glb_extras.h"
 #include "import/gltf_accessors.h"
 #include "import/imported_triangles.h"
 #include "import/material_record.h"
@@ -8,9 +9,15 @@
 #include "import/whole_file.h"
 #include "text/percent_encoding.h"
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <array>
+#include <bit>
+#include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <tuple>
 
 namespace vk0 {
@@ -128,11 +135,71 @@ std::string MaterialName(const tinygltf::Model& model, const tinygltf::Material&
   return material.name;
 }
 
+// What vk0obj put under "vk0" in a part's extras (given as their JSON
+// text), or null when they hold no such object.
+nlohmann::json CarriedObject(const std::string& extrasText) {
+  if (extrasText.empty()) return nullptr;
+  nlohmann::json extras = nlohmann::json::parse(extrasText, nullptr, false);
+  if (!extras.is_object()) return nullptr;
+  const auto carried = extras.find(kExtrasKey);
+  return carried != extras.end() && carried->is_object() ? *carried : nullptr;
+}
+
+// The count numbers of 32 bits under key, or none where they are not that.
+std::optional<std::vector<std::uint32_t>> Uint32s(const nlohmann::json& object, const char* key, std::size_t count) {
+  const auto it = object.find(key);
+  if (it == object.end() || !it->is_array() || it->size() != count) return std::nullopt;
+  std::vector<std::uint32_t> numbers;
+  for (const nlohmann::json& number : *it) {
+    if (!number.is_number_unsigned() || number.get<std::uint64_t>() > std::numeric_limits<std::uint32_t>::max())
+      return std::nullopt;
+    numbers.push_back(number.get<std::uint32_t>());
+  }
+  return numbers;
+}
+
+// What the file's asset says it carries: null when vk0obj did not write it,
+// or wrote it in a version this reader does not know.
+nlohmann::json CarriedModel(const tinygltf::Model& model) {
+  nlohmann::json carried = CarriedObject(model.asset.extras_json_string);
+  if (!carried.is_object() || carried.value("version", nlohmann::json()) != kExtrasVersion) return nullptr;
+  return carried;
+}
+
+std::optional<TScale> CarriedScale(const nlohmann::json& carried) {
+  if (carried.is_null()) return std::nullopt;
+  const auto bits = Uint32s(carried, kScaleBitsKey, 3);
+  if (!bits) return std::nullopt;
+  return TScale{std::bit_cast<float>((*bits)[0]), std::bit_cast<float>((*bits)[1]), std::bit_cast<float>((*bits)[2])};
+}
+
+std::optional<TFaceGroup> CarriedGroup(const tinygltf::Material& material) {
+  const auto values = Uint32s(CarriedObject(material.extras_json_string), kGroupKey, 5);
+  if (!values) return std::nullopt;
+  return TFaceGroup{(*values)[0], (*values)[1], (*values)[2], (*values)[3], (*values)[4]};
+}
+
+// An attribute of a vertex's own, if the primitive has it with the given
+// type for each of count vertices; its numbers otherwise none.
+std::optional<TAccessorNumbers> VertexAttribute(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
+                                                const char* name, int componentType, std::size_t components,
+                                                std::size_t count, std::string_view path) {
+  const auto attribute = primitive.attributes.find(name);
+  if (attribute == primitive.attributes.end() || attribute->second < 0 ||
+      static_cast<std::size_t>(attribute->second) >= model.accessors.size())
+    return std::nullopt;
+  if (model.accessors[static_cast<std::size_t>(attribute->second)].componentType != componentType) return std::nullopt;
+  TAccessorNumbers numbers = AccessorNumbers(model, attribute->second, path);
+  if (numbers.Components != components || numbers.Count != count) return std::nullopt;
+  return numbers;
+}
+
 class TGltfImport {
 public:
-  TGltfImport(const tinygltf::Model& model, std::string_view path) : model_(model), path_(path) {}
+  TGltfImport(const tinygltf::Model& model, std::string_view path)
+      : model_(model), path_(path), carried_(CarriedModel(model)) {}
 
-  TLooseModel Run(const TImportWarning& warn) {
+  TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept) {
     for (const TMeshInstance& instance : MeshInstances(model_, path_)) {
       const tinygltf::Mesh& mesh = model_.meshes[static_cast<std::size_t>(instance.Mesh)];
       for (std::size_t primitive = 0; primitive < mesh.primitives.size(); ++primitive)
@@ -142,12 +209,9 @@ public:
     std::vector<TMaterialName> records;
     for (const tinygltf::Material& material : model_.materials)
       records.push_back(RecordFromUtf8(path_, MaterialName(model_, material)));
-    triangles_.Finish(records, loose_);
-    // A GLB written by vk0obj is to carry, beside the mesh, what the mesh
-    // does not show: the model's scale, its material records as they are,
-    // the groups' values, and the Aux bytes of each vertex (an _AUX
-    // attribute). They would be read here, into loose_.Scale, Materials,
-    // Groups and each vertex's Aux0 and Aux1; vk0obj writes none of them yet.
+    const std::vector<std::size_t> groupRecords = triangles_.Finish(records, loose_);
+    TKeptFromFile counts = TakeCarried(records, groupRecords);
+    if (kept) *kept = counts;
     if (!model_.skins.empty()) left_[TIgnoredPart::Skins] = true;
     for (const auto& [part, found] : left_)
       if (found && warn) warn(IgnoredPartWarning(path_, part));
@@ -155,11 +219,68 @@ public:
   }
 
 private:
+  // Whether the mesh still has the vertices and triangles vk0obj wrote.
+  bool MeshAsWritten() const {
+    if (carried_.is_null()) return false;
+    const auto vertices = carried_.find(kVertexCountKey), triangles = carried_.find(kTriangleCountKey);
+    return vertices != carried_.end() && triangles != carried_.end() && vertices->is_number_unsigned() &&
+           triangles->is_number_unsigned() && vertices->get<std::uint64_t>() == loose_.Vertices.size() &&
+           triangles->get<std::uint64_t>() == triangles_.size();
+  }
+
+  // Puts into loose_ what the file carried beyond the mesh, where it fits.
+  TKeptFromFile TakeCarried(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords) {
+    TKeptFromFile kept;
+    loose_.Scale = CarriedScale(carried_);
+    kept.Scale = loose_.Scale.has_value();
+    kept.GroupValuesKept = TakeGroups(records, groupRecords);
+    kept.Groups = loose_.Groups.size();
+    kept.Vertices = loose_.Vertices.size();
+    kept.AuxBytesKept = auxKept_;
+    if (codesKept_ == loose_.Vertices.size() && codesKept_ > 0) {
+      loose_.CarriedCodes = std::move(codes_);
+      kept.CodesKept = codesKept_;
+    }
+    return kept;
+  }
+
+  // The materials' carried groups: whole, and the records in the file's
+  // order, while the mesh is as written and every material has one;
+  // otherwise the values not about triangles, for each group made from a
+  // material with one. Returns how many groups got values.
+  std::size_t TakeGroups(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords) {
+    std::vector<std::optional<TFaceGroup>> groups;
+    for (const tinygltf::Material& material : model_.materials) groups.push_back(CarriedGroup(material));
+    if (MeshAsWritten() && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); })) {
+      loose_.Materials = records;
+      loose_.Groups.clear();
+      for (const auto& group : groups) loose_.Groups.push_back(*group);
+      return groups.size();
+    }
+    std::size_t taken = 0;
+    for (std::size_t k = 0; k < groupRecords.size(); ++k) {
+      const std::optional<TFaceGroup>& group = groups[groupRecords[k]];
+      if (!group) continue;
+      loose_.Groups[k].Value0 = group->Value0;
+      loose_.Groups[k].Value3 = group->Value3;
+      loose_.Groups[k].Value4 = group->Value4;
+      ++taken;
+    }
+    return taken;
+  }
+
   void AddPrimitive(const TMeshInstance& instance, std::size_t primitiveIndex, std::size_t instanceNumber) {
     const tinygltf::Primitive& primitive =
         model_.meshes[static_cast<std::size_t>(instance.Mesh)].primitives[primitiveIndex];
     if (primitive.mode == TINYGLTF_MODE_POINTS) {
-      left_[TIgnoredPart::Points] = true;
+      // vk0obj keeps the vertices of a model without triangles as points.
+      if (!carried_.is_null() && primitive.attributes.contains("POSITION")) {
+        const auto texCoord = primitive.attributes.find("TEXCOORD_0");
+        Vertices(instance, instanceNumber, primitive, primitive.attributes.at("POSITION"),
+                 texCoord == primitive.attributes.end() ? -1 : texCoord->second);
+      } else {
+        left_[TIgnoredPart::Points] = true;
+      }
       return;
     }
     if (primitive.mode >= TINYGLTF_MODE_LINE && primitive.mode <= TINYGLTF_MODE_LINE_STRIP) {
@@ -177,7 +298,7 @@ private:
     const int texCoordAccessor = texCoord == primitive.attributes.end() ? -1 : texCoord->second;
 
     const std::pair<std::uint32_t, std::uint32_t> vertices =
-        Vertices(instance, instanceNumber, position->second, texCoordAccessor);
+        Vertices(instance, instanceNumber, primitive, position->second, texCoordAccessor);
     const std::uint32_t first = vertices.first, count = vertices.second;
     std::optional<std::size_t> material;
     if (primitive.material >= 0) {
@@ -231,7 +352,8 @@ private:
   // The first of the primitive's vertices in the model and their count,
   // added on the first use of the accessors by the node.
   std::pair<std::uint32_t, std::uint32_t> Vertices(const TMeshInstance& instance, std::size_t instanceNumber,
-                                                   int positionAccessor, int texCoordAccessor) {
+                                                   const tinygltf::Primitive& primitive, int positionAccessor,
+                                                   int texCoordAccessor) {
     const auto key = std::make_tuple(instanceNumber, positionAccessor, texCoordAccessor);
     if (const auto known = firstVertices_.find(key); known != firstVertices_.end()) return known->second;
     const TAccessorNumbers positions = AccessorNumbers(model_, positionAccessor, path_);
@@ -248,6 +370,10 @@ private:
       throw EImportError::AccessorOutOfBuffer(path_, static_cast<std::uint64_t>(positionAccessor));
     const auto first = static_cast<std::uint32_t>(loose_.Vertices.size());
     const bool placed = instance.Placement != kIdentity;
+    const std::optional<TAccessorNumbers> aux = VertexAttribute(
+        model_, primitive, kAuxAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 2, positions.Count, path_);
+    const std::optional<TAccessorNumbers> codes = VertexAttribute(
+        model_, primitive, kCodesAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 3, positions.Count, path_);
     for (std::size_t i = 0; i < positions.Count; ++i) {
       std::array<double, 3> p = {positions.Values[3 * i], positions.Values[3 * i + 1], positions.Values[3 * i + 2]};
       if (placed) {
@@ -263,11 +389,34 @@ private:
         vertex.U = static_cast<float>(texCoords.Values[2 * i]);
         vertex.V = static_cast<float>(texCoords.Values[2 * i + 1]) - 1.0f; // vk0obj writes 1 + V
       }
+      const TPackedVertex carried = CarriedCodes(aux, codes, i);
+      vertex.Aux0 = carried.Aux0, vertex.Aux1 = carried.Aux1;
       loose_.Vertices.push_back(vertex);
+      codes_.push_back(carried);
     }
+    if (aux) auxKept_ += positions.Count;
+    if (codes) codesKept_ += positions.Count;
     const std::pair<std::uint32_t, std::uint32_t> vertices = {first, static_cast<std::uint32_t>(positions.Count)};
     firstVertices_.emplace(key, vertices);
     return vertices;
+  }
+
+  // Vertex i's Aux bytes and position codes, as far as the attributes
+  // carry them (otherwise zero); the texture codes are left for packing
+  // to find, as their floats always give them back.
+  static TPackedVertex CarriedCodes(const std::optional<TAccessorNumbers>& aux,
+                                    const std::optional<TAccessorNumbers>& codes, std::size_t i) {
+    TPackedVertex carried{};
+    if (aux) { // normalised bytes come as k / 255
+      carried.Aux0 = static_cast<std::uint8_t>(std::lround(aux->Values[2 * i] * 255));
+      carried.Aux1 = static_cast<std::uint8_t>(std::lround(aux->Values[2 * i + 1] * 255));
+    }
+    if (codes) {
+      carried.PX = static_cast<std::uint16_t>(codes->Values[3 * i]);
+      carried.PY = static_cast<std::uint16_t>(codes->Values[3 * i + 1]);
+      carried.PZ = static_cast<std::uint16_t>(codes->Values[3 * i + 2]);
+    }
+    return carried;
   }
 
   const tinygltf::Model& model_;
@@ -277,6 +426,9 @@ private:
   std::map<std::tuple<std::size_t, int, int>, std::pair<std::uint32_t, std::uint32_t>> firstVertices_;
   std::map<TIgnoredPart, bool> left_;
   std::size_t instanceCount_ = 0;
+  nlohmann::json carried_;           // the asset's carried object, or null
+  std::vector<TPackedVertex> codes_; // one per vertex: carried, or zero
+  std::size_t auxKept_ = 0, codesKept_ = 0;
 };
 
 // What tinygltf reads beside the file goes through here.
@@ -318,12 +470,14 @@ void PassOnWarnings(std::string_view path, std::string_view text, const TImportW
 } // namespace
 
 TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
-                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn) {
+                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn,
+                                   TKeptFromFile* kept) {
   if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size());
   TFileAccess access{&readNeighbour};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&AnyFileMayExist, &PathAsItIs, &ReadNeighbour, &NeverWrite, &access});
   loader.SetImageLoader(&KeepImageUndecoded, nullptr);
+  loader.SetStoreOriginalJSONForExtrasAndExtensions(true); // read whole by CarriedObject
   tinygltf::Model model;
   std::string error, warnings;
   const std::string folder = FolderOf(sourceName);
@@ -335,11 +489,11 @@ TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& so
           : loader.LoadASCIIFromString(&model, &error, &warnings, bytes.data(), length, folder);
   if (!loaded) throw EImportError::Rejected(sourceName, error);
   PassOnWarnings(sourceName, warnings, warn);
-  return TGltfImport(model, sourceName).Run(warn);
+  return TGltfImport(model, sourceName).Run(warn, kept);
 }
 
-TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn) {
-  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadWholeFile, warn);
+TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept) {
+  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadWholeFile, warn, kept);
 }
 
 } // namespace vk0

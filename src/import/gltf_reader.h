@@ -28,12 +28,23 @@ using TNeighbourReader = std::function<std::string(const std::string& path)>;
 // line per kind. Raises EInOutError when a file cannot be read and
 // EImportError for a file the reader refuses or that the model cannot
 // take.
-TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn);
+//
+// A GLB that vk0obj wrote carries the rest of the model (glb_extras.h);
+// the reader takes what still fits: the scale; each material's face group,
+// all five values when the mesh still has the vertex and triangle counts
+// written (and then the records in the file's order), otherwise the three
+// values beside its triangles; each vertex's Aux bytes where the primitive
+// still has an _AUX attribute for its positions; and the position codes
+// (_CODES) only when every vertex has them, with zero texture codes, which
+// packing finds from the floats. What was not kept is zero, and kept, when given,
+// says how much was kept.
+TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept = nullptr);
 
 // The same for a file's bytes in memory. sourceName names the file in
 // messages, and its folder is where buffers named by URI are looked for
 // with readNeighbour; without one, such a buffer cannot be found.
 TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
-                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn);
+                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn,
+                                   TKeptFromFile* kept = nullptr);
 
 } // namespace vk0

@@ -9,7 +9,8 @@ void TImportedTriangles::Add(std::uint32_t first, std::uint32_t second, std::uin
   triangles_.push_back({{first, second, third}, material.value_or(kNoMaterial)});
 }
 
-void TImportedTriangles::Finish(const std::vector<TMaterialName>& records, TLooseModel& model) const {
+std::vector<std::size_t> TImportedTriangles::Finish(const std::vector<TMaterialName>& records,
+                                                    TLooseModel& model) const {
   // Each material's place among the groups: the order of first use.
   std::vector<std::size_t> usedOrder;
   std::vector<std::size_t> triangleCounts(records.size(), 0);
@@ -27,8 +28,10 @@ void TImportedTriangles::Finish(const std::vector<TMaterialName>& records, TLoos
     nextTriangle[material] = start;
     start += triangleCounts[material];
   }
+  std::vector<std::size_t> groupRecords = usedOrder;
   for (std::size_t material = 0; material < records.size(); ++material) {
     if (triangleCounts[material] != 0) continue;
+    groupRecords.push_back(material);
     model.Materials.push_back(records[material]);
     model.Groups.push_back({0, static_cast<std::uint32_t>(triangles_.size()), 0, 0, 0});
   }
@@ -39,6 +42,7 @@ void TImportedTriangles::Finish(const std::vector<TMaterialName>& records, TLoos
     const std::size_t place = triangle.Material == kNoMaterial ? unmaterialed++ : nextTriangle[triangle.Material]++;
     std::copy(std::begin(triangle.Corners), std::end(triangle.Corners), model.Indices.begin() + 3 * place);
   }
+  return groupRecords;
 }
 
 } // namespace vk0

@@ -24,7 +24,8 @@ public:
   // Fills the model's Indices, Materials and Groups. Records no triangle
   // uses follow the used ones, in their order, each with an empty group
   // starting after the last triangle (which vk0obj never switches to).
-  void Finish(const std::vector<TMaterialName>& records, TLooseModel& model) const;
+  // Returns the number of the record that each group was made from.
+  std::vector<std::size_t> Finish(const std::vector<TMaterialName>& records, TLooseModel& model) const;
 
 private:
   static constexpr std::size_t kNoMaterial = static_cast<std::size_t>(-1);

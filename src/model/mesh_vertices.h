@@ -84,6 +84,13 @@ public:
     return range;
   }
 
+  // The codes the vertex pack filled, the rest counting as zero; none for
+  // vertices unpacked already.
+  std::optional<std::span<const TPackedVertex>> FilledCodes() const {
+    if (!fromPacked_) return std::nullopt;
+    return packed_;
+  }
+
 private:
   static constexpr std::size_t kChunkSize = 4096;
 

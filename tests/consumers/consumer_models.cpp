@@ -22,7 +22,10 @@ std::vector<TPackedVertex> Vertices(std::size_t count) {
   std::vector<TPackedVertex> vertices(count);
   std::uint32_t seed = 12345;
   const auto next = [&seed] { return static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
-  for (auto& v : vertices) v = {next(), next(), next(), next(), next(), 0, 0};
+  for (auto& v : vertices) {
+    v = {next(), next(), next(), next(), next(), 0, 0};
+    v.Aux0 = static_cast<std::uint8_t>(v.PX), v.Aux1 = static_cast<std::uint8_t>(v.PY >> 8);
+  }
   vertices[0].PU = vertices[0].PV = 32768; // close to 0 in both coordinates
   return vertices;
 }
@@ -64,6 +67,8 @@ std::vector<Case> Cases() {
     largest.Indices({0, 1, 65535, 65535, 65534, 2, 3, 4, 5});
     cases.push_back({"largest_index_65535", std::move(largest)});
   }
+  // Scales that map several codes to one float: the GLB carries the codes.
+  cases.push_back({"carried_codes", Model(5, 8).Scale(0.0f, 120.0f, -0.0f).Material("a.png", StartingAt(0))});
   cases.push_back({"names", Model(5, 8)
                                 .Material("old wood.png", StartingAt(0))
                                 .Material("\xE9t\xE9 \x80 100%.png", StartingAt(1))

@@ -60,14 +60,16 @@ struct Glb {
               std::vector<std::uint8_t>(binLength - byteLength, 0));
   }
 
-  // The values of an accessor, through its buffer view, as numbers.
+  // The values of an accessor, through its buffer view and its stride, as numbers.
   template <typename T> std::vector<T> Values(int accessor) const {
     const json& a = Json["accessors"][accessor];
     const json& view = Json["bufferViews"][a["bufferView"].get<int>()];
     const std::size_t components = a["type"] == "VEC3" ? 3 : a["type"] == "VEC2" ? 2 : 1;
     const std::size_t at = view["byteOffset"].get<std::size_t>() + a.value("byteOffset", std::size_t{0});
+    const std::size_t stride = view.value("byteStride", components * sizeof(T));
     std::vector<T> values(a["count"].get<std::size_t>() * components);
-    std::memcpy(values.data(), Bin.data() + at, values.size() * sizeof(T));
+    for (std::size_t i = 0; i < a["count"].get<std::size_t>(); ++i)
+      std::memcpy(values.data() + i * components, Bin.data() + at + i * stride, components * sizeof(T));
     return values;
   }
 };
@@ -86,38 +88,42 @@ TEST(GlbFileTest, HoldsTheObjNumbersAsFloats) {
 
   const json& primitive = glb.Json["meshes"][0]["primitives"][0];
   EXPECT_EQ(glb.Json["meshes"][0]["primitives"].size(), 1u);
-  EXPECT_EQ(primitive, json::parse(R"({"attributes":{"POSITION":0,"TEXCOORD_0":1},"indices":2})"));
+  EXPECT_EQ(primitive, json::parse(R"({"attributes":{"POSITION":0,"TEXCOORD_0":1,"_AUX":2},"indices":3})"));
   EXPECT_EQ(glb.Values<float>(0), (std::vector<float>{-1.5f, 2, -0.25f, 3, -0.0f, 1e16f, -0.0f, 7, -2, -2, 1, 0}));
   EXPECT_EQ(glb.Values<float>(1), (std::vector<float>{0.5f, 1.75f, -128, 0, 0.1f, 1, 1, 1 - 0x1p-24f}));
-  EXPECT_EQ(glb.Values<std::uint16_t>(2), (std::vector<std::uint16_t>{2, 1, 0, 1, 0, 3}));
+  // The Aux bytes, from the fractions of 256 the unpacked vertices hold.
+  EXPECT_EQ(glb.Values<std::uint8_t>(2), (std::vector<std::uint8_t>{128, 64, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(glb.Json["accessors"][2],
+            json::parse(R"({"bufferView":2,"componentType":5121,"count":4,"type":"VEC2","normalized":true})"));
+  EXPECT_EQ(glb.Json["bufferViews"][2]["byteStride"], 4);
+  EXPECT_EQ(glb.Values<std::uint16_t>(3), (std::vector<std::uint16_t>{2, 1, 0, 1, 0, 3}));
   const json& positions = glb.Json["accessors"][0];
   EXPECT_EQ(positions["componentType"], 5126);
   EXPECT_EQ(positions["count"], 4);
   EXPECT_EQ(positions["min"], json::parse("[-2, -0.0, -2]"));
   EXPECT_EQ(positions["max"], json::parse("[3, 7, 1e16]").get<std::vector<float>>());
-  EXPECT_EQ(glb.Json["accessors"][2]["count"], 6);
+  EXPECT_EQ(glb.Json["accessors"][3]["count"], 6);
   // Every part of the buffer starts at a multiple of 4.
   for (const json& view : glb.Json["bufferViews"]) EXPECT_EQ(view["byteOffset"].get<int>() % 4, 0) << view;
-  EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 4 * 12 + 4 * 8 + 6 * 2);
+  EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 4 * 12 + 4 * 8 + 4 * 4 + 6 * 2);
 }
 
 TEST(GlbFileTest, IndicesAreSixteenBitUnlessTheLargestIs65535) {
   // glTF forbids an index type's largest value, which restarts strips.
-  for (const auto& [largest, componentType, indexSize] :
-       {std::tuple{65534, 5123, 2}, std::tuple{65535, 5125, 4}}) {
+  for (const auto& [largest, componentType, indexSize] : {std::tuple{65534, 5123, 2}, std::tuple{65535, 5125, 4}}) {
     MeshFixture mesh = MeshFixture::Triangles(1, 65536);
     mesh.model.Indices[0] = static_cast<std::uint16_t>(largest);
     const Glb glb(BuildGlb(mesh.header, mesh.model));
-    EXPECT_EQ(glb.Json["accessors"][2]["componentType"], componentType) << largest;
-    EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 65536 * 20 + 3 * indexSize) << largest;
+    EXPECT_EQ(glb.Json["accessors"][3]["componentType"], componentType) << largest;
+    EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 65536 * 24 + 3 * indexSize) << largest;
     // The arrays span several of the pieces the file is put together from.
     std::vector<float> positions(3 * 65536, 0.0f);
     for (std::size_t i = 0; i < 65536; ++i) positions[3 * i] = -static_cast<float>(i);
     EXPECT_EQ(glb.Values<float>(0), positions) << largest;
     if (indexSize == 4)
-      EXPECT_EQ(glb.Values<std::uint32_t>(2), (std::vector<std::uint32_t>{2, 1, 65535}));
+      EXPECT_EQ(glb.Values<std::uint32_t>(3), (std::vector<std::uint32_t>{2, 1, 65535}));
     else
-      EXPECT_EQ(glb.Values<std::uint16_t>(2), (std::vector<std::uint16_t>{2, 1, 65534}));
+      EXPECT_EQ(glb.Values<std::uint16_t>(3), (std::vector<std::uint16_t>{2, 1, 65534}));
   }
 }
 
@@ -148,21 +154,51 @@ TEST(GlbFileTest, OnePrimitivePerRunBetweenTheObjsMaterialSwitches) {
   }
 }
 
-TEST(GlbFileTest, NoTrianglesGiveMaterialsAndNoMeshOrBuffer) {
-  MeshFixture mesh = MeshFixture::Triangles(0, 3);
+TEST(GlbFileTest, NoVerticesGiveMaterialsAndNoMeshOrBuffer) {
+  MeshFixture mesh = MeshFixture::Triangles(0, 0);
   mesh.AddMaterial("a.png", 0);
+  mesh.header.Scale = {1, -0.0f, 0x1p-149f};
   const std::vector<std::uint8_t> file = BuildGlb(mesh.header, mesh.model);
   const Glb glb(file);
   EXPECT_TRUE(glb.Bin.empty());
   EXPECT_EQ(file.size(), 20 + U32(file, 12));
   EXPECT_EQ(glb.Json, json::parse(R"({
-    "asset": {"generator": "vk0-to-obj", "version": "2.0"},
+    "asset": {"generator": "vk0-to-obj", "version": "2.0",
+              "extras": {"vk0": {"version": 1, "scaleBits": [1065353216, 2147483648, 1],
+                                 "vertices": 0, "triangles": 0}}},
     "scene": 0,
     "scenes": [{}],
     "materials": [{"name": "material_a.png",
-                   "pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}}}],
+                   "pbrMetallicRoughness": {"metallicFactor": 0, "baseColorTexture": {"index": 0}},
+                   "extras": {"vk0": {"group": [0, 0, 1, 0, 0]}}}],
     "textures": [{"source": 0}],
     "images": [{"uri": "a.png"}]})"));
+}
+
+// Vertices without triangles are kept as one primitive of points, which
+// viewers show and the reader takes back as the model's vertices.
+TEST(GlbFileTest, VerticesWithoutTrianglesArePoints) {
+  const MeshFixture mesh = MeshFixture::Triangles(0, 3);
+  const Glb glb(BuildGlb(mesh.header, mesh.model));
+  EXPECT_EQ(glb.Json["meshes"][0]["primitives"],
+            json::parse(R"([{"attributes":{"POSITION":0,"TEXCOORD_0":1,"_AUX":2},"mode":0}])"));
+  EXPECT_EQ(glb.Json["bufferViews"].size(), 3u); // no indices
+  EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 3 * 24);
+  EXPECT_EQ(glb.Values<float>(0), (std::vector<float>{-0.0f, 0, 0, -1, 0, 0, -2, 0, 0}));
+}
+
+// Each material carries its record's face group, all five values, so that
+// the group stays with its material whatever an editor reorders.
+TEST(GlbFileTest, MaterialsCarryTheirGroupsValues) {
+  MeshFixture mesh = MeshFixture::Triangles(2, 6);
+  mesh.AddMaterial("a.png", 0);
+  mesh.AddMaterial("a.png", 1);
+  mesh.model.Groups[0] = {4294967295u, 0, 7, 1, 2147483648u};
+  const Glb glb(BuildGlb(mesh.header, mesh.model));
+  EXPECT_EQ(glb.Json["materials"][0]["extras"], json::parse(R"({"vk0":{"group":[4294967295,0,7,1,2147483648]}})"));
+  EXPECT_EQ(glb.Json["materials"][1]["extras"], json::parse(R"({"vk0":{"group":[0,1,1,0,0]}})"));
+  EXPECT_EQ(glb.Json["asset"]["extras"]["vk0"]["triangles"], 2);
+  EXPECT_EQ(glb.Json["asset"]["extras"]["vk0"]["vertices"], 6);
 }
 
 TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncoded) {
@@ -235,9 +271,9 @@ TEST(GlbFileTest, TheBinaryChunkMustLeaveTheFileUnder4GiB) {
   } cases[] = {
       {0, 357913938, true, 4294967256, ""},
       {0, 357913939, true, 0, tooLarge + "4294967300" + limit},
-      {214748363, 0, false, 4294967260, ""},
-      {214748364, 0, false, 0, tooLarge + "4294967312" + limit},
-      {65536, 1000000, true, 13310720, ""},
+      {178956969, 0, false, 4294967256, ""}, // 24 bytes a vertex
+      {178956970, 0, false, 0, tooLarge + "4294967312" + limit},
+      {65536, 1000000, true, 13572864, ""},
   };
   for (const auto& c : cases) {
     std::uint64_t byteLength = 0;
@@ -260,7 +296,8 @@ TEST(GlbFileTest, TheFileIsSavedWholeOrNotAtAll) {
   } cases[] = {
       {dir.File("model.glb"), good, 0, ""},
       {dir.File("missing/model.glb"), good, ENOENT, ""},
-      {dir.File("missing/model.glb"), refused, 0, "Cannot write GLB: triangle 2 uses vertex 6, but the model has 5 vertices"},
+      {dir.File("missing/model.glb"), refused, 0,
+       "Cannot write GLB: triangle 2 uses vertex 6, but the model has 5 vertices"},
   };
   for (const auto& c : cases) {
     try {

@@ -114,9 +114,13 @@ TEST_F(PackedVerticesTest, ChunkBoundariesAndPartFilledPacksGiveTheBytesOfTheWho
     EXPECT_EQ(ObjText(mesh.header, mesh.model, mesh.Vertices()),
               ObjText(mesh.header, unpacked, TMeshVertices(unpacked.Vertices)))
         << what;
-    EXPECT_EQ(GlbBytes(mesh.header, mesh.model, mesh.Vertices()),
-              GlbBytes(mesh.header, unpacked, TMeshVertices(unpacked.Vertices)))
-        << what;
+    const std::string glb = GlbBytes(mesh.header, mesh.model, mesh.Vertices());
+    // Only packed vertices have codes to carry, which a zero or denormal
+    // range needs: the GLB is then the unpacked one's and a _CODES part more.
+    if (row.scale.X == 0.0f)
+      EXPECT_NE(glb.find("\"_CODES\":3"), std::string::npos) << what;
+    else
+      EXPECT_EQ(glb, GlbBytes(mesh.header, unpacked, TMeshVertices(unpacked.Vertices))) << what;
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -81,11 +82,16 @@ std::vector<TGroup> Groups(const std::vector<TFaceGroup>& groups) {
 
 // The vertex as the model file unpacks, and as the format brings it back:
 // the OBJ's 15 digits keep every float; the GLB keeps V only as far as
-// 1 + V rounded to float does (see GlbKeepsEveryTextureCode).
+// 1 + V rounded to float does (see GlbKeepsEveryTextureCode), and the Aux
+// bytes, which the OBJ does not carry.
 TLooseVertex Expected(const TModelFile& model, std::size_t i, TFormat format) {
-  const TMeshVertex unpacked = UnpackVertex(model.PackedVertices[i], model.Header.Scale);
+  const TPackedVertex& packed = model.PackedVertices[i];
+  const TMeshVertex unpacked = UnpackVertex(packed, model.Header.Scale);
   TLooseVertex vertex{unpacked.X, unpacked.Y, unpacked.Z, unpacked.U, unpacked.V, 0, 0};
-  if (format == TFormat::Glb) vertex.V = (1.0f + unpacked.V) - 1.0f;
+  if (format == TFormat::Glb) {
+    vertex.V = (1.0f + unpacked.V) - 1.0f;
+    vertex.Aux0 = packed.Aux0, vertex.Aux1 = packed.Aux1;
+  }
   return vertex;
 }
 
@@ -102,7 +108,8 @@ void ExpectVertices(const TRoundTrip& trip, TFormat format) {
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.U), std::bit_cast<std::uint32_t>(expected.U));
     EXPECT_EQ(std::bit_cast<std::uint32_t>(read.V), std::bit_cast<std::uint32_t>(expected.V))
         << read.V << " " << expected.V;
-    EXPECT_EQ(read.Aux0 | read.Aux1, 0); // neither format carries them yet
+    EXPECT_EQ(read.Aux0, expected.Aux0);
+    EXPECT_EQ(read.Aux1, expected.Aux1);
   }
 }
 
@@ -158,8 +165,14 @@ TEST(RoundTripTest, EveryFormatGivesBackTheModelsRecordsIndicesAndVertices) {
                 Names({trip.Source.Mesh.Materials.begin(), trip.Source.Mesh.Materials.end()}));
       EXPECT_EQ(Groups(trip.Read.Groups), Groups({trip.Source.Mesh.Groups.begin(), trip.Source.Mesh.Groups.end()}));
       ExpectVertices(trip, format);
-      EXPECT_EQ(trip.Read.Scale, std::nullopt);
-      EXPECT_TRUE(trip.Read.CarriedCodes.empty());
+      if (format == TFormat::Glb) {
+        ASSERT_TRUE(trip.Read.Scale.has_value());
+        using TBits = std::array<std::uint32_t, 3>;
+        EXPECT_EQ(std::bit_cast<TBits>(*trip.Read.Scale), std::bit_cast<TBits>(trip.Source.Header.Scale));
+      } else {
+        EXPECT_EQ(trip.Read.Scale, std::nullopt);
+      }
+      EXPECT_TRUE(trip.Read.CarriedCodes.empty()); // ordinary scales: the floats give the codes back
       EXPECT_EQ(trip.Warnings, std::vector<std::string>{});
     }
   }
@@ -186,16 +199,18 @@ TEST(RoundTripTest, ANameOfTwoRecordsIsOneMaterialOnlyInTheObj) {
   }
 }
 
-// Without triangles the OBJ still lists every vertex; the GLB has no mesh.
-TEST(RoundTripTest, AModelWithoutTrianglesKeepsItsVerticesOnlyInTheObj) {
+// Without triangles the OBJ still lists every vertex, and the GLB keeps
+// them as points.
+TEST(RoundTripTest, AModelWithoutTrianglesKeepsItsVertices) {
   const ModelFileBuilder builder = ModelFileBuilder().Material("a.bmp", {0, 0, 0, 0, 0}).Vertices(SpreadVertices(4));
-  const TRoundTrip obj = RoundTrip(builder, TFormat::Obj);
-  ExpectVertices(obj, TFormat::Obj);
-  EXPECT_EQ(Names(obj.Read.Materials), (std::vector<std::string>{"a.bmp"}));
-  EXPECT_EQ(Groups(obj.Read.Groups), (std::vector<TGroup>{{0, 0}}));
-  const TRoundTrip glb = RoundTrip(builder, TFormat::Glb);
-  EXPECT_TRUE(glb.Read.Vertices.empty());
-  EXPECT_EQ(Names(glb.Read.Materials), (std::vector<std::string>{"a.bmp"}));
+  for (const TFormat format : {TFormat::Obj, TFormat::Glb}) {
+    const TRoundTrip trip = RoundTrip(builder, format);
+    ExpectVertices(trip, format);
+    EXPECT_TRUE(trip.Read.Indices.empty());
+    EXPECT_EQ(Names(trip.Read.Materials), (std::vector<std::string>{"a.bmp"}));
+    EXPECT_EQ(Groups(trip.Read.Groups), (std::vector<TGroup>{{0, 0}}));
+    EXPECT_EQ(trip.Warnings, std::vector<std::string>{});
+  }
 }
 
 // The GLB holds 1 + V rounded to float, so V - 1 is not always V again
