@@ -3,6 +3,7 @@
 // hold the same model, value for value (the packs' sizes aside). GLBs
 // edited elsewhere keep what still fits, and say how much that was.
 #include "conversion/convert_model.h"
+#include "conversion/decimal_symbol.h"
 #include "errors/import_errors.h"
 #include "import/gltf_reader.h"
 #include "io/memory_source.h"
@@ -68,7 +69,8 @@ TThroughGlb ThroughGlb(const ModelFileBuilder& builder, const std::function<void
   TConversionOptions options;
   options.Format = TOutputFormat::Glb;
   TQuietLog log;
-  ConvertModel(source, target, log, options);
+  TDecimalSymbol symbol(kFileDecimalPoint);
+  ConvertModel(source, target, log, symbol, options);
   if (edit) EditGlbJson(target, edit);
   TThroughGlb trip;
   trip.Source = ReadModelFile(source, {});
