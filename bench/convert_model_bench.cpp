@@ -81,10 +81,16 @@ void BM_WriteGlbFile(benchmark::State& state) {
   const auto& file = BigModelFile();
   vk0::TModelFile model = vk0::ReadModelFile(file.model, [](vk0::THeaderField, const vk0::TModelHeader&) {});
   vk0::UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
-  const std::string target = state.range(0) == 0 ? "/dev/null" : file.dir.File("model.glb");
+  // Arg 0: the bytes go to a sink that drops them, with no file at all.
+  const vk0::TByteSink dropBytes = [](const std::uint8_t*, std::size_t) {};
+  const vk0::TMeshVertices vertices(model.Mesh.Vertices);
   for (auto _ : state) {
-    vk0::TOutputFile glb = vk0::WriteGlbFile(target, model.Header, model.Mesh);
-    vk0::PlaceOutputs({&glb});
+    if (state.range(0) == 0) {
+      vk0::PutGlb(dropBytes, vk0::PlanGlb(model.Header, model.Mesh, vertices), model.Mesh, vertices);
+    } else {
+      vk0::TOutputFile glb = vk0::WriteGlbFile(file.dir.File("model.glb"), model.Header, model.Mesh);
+      vk0::PlaceOutputs({&glb});
+    }
   }
 }
 BENCHMARK(BM_WriteGlbFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
