@@ -32,8 +32,8 @@ struct TProgram {
   // Every file a run writes for a target path.
   std::function<std::vector<std::string>(const std::string& target, const TCommandLineOptions& options)> Outputs;
   // One run: FILE to target, logging its stages; raises its failure.
-  std::function<void(const std::string& path, const std::string& target, TConversionLog& log,
-                     TDecimalSymbol& symbol, const TCommandLineOptions& options, const TRunWarning& warn)>
+  std::function<void(const std::string& path, const std::string& target, TConversionLog& log, TDecimalSymbol& symbol,
+                     const TCommandLineOptions& options, const TRunWarning& warn)>
       Run;
 };
 

@@ -46,9 +46,8 @@ enum class TSourceKind { Gltf, Obj };
 
 bool EndsInAnyCase(const std::string& path, std::string_view lowerEnding) {
   if (path.size() < lowerEnding.size()) return false;
-  return std::equal(lowerEnding.begin(), lowerEnding.end(), path.end() - lowerEnding.size(), [](char l, char c) {
-    return l == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-  });
+  return std::equal(lowerEnding.begin(), lowerEnding.end(), path.end() - lowerEnding.size(),
+                    [](char l, char c) { return l == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); });
 }
 
 TSourceKind SourceKindOf(const std::string& path) {

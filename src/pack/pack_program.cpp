@@ -54,9 +54,8 @@ TProgram MakeVk0packProgram() {
     return std::vector<std::string>{target};
   };
   program.Run = [](const std::string& path, const std::string& target, TConversionLog& log, TDecimalSymbol& symbol,
-                   const TCommandLineOptions&, const TRunWarning& warn) {
-    PackModelFile(path, target, log, symbol, warn);
-  };
+                   const TCommandLineOptions&,
+                   const TRunWarning& warn) { PackModelFile(path, target, log, symbol, warn); };
   return program;
 }
 

@@ -91,7 +91,8 @@ TEST(PackCommandLine, WalksAFolderForEveryEndingInAnyCase) {
   EXPECT_EQ(run.status, 0) << run.err;
   // The walked files are named with the system's separator below the folder.
   const std::string in = dir.File("in"), separator = kWindows ? "\\" : "/";
-  const std::string hull = in + separator + "a" + separator + "Hull.", deck = in + separator + "b" + separator + "deck.";
+  const std::string hull = in + separator + "a" + separator + "Hull.",
+                    deck = in + separator + "b" + separator + "deck.";
   EXPECT_EQ(run.err, ObjWarnings(hull + "OBJ", hull + "mtl") + ObjWarnings(deck + "Obj", deck + "mtl"));
   for (const char* written : {"out/a/Hull.vk0", "out/b/deck.vk0", "out/sail.vk0"})
     EXPECT_EQ(ContentsOf(dir.File(written)).TextureCount, 1) << written;
@@ -124,7 +125,8 @@ TEST(PackCommandLine, RefusesOutputsThatMeetOtherFiles) {
     const std::string before = ReadBytes(row.target);
     const auto run = RunPack({"-q", "-o", row.target, dir.File("x.obj")});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, NormalsWarning(dir.File("x.obj")) + "vk0pack: " + dir.File("x.obj") + ": " + row.message + ".\n");
+    EXPECT_EQ(run.err,
+              NormalsWarning(dir.File("x.obj")) + "vk0pack: " + dir.File("x.obj") + ": " + row.message + ".\n");
     EXPECT_EQ(ReadBytes(row.target), before);
   }
 }
@@ -149,7 +151,8 @@ TEST(PackCommandLine, UsageErrorsHelpAndVersion) {
   }
   const auto help = RunPack({"--help", "--format"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_TRUE(help.out.starts_with("Usage: vk0pack [OPTION]... FILE...\nPack each FILE (.glb, .gltf or .obj")) << help.out;
+  EXPECT_TRUE(help.out.starts_with("Usage: vk0pack [OPTION]... FILE...\nPack each FILE (.glb, .gltf or .obj"))
+      << help.out;
   EXPECT_EQ(RunPack({"--version"}).out.substr(0, 8), "vk0pack ");
 }
 
@@ -173,7 +176,8 @@ TEST(PackCommandLine, EachFailureIsOneExactLine) {
            "\" is 51 bytes long; a model's names hold at most 50."},
       {"inf.obj", "v 1e39 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n",
        "Cannot write model file: vertex 0 has a coordinate that is not a finite number."},
-      {"broken.glb", "glTF\x02\x00\x00\x00garbage", "Cannot import \"@broken.glb\": Too short data size for glTF Binary."},
+      {"broken.glb", "glTF\x02\x00\x00\x00garbage",
+       "Cannot import \"@broken.glb\": Too short data size for glTF Binary."},
       {"notes.txt", "text", "Not a .glb, .gltf or .obj file."},
   };
   for (const auto& row : rows) {
@@ -189,8 +193,7 @@ TEST(PackCommandLine, EachFailureIsOneExactLine) {
     const auto run = RunPack({"-q", path, good});
 
     EXPECT_EQ(run.status, 1) << row.name;
-    EXPECT_EQ(run.err, "vk0pack: " + path + ": " + line + "\n" + NormalsWarning(good))
-        << row.name;
+    EXPECT_EQ(run.err, "vk0pack: " + path + ": " + line + "\n" + NormalsWarning(good)) << row.name;
     EXPECT_FALSE(fs::exists(dir.File(fs::path(row.name).stem().string() + ".vk0"))) << row.name;
     EXPECT_TRUE(fs::exists(dir.File("good.vk0"))) << row.name;
   }

@@ -24,8 +24,8 @@ TRun RunObj(const std::vector<std::string>& args) { return Run(VK0OBJ_PATH, args
 
 TContents ContentsOf(const std::string& modelPath) {
   const TModelFile file = ReadModelFile(modelPath, [](THeaderField, const TModelHeader&) {});
-  TContents contents{file.Header.TextureCount, file.Header.IndexCount, file.Header.VertexCount, file.Header.Scale,
-                     {}, {}, {}, {}};
+  TContents contents{
+      file.Header.TextureCount, file.Header.IndexCount, file.Header.VertexCount, file.Header.Scale, {}, {}, {}, {}};
   contents.Materials.assign(file.Mesh.Materials.begin(), file.Mesh.Materials.end());
   contents.Groups.assign(file.Mesh.Groups.begin(), file.Mesh.Groups.end());
   contents.Indices.assign(file.Mesh.Indices.begin(), file.Mesh.Indices.end());

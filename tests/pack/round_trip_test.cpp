@@ -42,8 +42,8 @@ std::vector<std::string> RecordBytes(const std::vector<TMaterialName>& names) {
 std::vector<std::array<std::uint32_t, 5>> GroupValues(const std::vector<TFaceGroup>& groups, bool withCarried) {
   std::vector<std::array<std::uint32_t, 5>> values;
   for (const auto& g : groups)
-    values.push_back({withCarried ? g.Value0 : 0, g.FirstFace, g.FaceCount, withCarried ? g.Value3 : 0,
-                      withCarried ? g.Value4 : 0});
+    values.push_back(
+        {withCarried ? g.Value0 : 0, g.FirstFace, g.FaceCount, withCarried ? g.Value3 : 0, withCarried ? g.Value4 : 0});
   return values;
 }
 
@@ -67,8 +67,7 @@ void ExpectFacesKept(const TContents& packed, const TContents& original) {
 void ExpectCoordinatesClose(const TContents& packed, const TContents& original) {
   ASSERT_EQ(packed.Vertices.size(), original.Vertices.size());
   const float steps[] = {std::fabs(original.Scale.X) * 2 / 65535, std::fabs(original.Scale.Y) * 2 / 65535,
-                         std::fabs(original.Scale.Z) * 2 / 65535, kTextureRange * 2 / 65535,
-                         kTextureRange * 2 / 65535};
+                         std::fabs(original.Scale.Z) * 2 / 65535, kTextureRange * 2 / 65535, kTextureRange * 2 / 65535};
   for (std::size_t k = 0; k < packed.Vertices.size(); ++k) {
     const TMeshVertex a = UnpackVertex(packed.Vertices[k], packed.Scale),
                       b = UnpackVertex(original.Vertices[k], original.Scale);
@@ -130,7 +129,11 @@ std::vector<TRoundTripCase> RoundTripCases() {
            .Build(),
        true},
       {"Aux bytes",
-       ModelFileBuilder().Material("sail", {0, 0, 2, 0, 0}).Indices(twoTriangles).Vertices(SpanningVertices(4, 3, 91)).Build(),
+       ModelFileBuilder()
+           .Material("sail", {0, 0, 2, 0, 0})
+           .Indices(twoTriangles)
+           .Vertices(SpanningVertices(4, 3, 91))
+           .Build(),
        true},
       {"zero and negative scales",
        ModelFileBuilder()
@@ -141,10 +144,14 @@ std::vector<TRoundTripCase> RoundTripCases() {
            .Build(),
        true},
       {"65,536 vertices",
-       ModelFileBuilder().Material("big", {0, 0, 2, 0, 0}).Indices(reachingTheLast).Vertices(SpanningVertices(65536)).Build(),
+       ModelFileBuilder()
+           .Material("big", {0, 0, 2, 0, 0})
+           .Indices(reachingTheLast)
+           .Vertices(SpanningVertices(65536))
+           .Build(),
        false},
-      {"no triangles",
-       ModelFileBuilder().Material("empty", {0, 0, 0, 0, 0}).Vertices(SpanningVertices(2)).Build(), true},
+      {"no triangles", ModelFileBuilder().Material("empty", {0, 0, 0, 0, 0}).Vertices(SpanningVertices(2)).Build(),
+       true},
   };
 }
 
