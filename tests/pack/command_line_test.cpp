@@ -75,6 +75,30 @@ TEST(PackCommandLine, NamesTheModelFileAfterTheExtensionOrInTheGivenPlace) {
   }
 }
 
+// FILEs from a NUL-separated list, packed with standard output closed at
+// start (on Windows, the null device): the model files are the same as
+// with the log printed.
+TEST(PackCommandLine, PacksTheFilesOfAListWithStandardOutputClosed) {
+  TempDir dir;
+  const std::string first = dir.File("a b.obj"), second = dir.File("c.obj");
+  for (const auto& path : {first, second}) WriteBytes(path, kObjText);
+  WriteBytes(dir.File("list"), first + '\0' + second + '\0');
+  ASSERT_EQ(RunPack({"-q", first}).status, 0);
+  const std::string packed = ReadBytes(dir.File("a b.vk0"));
+  fs::remove(dir.File("a b.vk0"));
+
+#ifndef _WIN32
+  const vk0::test::TStream output = vk0::test::TStream::Closed;
+#else
+  const vk0::test::TStream output = vk0::test::TStream::Null; // a Windows child starts with its streams open
+#endif
+  const auto run = RunPack({"-0", "--files-from", dir.File("list")}, {.Output = output});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(ReadBytes(dir.File("a b.vk0")), packed);
+  EXPECT_EQ(ReadBytes(dir.File("c.vk0")), packed);
+}
+
 // A walked folder stands for its .glb, .gltf and .obj files in any case,
 // and -d mirrors its subfolders.
 TEST(PackCommandLine, WalksAFolderForEveryEndingInAnyCase) {

@@ -12,14 +12,17 @@ std::string LinesEndingInLf(std::string text) {
   return text;
 }
 
-TRun Run(const std::string& program, const std::vector<std::string>& args) {
-  const auto run = vk0::test::RunChild(program, args);
+TRun Run(const std::string& program, const std::vector<std::string>& args,
+         const vk0::test::TChildOptions& options = {}) {
+  const auto run = vk0::test::RunChild(program, args, options);
   return {run.Status, LinesEndingInLf(run.Out), LinesEndingInLf(run.Err)};
 }
 
 } // namespace
 
-TRun RunPack(const std::vector<std::string>& args) { return Run(VK0PACK_PATH, args); }
+TRun RunPack(const std::vector<std::string>& args, const vk0::test::TChildOptions& options) {
+  return Run(VK0PACK_PATH, args, options);
+}
 TRun RunObj(const std::vector<std::string>& args) { return Run(VK0OBJ_PATH, args); }
 
 TContents ContentsOf(const std::string& modelPath) {

@@ -16,7 +16,7 @@ struct TRun {
   std::string out, err; // with LF line ends on every system
 };
 
-TRun RunPack(const std::vector<std::string>& args);
+TRun RunPack(const std::vector<std::string>& args, const vk0::test::TChildOptions& options = {});
 TRun RunObj(const std::vector<std::string>& args);
 
 // A model file's contents, without its pack sizes (which depend on the
