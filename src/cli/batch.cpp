@@ -4,7 +4,6 @@
 #include "cli/printed_log.h"
 #include "cli/shown_text.h"
 #include "cli/target_path.h"
-#include "conversion/convert_model.h"
 #include "errors/error_text.h"
 
 #include <algorithm>
@@ -75,28 +74,28 @@ private:
 };
 
 // One conversion run; the shown text of the error that ended it, if any.
-std::optional<std::string> ConvertOne(const TModelEntry& model, const TCommandLineOptions& options,
-                                      TDecimalSymbol& symbol, TConversionLog& log,
-                                      const std::function<void(const std::string&)>& warn) {
+std::optional<std::string> ConvertOne(const TProgram& program, const TModelEntry& model,
+                                      const TCommandLineOptions& options, TDecimalSymbol& symbol,
+                                      TConversionLog& log, const TRunWarning& warn) {
   try {
-    const std::string target = TargetPathFor(model.Path, options, model.Subfolder);
+    const std::string target = TargetPathFor(program, model.Path, options, model.Subfolder);
     MakeMirroredFolder(options, model.Subfolder);
-    ConvertModel(model.Path, target, log, symbol, {options.Format, options.NameLibraryInMesh, warn});
+    program.Run(model.Path, target, log, symbol, options, warn);
     return std::nullopt;
   } catch (...) {
     return ShownErrorText(std::current_exception());
   }
 }
 
-void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, const TCommandLineOptions& options,
-                  TOrderedOutput& output) {
+void RunUntilDone(const TProgram& program, TRunQueue& queue, const std::vector<TModelEntry>& models,
+                  const TCommandLineOptions& options, TOrderedOutput& output) {
   while (const auto start = queue.Next()) {
     const std::size_t run = start->Run;
     TDecimalSymbol symbol = start->Symbol;
     TPrintedLog log([&](std::string_view line) {
       if (!options.Quiet) output.PrintLine(run, line);
     });
-    const auto failure = ConvertOne(models[run], options, symbol, log,
+    const auto failure = ConvertOne(program, models[run], options, symbol, log,
                                     [&](const std::string& warning) { output.Warn(run, OnOneLine(warning)); });
     log.Finish();
     queue.Ended(run, symbol);
@@ -106,18 +105,19 @@ void RunUntilDone(TRunQueue& queue, const std::vector<TModelEntry>& models, cons
 
 } // namespace
 
-void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
-              const TCommandLineOptions& options, unsigned jobs, TDecimalSymbol& symbol, TOrderedOutput& output) {
+void RunBatch(const TProgram& program, const std::vector<TModelEntry>& models,
+              const std::vector<std::size_t>& earlierRun, const TCommandLineOptions& options, unsigned jobs,
+              TDecimalSymbol& symbol, TOrderedOutput& output) {
   TRunQueue queue(earlierRun, symbol);
   const std::size_t helpers = std::min<std::size_t>(jobs, models.size()) - (models.empty() ? 0 : 1);
   std::vector<std::thread> threads;
   try {
     for (std::size_t i = 0; i < helpers; ++i)
-      threads.emplace_back([&] { RunUntilDone(queue, models, options, output); });
+      threads.emplace_back([&] { RunUntilDone(program, queue, models, options, output); });
   } catch (const std::system_error&) {
     // The system gives no more threads: the ones there are do all the runs.
   }
-  RunUntilDone(queue, models, options, output);
+  RunUntilDone(program, queue, models, options, output);
   for (auto& thread : threads) thread.join();
   symbol = queue.SymbolAfterAll();
 }

@@ -6,6 +6,7 @@
 #include "cli/model_list.h"
 #include "cli/options.h"
 #include "cli/ordered_output.h"
+#include "cli/program.h"
 #include "conversion/decimal_symbol.h"
 
 #include <cstddef>
@@ -13,7 +14,8 @@
 
 namespace vk0::cli {
 
-// Converts every model in order of start, reporting through output. jobs
+// Runs the program's one-file run on every model in order of start,
+// reporting through output. jobs
 // of 1 runs everything on the calling thread. symbol is what the first run
 // starts with, and afterwards what running the batch one by one leaves it
 // at.
@@ -21,6 +23,11 @@ namespace vk0::cli {
 // A model named more than once writes the same files each time: such a run
 // starts only after the one before it has ended (earlierRun, as
 // RefuseCollidingOutputs gives it).
+void RunBatch(const TProgram& program, const std::vector<TModelEntry>& models,
+              const std::vector<std::size_t>& earlierRun, const TCommandLineOptions& options, unsigned jobs,
+              TDecimalSymbol& symbol, TOrderedOutput& output);
+
+// vk0obj's batch (cli/vk0obj_program.h).
 void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
               const TCommandLineOptions& options, unsigned jobs, TDecimalSymbol& symbol, TOrderedOutput& output);
 

@@ -1,8 +1,10 @@
-// The command-line converter vk0obj: converts each model file named on the
-// command line, in a list or beneath a folder, up to several at once, prints
-// every run's log in order, reports failed runs on the error stream and sums
-// them up in the exit status.
+// A command-line program of this family (vk0obj, vk0pack): runs its one-file
+// conversion on each FILE named on the command line, in a list or beneath a
+// folder, up to several at once, prints every run's log in order, reports
+// failed runs on the error stream and sums them up in the exit status.
 #pragma once
+
+#include "cli/program.h"
 
 #include <istream>
 #include <ostream>
@@ -15,7 +17,7 @@ constexpr int kExitConverted = 0;  // every file was converted (or help/version)
 constexpr int kExitSomeFailed = 1; // at least one run failed
 constexpr int kExitUsage = 2;      // the command line could not be followed; nothing was converted
 
-// The standard streams as vk0obj sees them.
+// The standard streams as the program sees them.
 struct TConsole {
   std::istream& In; // a list given as "-"
   std::ostream& Out;
@@ -25,13 +27,16 @@ struct TConsole {
   bool InIsClosed = false; // the process started without standard input: a list "-" cannot be read
 };
 
-// Runs vk0obj with the arguments after the program's name. The log goes to
+// Runs the program with the arguments after its name. The log goes to
 // out, the failures and usage errors to err, and with more than one FILE a
 // progress line and a closing summary too when err is shown on a terminal.
 // What either stream shows on a terminal has its control bytes spelled out.
+int RunCommandLine(const TProgram& program, const std::vector<std::string>& args, const TConsole& console);
+
+// vk0obj (cli/vk0obj_program.h) run so.
 int RunCommandLine(const std::vector<std::string>& args, const TConsole& console);
 
-// The same with nothing on standard input and stdout no terminal.
+// vk0obj run so with nothing on standard input and stdout no terminal.
 int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    bool errIsTerminal);
 

@@ -10,18 +10,21 @@
 namespace vk0::cli {
 namespace {
 
-bool HasModelExtension(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string extension = name.substr(name.size() - 4);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return extension == ".vk0";
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EndsInAnyCase(const std::string& name, std::string_view lowerEnding) {
+  if (name.size() < lowerEnding.size()) return false;
+  const std::string_view end = std::string_view(name).substr(name.size() - lowerEnding.size());
+  return std::equal(end.begin(), end.end(), lowerEnding.begin(), [](char c, char l) { return AsciiLower(c) == l; });
 }
 
 // The model files beneath a folder, as paths below it with the system's
 // separator, sorted by their path with "/" between components.
-std::vector<std::string> ModelsBeneath(const std::string& folder) {
-  TFolderWalk walk = WalkFolder(folder, HasModelExtension);
+std::vector<std::string> ModelsBeneath(const std::string& folder, const std::vector<std::string_view>& extensions) {
+  TFolderWalk walk = WalkFolder(folder, [&extensions](const std::string& name) {
+    return std::any_of(extensions.begin(), extensions.end(),
+                       [&name](std::string_view extension) { return EndsInAnyCase(name, extension); });
+  });
   if (walk.UnreadableFolder) throw EFolderUnreadable(QuotedIfMultiline(*walk.UnreadableFolder), walk.Reason);
   for (auto& below : walk.Files) below = NativeSeparators(std::move(below));
   return std::move(walk.Files);
@@ -38,14 +41,15 @@ std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated) {
   return names;
 }
 
-std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names, bool recursive) {
+std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names, bool recursive,
+                                         const std::vector<std::string_view>& extensions) {
   std::vector<TModelEntry> entries;
   for (const auto& name : names) {
     if (!recursive || !IsFolder(name)) {
       entries.push_back({name, {}});
       continue;
     }
-    for (const std::string& below : ModelsBeneath(name))
+    for (const std::string& below : ModelsBeneath(name, extensions))
       entries.push_back({JoinPath(name, below), FolderOfPath(below)});
   }
   return entries;

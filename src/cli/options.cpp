@@ -17,6 +17,7 @@ struct TOptionEntry {
   std::string_view LongName; // empty when there is none
   bool TakesValue;
   TApplyOption Apply;
+  bool OfOutputFormat = false; // only for a program with a choice of output format
 };
 
 unsigned JobCount(const std::string& value, const std::string& shown) {
@@ -42,29 +43,32 @@ constexpr TOptionEntry kOptions[] = {
     {'j', "jobs", true, [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }},
     {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom.push_back(std::move(v)); }},
     {'0', "null", false, [](auto& o, std::string, auto&) { o.NulSeparated = true; }},
-    {'\0', "format", true, [](auto& o, std::string v, auto& shown) { o.Format = FormatNamed(v, shown); }},
-    {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }},
+    {'\0', "format", true, [](auto& o, std::string v, auto& shown) { o.Format = FormatNamed(v, shown); }, true},
+    {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }, true},
     {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
     {'h', "help", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }},
     {'\0', "version", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; }},
 };
 
-const TOptionEntry* FindShort(char name) {
+const TOptionEntry* FindShort(char name, bool hasOutputFormat) {
   for (const auto& option : kOptions)
-    if (option.ShortName != '\0' && option.ShortName == name) return &option;
+    if (option.ShortName != '\0' && option.ShortName == name && (hasOutputFormat || !option.OfOutputFormat))
+      return &option;
   return nullptr;
 }
 
-const TOptionEntry* FindLong(std::string_view name) {
+const TOptionEntry* FindLong(std::string_view name, bool hasOutputFormat) {
   for (const auto& option : kOptions)
-    if (!option.LongName.empty() && option.LongName == name) return &option;
+    if (!option.LongName.empty() && option.LongName == name && (hasOutputFormat || !option.OfOutputFormat))
+      return &option;
   return nullptr;
 }
 
 // Walks the arguments once, filling the options as each one is met.
 class TParser {
 public:
-  explicit TParser(const std::vector<std::string>& args) : args_(args) {}
+  TParser(const std::vector<std::string>& args, bool hasOutputFormat)
+      : args_(args), hasOutputFormat_(hasOutputFormat) {}
 
   TCommandLineOptions Parse() {
     bool optionsEnded = false;
@@ -87,7 +91,7 @@ private:
   void ParseLong(std::string_view body) {
     const auto equals = body.find('=');
     const std::string_view name = body.substr(0, equals);
-    const TOptionEntry* option = FindLong(name);
+    const TOptionEntry* option = FindLong(name, hasOutputFormat_);
     const std::string shown = "--" + std::string(name);
     if (option == nullptr) throw EUsageError::UnknownOption(shown);
     if (!option->TakesValue) {
@@ -102,7 +106,7 @@ private:
   // value, which takes the rest of the argument or else the next one.
   void ParseShortGroup(std::string_view group) {
     for (std::size_t at = 0; at < group.size(); ++at) {
-      const TOptionEntry* option = FindShort(group[at]);
+      const TOptionEntry* option = FindShort(group[at], hasOutputFormat_);
       const std::string shown = std::string("-") + group[at];
       if (option == nullptr) throw EUsageError::UnknownOption(shown);
       if (!option->TakesValue) {
@@ -136,12 +140,15 @@ private:
   }
 
   const std::vector<std::string>& args_;
+  const bool hasOutputFormat_;
   std::size_t index_ = 0;
   TCommandLineOptions options_;
 };
 
 } // namespace
 
-TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args) { return TParser(args).Parse(); }
+TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args, bool hasOutputFormat) {
+  return TParser(args, hasOutputFormat).Parse();
+}
 
 } // namespace vk0::cli

@@ -1,4 +1,4 @@
-// The command line of vk0obj read into what it asks for: the model files in
+// The command line of vk0obj or vk0pack read into what it asks for: the model files in
 // order, where their outputs go, how many run at once, whether the log is
 // printed, or a request for help or the version. A command line that makes
 // no sense raises.
@@ -21,7 +21,7 @@ struct TCommandLineOptions {
   std::optional<std::string> Target;    // -o: the one file's OBJ (or GLB) path
   std::optional<std::string> OutDir;    // -d: the folder every OBJ (or GLB) goes into
   bool Quiet = false;                   // -q: no log on stdout
-  bool Recursive = false;               // -r: a folder stands for the .vk0 files beneath it
+  bool Recursive = false;               // -r: a folder stands for the FILEs beneath it
   std::optional<unsigned> Jobs;         // -j: conversions at once; unset: one per usable processor
   std::vector<std::string> FilesFrom;   // --files-from: lists of more FILEs, "-" for stdin, in order
   bool NulSeparated = false;            // -0: that list's names end in NUL, not a line break
@@ -35,7 +35,8 @@ struct TCommandLineOptions {
 // EUsageError for an unknown option, a missing or empty option value, a
 // job count that is not a whole number from 1 up, no FILE and no list, -o
 // with more than one FILE, -o with -d, -r or a list, -0 without a list, a
-// format other than obj and glb, and --mtllib with --format glb.
-TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args);
+// format other than obj and glb, and --mtllib with --format glb. Without
+// hasOutputFormat (vk0pack), --format and --mtllib are unknown options.
+TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args, bool hasOutputFormat = true);
 
 } // namespace vk0::cli

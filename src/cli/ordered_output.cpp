@@ -67,7 +67,7 @@ void TOrderedOutput::Print(std::string_view line) {
 void TOrderedOutput::PrintAboutRun(std::size_t run, const std::string& about) {
   progress_.Clear();
   out_.flush(); // the log before the line, also when both go to one terminal
-  std::string text = "vk0obj: " + QuotedIfMultiline(models_[run]) + ": " + about;
+  std::string text = std::string(settings_.ProgramName) + ": " + QuotedIfMultiline(models_[run]) + ": " + about;
   if (settings_.EscapeErr) text = EscapeControlBytes(text);
   // One write for the whole line, so that the lines of several programs
   // sharing one error stream (xargs -P, GNU parallel) never mix.

@@ -24,6 +24,7 @@ struct TOutputSettings {
   bool EscapeErr = false;     // stderr is a terminal: the same for the failures
   bool ShowProgress = false;  // a progress line on stderr
   std::size_t HeldLogCap = 4 << 20; // bytes of log held for all runs together that are not the earliest
+  std::string_view ProgramName = "vk0obj"; // the start of each line about a run on stderr
 };
 
 class TOrderedOutput {
@@ -57,7 +58,7 @@ private:
   };
 
   void Print(std::string_view line);
-  // "vk0obj: FILE: TEXT" on the error stream.
+  // "PROGRAM: FILE: TEXT" on the error stream.
   void PrintAboutRun(std::size_t run, const std::string& text);
   // Prints what the earliest runs left, moving on past each ended one.
   void MoveOn();

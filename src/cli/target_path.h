@@ -1,19 +1,25 @@
-// Where one model file's OBJ mesh (or GLB) is written: beside the file, at
-// the path given with -o, or in the -d folder under the file's own name,
-// inside the subfolder the model was found in when a folder was walked.
-// The path rules themselves, and the files a run writes for a target, are
-// those of conversion/output_paths.h.
+// Where one FILE's output is written: beside the file, at the path given
+// with -o, or in the -d folder under the file's own name, inside the
+// subfolder the file was found in when a folder was walked. How the output
+// is named after a FILE is the program's rule (conversion/output_paths.h
+// holds every such rule).
 #pragma once
 
 #include "cli/options.h"
+#include "cli/program.h"
 #include "conversion/output_paths.h"
 
 #include <string>
 
 namespace vk0::cli {
 
-// The -o target; otherwise the model's DefaultTargetPath, or with an
-// out-dir its DefaultTargetPathIn the out-dir joined with the subfolder.
+// The -o target; otherwise the program's DefaultTarget of the FILE's path,
+// or with an out-dir that of its file name, joined to the out-dir and the
+// subfolder. Raises what DefaultTarget raises.
+std::string TargetPathFor(const TProgram& program, const std::string& modelPath, const TCommandLineOptions& options,
+                          const std::string& subfolder = {});
+
+// vk0obj's target: DefaultTargetPath, or in an out-dir DefaultTargetPathIn.
 // Raises EArgumentError when the name to derive it from has fewer than
 // three characters.
 std::string TargetPathFor(const std::string& modelPath, const TCommandLineOptions& options,

@@ -1,5 +1,6 @@
 #include "conversion/output_paths.h"
 
+#include "errors/pack_run_errors.h"
 #include "os/folders.h"
 #include "text/replace_last_three.h"
 
@@ -25,6 +26,15 @@ std::string LibraryPathFor(const std::string& targetPath) { return ReplaceLastTh
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format) {
   if (format == TOutputFormat::Glb) return {targetPath};
   return {targetPath, LibraryPathFor(targetPath)};
+}
+
+std::string PackedModelPath(const std::string& sourcePath) {
+  const std::string name = FileNameOf(sourcePath);
+  if (name.empty()) throw NoFileNameError(sourcePath);
+  const std::size_t folderLength = sourcePath.size() - name.size();
+  const std::size_t dot = name.rfind('.');
+  const std::size_t stemLength = dot == std::string::npos ? name.size() : dot;
+  return sourcePath.substr(0, folderLength + stemLength) + ".vk0";
 }
 
 } // namespace vk0

@@ -1,7 +1,6 @@
 // Where a conversion's files go: every rule that names an output from the
-// paths a user gives, so that the window and vk0obj name them alike. A
-// program that converts the other way (into a model file) adds its rule
-// for naming that file here too.
+// paths a user gives, so that the window and vk0obj name them alike, and
+// the rule vk0pack names the model files it makes by.
 #pragma once
 
 #include "conversion/convert_model.h"
@@ -31,5 +30,13 @@ std::string LibraryPathFor(const std::string& targetPath);
 // Every file a run writes for the target path: the OBJ and its library, or
 // the GLB alone.
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format);
+
+// The model file vk0pack makes from a GLB, glTF or OBJ when none is named:
+// the source's path with the extension of its file name (what follows the
+// name's last dot; a dot in a folder's name does not count) replaced by
+// "vk0" ("ship.glb" gives "ship.vk0", "v1.2/ship" "v1.2/ship.vk0": a name
+// with no dot gets ".vk0" added; "ship." gives "ship.vk0"). Raises
+// EArgumentError when the path ends in a separator.
+std::string PackedModelPath(const std::string& sourcePath);
 
 } // namespace vk0

@@ -63,5 +63,20 @@ TEST(OutputPaths, APathOrNameShorterThanThreeCharactersHasNoTarget) {
   EXPECT_THROW(OutputPathsFor("ab", kObj), EArgumentError);
 }
 
+
+// vk0pack's model file: the extension of the name swapped for "vk0", a
+// name without one given ".vk0".
+TEST(OutputPaths, APackedModelFileTakesTheNameWithoutItsExtension) {
+  const struct {
+    std::string source, model;
+  } rows[] = {
+      {"models/ship.glb", "models/ship.vk0"}, {"SHIP.GLTF", "SHIP.vk0"},
+      {"v1.2/ship", "v1.2/ship.vk0"},         {"a.b.c.obj", "a.b.c.vk0"},
+      {"ship.", "ship.vk0"},                  {".obj", ".vk0"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(PackedModelPath(row.source), row.model) << row.source;
+  EXPECT_THROW(PackedModelPath("models/"), EArgumentError);
+}
+
 } // namespace
 } // namespace vk0

@@ -1,0 +1,124 @@
+#include "conversion/pack_model_file.h"
+
+#include "conversion/output_paths.h"
+#include "errors/errors.h"
+#include "errors/pack_run_errors.h"
+#include "import/gltf_reader.h"
+#include "import/obj_reader.h"
+#include "io/file_sink.h"
+#include "model/model_writer.h"
+#include "os/file_identity.h"
+#include "os/output_file.h"
+#include "text/number_text.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <new>
+#include <string_view>
+
+namespace vk0 {
+namespace {
+
+// The run's log texts, each line ending in CR LF like a conversion's.
+const std::string kLineEnd = "\r\n";
+constexpr std::string_view kStarted = "Conversion started";
+constexpr std::string_view kLoading = "Loading data from: ";
+constexpr std::string_view kObjHoldsNoValues =
+    "OBJ holds no group values (Value0, Value3, Value4) and no Aux bytes: all written as 0";
+constexpr std::string_view kPacked = "Loaded and packed all data";
+constexpr std::string_view kTextures = "Number of textures: ";
+constexpr std::string_view kIndices = "Number of indices: ";
+constexpr std::string_view kVertices = "Number of vertices: ";
+constexpr std::string_view kIndexPackSize = "Size of indices pack: ";
+constexpr std::string_view kVertexPackSize = "Size of vertices pack: ";
+constexpr std::string_view kGroupStart = " faces- start:";
+constexpr std::string_view kGroupCount = ", count: ";
+constexpr std::string_view kEnded = "Conversion ended";
+
+void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts) {
+  std::string line;
+  for (const std::string_view part : parts) line += part;
+  line += kLineEnd;
+  log.AppendLog(line);
+}
+
+enum class TSourceKind { Gltf, Obj };
+
+bool EndsInAnyCase(const std::string& path, std::string_view lowerEnding) {
+  if (path.size() < lowerEnding.size()) return false;
+  return std::equal(lowerEnding.begin(), lowerEnding.end(), path.end() - lowerEnding.size(),
+                    [](char l, char c) { return l == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); });
+}
+
+TSourceKind SourceKindOf(const std::string& path) {
+  if (EndsInAnyCase(path, ".glb") || EndsInAnyCase(path, ".gltf")) return TSourceKind::Gltf;
+  if (EndsInAnyCase(path, ".obj")) return TSourceKind::Obj;
+  throw ENotPackable();
+}
+
+// The model file never replaces what the run reads: the source, or the
+// library an OBJ is read with by default (beside it, "mtl" for its last
+// three characters). Files are compared by identity, so a link counts.
+void RefuseTargetsThatAreSources(const std::string& sourcePath, const std::string& targetPath, TSourceKind kind) {
+  const TFileIdentity target = FileIdentityOf(targetPath);
+  if (FileIdentityOf(sourcePath) == target) throw EPackTargetError::IsSource();
+  if (kind == TSourceKind::Obj && FileIdentityOf(LibraryPathFor(sourcePath)) == target)
+    throw EPackTargetError::IsMaterialLibrary();
+}
+
+void LogHeader(TConversionLog& log, const TModelHeader& header, char point) {
+  LogLine(log, {kTextures, IntegerText(header.TextureCount)});
+  LogLine(log, {kIndices, IntegerText(header.IndexCount)});
+  LogLine(log, {"(", IntegerText(header.IndexCount / 3), " triangles)"});
+  LogLine(log, {kVertices, IntegerText(header.VertexCount)});
+  LogLine(log, {kIndexPackSize, IntegerText(header.IndexPackSize)});
+  LogLine(log, {kVertexPackSize, IntegerText(header.VertexPackSize)});
+  const std::string x = FloatText(header.Scale.X, point), y = FloatText(header.Scale.Y, point),
+                    z = FloatText(header.Scale.Z, point);
+  LogLine(log, {"Scale: (", x, ",", y, ",", z, ")"});
+}
+
+void LogFaceGroups(TConversionLog& log, const TModelFile& model) {
+  for (std::size_t k = 0; k < model.Mesh.Materials.size() && k < model.Mesh.Groups.size(); ++k) {
+    const TFaceGroup& group = model.Mesh.Groups[k];
+    LogLine(log, {model.Mesh.Materials[k].Text(), kGroupStart, IntegerText(std::int64_t{group.FirstFace}), kGroupCount,
+                  IntegerText(std::int64_t{group.FaceCount})});
+  }
+}
+
+TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn) {
+  return kind == TSourceKind::Gltf ? ReadGltfModel(sourcePath, warn) : ReadObjModel(sourcePath, warn);
+}
+
+void RunPacking(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                TDecimalSymbol& symbol, const TImportWarning& warn) {
+  log.AppendLog(kLineEnd + std::string(kStarted) + kLineEnd);
+  LogLine(log, {kLoading, sourcePath});
+  const TSourceKind kind = SourceKindOf(sourcePath);
+  const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn));
+  if (kind == TSourceKind::Obj) LogLine(log, {kObjHoldsNoValues});
+  LogLine(log, {kPacked});
+
+  RefuseTargetsThatAreSources(sourcePath, targetPath, kind);
+  symbol.WritingFiles();
+  TFileSink file(targetPath);
+  const TModelHeader header = WriteModelFile(model, file.Sink());
+  TOutputFile saved = file.Save();
+  LogHeader(log, header, symbol.ForLog());
+  LogFaceGroups(log, model);
+  PlaceOutputs({&saved});
+  log.AppendLog(std::string(kEnded) + kLineEnd + kLineEnd);
+}
+
+} // namespace
+
+void PackModelFile(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                   TDecimalSymbol& symbol, const TImportWarning& warn) {
+  try {
+    RunPacking(sourcePath, targetPath, log, symbol, warn);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
+
+} // namespace vk0

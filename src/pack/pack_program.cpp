@@ -1,0 +1,69 @@
+#include "pack/pack_program.h"
+
+#include "conversion/output_paths.h"
+#include "conversion/pack_model_file.h"
+
+#include <string_view>
+
+namespace vk0::cli {
+namespace {
+
+constexpr std::string_view kHelpText =
+    "Usage: vk0pack [OPTION]... FILE...\n"
+    "Pack each FILE (.glb, .gltf or .obj, in any case) into a model file\n"
+    "(.vk0): the inverse of vk0obj. The model file's path is FILE with the\n"
+    "extension of its name replaced by \"vk0\" (\".vk0\" added to a name with\n"
+    "no dot). An OBJ is read with its MTL material library.\n"
+    "\n"
+    "  -o, --output TARGET    write the model file to TARGET (only with one\n"
+    "                         FILE)\n"
+    "  -d, --out-dir DIR      write into the existing folder DIR, each model\n"
+    "                         file named after its FILE's name\n"
+    "  -r, --recursive        a FILE that is a folder stands for every .glb,\n"
+    "                         .gltf and .obj file beneath it (any case, sorted,\n"
+    "                         links to folders not followed); with -d, its\n"
+    "                         subfolders are mirrored in DIR\n"
+    "  -j, --jobs N           pack up to N files at once (default: one per\n"
+    "                         processor this process may use)\n"
+    "      --files-from LIST  also pack the FILEs named in LIST, one per line;\n"
+    "                         LIST \"-\" is standard input\n"
+    "  -0, --null             the names in LIST end with a NUL byte, not a line end\n"
+    "  -q, --quiet            print no log\n"
+    "  -h, --help             show this help and exit\n"
+    "      --version          show the version and exit\n"
+    "  --                     end of options: every later argument is a FILE\n"
+    "\n"
+    "Each FILE's log is printed whole on standard output, in the order of the\n"
+    "FILEs, however many run at once; what a reader leaves out is reported on\n"
+    "standard error. A FILE that fails is reported on standard error, in the\n"
+    "same order, and the others go on. Nothing is packed when two FILEs would\n"
+    "write the same model file (ship.obj and ship.glb both make ship.vk0), or\n"
+    "a model file is another FILE.\n"
+    "\n"
+    "Exit status: 0 when every FILE was packed, 1 when any failed, 2 when the\n"
+    "command line was wrong.\n";
+
+TProgram MakeVk0packProgram() {
+  TProgram program;
+  program.Name = "vk0pack";
+  program.HelpText = kHelpText;
+  program.WalkedExtensions = {".glb", ".gltf", ".obj"};
+  program.HasOutputFormat = false;
+  program.DefaultTarget = [](const std::string& path, const TCommandLineOptions&) { return PackedModelPath(path); };
+  program.Outputs = [](const std::string& target, const TCommandLineOptions&) {
+    return std::vector<std::string>{target};
+  };
+  program.Run = [](const std::string& path, const std::string& target, TConversionLog& log, TDecimalSymbol& symbol,
+                   const TCommandLineOptions&,
+                   const TRunWarning& warn) { PackModelFile(path, target, log, symbol, warn); };
+  return program;
+}
+
+} // namespace
+
+const TProgram& Vk0packProgram() {
+  static const TProgram program = MakeVk0packProgram();
+  return program;
+}
+
+} // namespace vk0::cli
