@@ -2,6 +2,7 @@
 
 #include "conversion/output_paths.h"
 #include "errors/errors.h"
+#include "errors/import_errors.h"
 #include "errors/pack_run_errors.h"
 #include "import/gltf_reader.h"
 #include "import/obj_reader.h"
@@ -86,8 +87,20 @@ void LogFaceGroups(TConversionLog& log, const TModelFile& model) {
   }
 }
 
-TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn) {
-  return kind == TSourceKind::Gltf ? ReadGltfModel(sourcePath, warn) : ReadObjModel(sourcePath, warn);
+// The source read, and one line saying what it kept beyond the mesh: for
+// a glTF how much of what vk0obj's GLB carries survived, for an OBJ that it
+// carries none of it.
+TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn,
+                       TConversionLog& log) {
+  if (kind == TSourceKind::Obj) {
+    TLooseModel model = ReadObjModel(sourcePath, warn);
+    LogLine(log, {kObjHoldsNoValues});
+    return model;
+  }
+  TKeptFromFile kept;
+  TLooseModel model = ReadGltfModel(sourcePath, warn, &kept);
+  LogLine(log, {KeptFromFileLine(sourcePath, kept)});
+  return model;
 }
 
 void RunPacking(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
@@ -95,8 +108,7 @@ void RunPacking(const std::string& sourcePath, const std::string& targetPath, TC
   log.AppendLog(kLineEnd + std::string(kStarted) + kLineEnd);
   LogLine(log, {kLoading, sourcePath});
   const TSourceKind kind = SourceKindOf(sourcePath);
-  const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn));
-  if (kind == TSourceKind::Obj) LogLine(log, {kObjHoldsNoValues});
+  const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn, log));
   LogLine(log, {kPacked});
 
   RefuseTargetsThatAreSources(sourcePath, targetPath, kind);

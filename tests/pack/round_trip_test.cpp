@@ -102,10 +102,6 @@ std::string FaceLinesOf(const std::string& objText) {
 struct TRoundTripCase {
   const char* name;
   std::string model;
-  // The model holds values that only a GLB carrying group values, Aux
-  // bytes, the scale, the codes and unused vertices keeps; until vk0obj
-  // writes them into the GLB such a row checks the faces alone.
-  bool needsCarriedValues;
 };
 
 std::vector<TRoundTripCase> RoundTripCases() {
@@ -119,39 +115,33 @@ std::vector<TRoundTripCase> RoundTripCases() {
            .Material("", {0, 2, 0, 0, 0})
            .Indices(twoTriangles)
            .Vertices(SpanningVertices(4))
-           .Build(),
-       false},
+           .Build()},
       {"group values",
        ModelFileBuilder()
            .Material("deck", {7, 0, 2, 0xFFFFFFFF, 42})
            .Indices(twoTriangles)
            .Vertices(SpanningVertices(4))
-           .Build(),
-       true},
+           .Build()},
       {"Aux bytes",
        ModelFileBuilder()
            .Material("sail", {0, 0, 2, 0, 0})
            .Indices(twoTriangles)
            .Vertices(SpanningVertices(4, 3, 91))
-           .Build(),
-       true},
+           .Build()},
       {"zero and negative scales",
        ModelFileBuilder()
            .Scale(0, -2.5f, 1e-3f)
            .Material("mast", {0, 0, 2, 0, 0})
            .Indices(twoTriangles)
            .Vertices(SpanningVertices(4))
-           .Build(),
-       true},
+           .Build()},
       {"65,536 vertices",
        ModelFileBuilder()
            .Material("big", {0, 0, 2, 0, 0})
            .Indices(reachingTheLast)
            .Vertices(SpanningVertices(65536))
-           .Build(),
-       false},
-      {"no triangles", ModelFileBuilder().Material("empty", {0, 0, 0, 0, 0}).Vertices(SpanningVertices(2)).Build(),
-       true},
+           .Build()},
+      {"no triangles", ModelFileBuilder().Material("empty", {0, 0, 0, 0, 0}).Vertices(SpanningVertices(2)).Build()},
   };
 }
 
@@ -165,10 +155,7 @@ TEST(RoundTrip, ThroughGlbEveryValueComesBack) {
     ASSERT_EQ(pack.status, 0) << pack.err;
 
     const TContents packed = ContentsOf(dir.File("back.vk0")), original = ContentsOf(dir.File("ship.vk0"));
-    if (row.needsCarriedValues)
-      ExpectFacesKept(packed, original);
-    else
-      ExpectEverythingKept(packed, original);
+    ExpectEverythingKept(packed, original);
   }
 }
 
