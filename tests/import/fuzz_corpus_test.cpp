@@ -5,7 +5,7 @@
 #include "import/gltf_reader.h"
 #include "import/obj_reader.h"
 #include "support/model_builder.h"
-#include "support/test_helpers.h"
+#include "support/seed_outcomes.h"
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,7 @@
 namespace vk0 {
 namespace {
 
-// The message the bytes fail with, or "" when they are read.
-std::string Outcome(const std::function<void()>& read) {
-  try {
-    read();
-    return "";
-  } catch (const Exception& error) {
-    return error.what();
-  }
-}
+using test::Outcome;
 
 // As read_gltf_fuzz.cpp reads its input.
 std::string GltfOutcome(const std::string& bytes) {
@@ -42,19 +34,7 @@ std::string ObjOutcome(const std::string& bytes) {
 
 void ExpectOutcomes(const std::string& target, const std::function<std::string(const std::string&)>& read,
                     const std::map<std::string, std::string>& outcomes) {
-  const std::string folder = std::string(VK0_FUZZ_CORPUS) + "/" + target;
-  const auto files = test::FileNamesIn(folder);
-  for (const std::string& file : files) {
-    SCOPED_TRACE(target + "/" + file);
-    const std::string outcome = read(test::ReadBytes(folder + "/" + file));
-    const auto expected = outcomes.find(file);
-    if (expected == outcomes.end()) {
-      ADD_FAILURE() << "a new seed file: add its outcome, \"" << outcome << "\", to the table";
-    } else {
-      EXPECT_EQ(outcome, expected->second);
-    }
-  }
-  for (const auto& [file, outcome] : outcomes) EXPECT_TRUE(files.contains(file)) << file << " is gone from the corpus";
+  test::ExpectSeedOutcomes(std::string(VK0_FUZZ_CORPUS) + "/" + target, read, outcomes);
 }
 
 TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {

@@ -3,6 +3,7 @@
 #include "import/gltf_reader.h"
 
 #include "errors/import_errors.h"
+#include "support/loose_model_views.h"
 #include "support/model_builder.h"
 
 #include <gtest/gtest.h>
@@ -16,28 +17,10 @@ namespace {
 
 using test::TempDir;
 
-struct TVertex {
-  float X, Y, Z, U, V;
-  bool operator==(const TVertex&) const = default;
-};
-
-std::vector<TVertex> Vertices(const TLooseModel& model) {
-  std::vector<TVertex> vertices;
-  for (const TLooseVertex& v : model.Vertices) vertices.push_back({v.X, v.Y, v.Z, v.U, v.V});
-  return vertices;
-}
-
-std::vector<std::string> Names(const TLooseModel& model) {
-  std::vector<std::string> names;
-  for (const TMaterialName& record : model.Materials) names.emplace_back(record.Text());
-  return names;
-}
-
-std::vector<std::pair<std::uint32_t, std::uint32_t>> Groups(const TLooseModel& model) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> groups;
-  for (const TFaceGroup& group : model.Groups) groups.emplace_back(group.FirstFace, group.FaceCount);
-  return groups;
-}
+using test::Groups;
+using test::Names;
+using test::TVertex;
+using test::Vertices;
 
 // Little-endian bytes of numbers, as a glTF buffer holds them.
 template <typename T> std::string Bytes(std::initializer_list<T> values) {

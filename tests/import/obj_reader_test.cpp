@@ -2,6 +2,7 @@
 // materials named by their library's textures, and what a model cannot hold.
 #include "import/obj_reader.h"
 
+#include "support/loose_model_views.h"
 #include "support/model_builder.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,10 @@ namespace {
 
 using test::TempDir;
 
-struct TVertex {
-  float X, Y, Z, U, V;
-  bool operator==(const TVertex&) const = default;
-};
-
-std::vector<TVertex> Vertices(const TLooseModel& model) {
-  std::vector<TVertex> vertices;
-  for (const TLooseVertex& v : model.Vertices) vertices.push_back({v.X, v.Y, v.Z, v.U, v.V});
-  return vertices;
-}
-
-std::vector<std::string> Names(const TLooseModel& model) {
-  std::vector<std::string> names;
-  for (const TMaterialName& record : model.Materials) names.emplace_back(record.Text());
-  return names;
-}
-
-std::vector<std::pair<std::uint32_t, std::uint32_t>> Groups(const TLooseModel& model) {
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> groups;
-  for (const TFaceGroup& group : model.Groups) groups.emplace_back(group.FirstFace, group.FaceCount);
-  return groups;
-}
+using test::Groups;
+using test::Names;
+using test::TVertex;
+using test::Vertices;
 
 // A quad whose corners number positions and texture coordinates alike, as
 // vk0obj numbers them: the vertices keep their numbers, the unused fifth too.
