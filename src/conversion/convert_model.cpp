@@ -15,7 +15,6 @@
 #include "text/number_text.h"
 
 #include <initializer_list>
-#include <new>
 #include <optional>
 #include <string_view>
 
@@ -157,14 +156,9 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
 
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol, const TConversionOptions& options) {
-  // The one place a failed allocation anywhere in the run (the reader's
-  // arrays, the writers' buffers, a log line) becomes the converter's own
-  // error.
-  try {
-    RunConversion(sourcePath, targetPath, log, symbol, options);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  // A failed allocation anywhere in the run (the reader's arrays, the
+  // writers' buffers, a log line) becomes the converter's own error.
+  RunRaisingOutOfMemory([&] { RunConversion(sourcePath, targetPath, log, symbol, options); });
 }
 
 } // namespace vk0

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <new>
 #include <string_view>
 
 namespace vk0 {
@@ -126,11 +125,7 @@ void RunPacking(const std::string& sourcePath, const std::string& targetPath, TC
 
 void PackModelFile(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                    TDecimalSymbol& symbol, const TImportWarning& warn) {
-  try {
-    RunPacking(sourcePath, targetPath, log, symbol, warn);
-  } catch (const std::bad_alloc&) {
-    throw EOutOfMemory();
-  }
+  RunRaisingOutOfMemory([&] { RunPacking(sourcePath, targetPath, log, symbol, warn); });
 }
 
 } // namespace vk0

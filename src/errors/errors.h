@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -49,6 +50,17 @@ class EOutOfMemory : public Exception {
 public:
   EOutOfMemory();
 };
+
+// Runs a whole run (a conversion, a packing) with a failed allocation
+// anywhere in it, std::bad_alloc, raised as EOutOfMemory: the one place
+// the two meet. Every other error passes as it is.
+template <typename TRun> void RunRaisingOutOfMemory(TRun&& run) {
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    throw EOutOfMemory();
+  }
+}
 
 // "Data error": a pack is not a valid zlib stream.
 class EZDecompressionError : public Exception {
