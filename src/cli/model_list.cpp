@@ -4,19 +4,12 @@
 #include "errors/batch_errors.h"
 #include "os/folders.h"
 #include "os/platform.h"
+#include "text/file_endings.h"
 
 #include <algorithm>
 
 namespace vk0::cli {
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EndsInAnyCase(const std::string& name, std::string_view lowerEnding) {
-  if (name.size() < lowerEnding.size()) return false;
-  const std::string_view end = std::string_view(name).substr(name.size() - lowerEnding.size());
-  return std::equal(end.begin(), end.end(), lowerEnding.begin(), [](char c, char l) { return AsciiLower(c) == l; });
-}
 
 // The model files beneath a folder, as paths below it with the system's
 // separator, sorted by their path with "/" between components.

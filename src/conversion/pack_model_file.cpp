@@ -1,5 +1,6 @@
 #include "conversion/pack_model_file.h"
 
+#include "conversion/log_lines.h"
 #include "conversion/output_paths.h"
 #include "errors/errors.h"
 #include "errors/import_errors.h"
@@ -10,6 +11,7 @@
 #include "model/model_writer.h"
 #include "os/file_identity.h"
 #include "os/output_file.h"
+#include "text/file_endings.h"
 #include "text/number_text.h"
 
 #include <algorithm>
@@ -20,35 +22,14 @@ namespace vk0 {
 namespace {
 
 // The run's log texts, each line ending in CR LF like a conversion's.
-const std::string kLineEnd = "\r\n";
 constexpr std::string_view kStarted = "Conversion started";
 constexpr std::string_view kLoading = "Loading data from: ";
 constexpr std::string_view kObjHoldsNoValues =
     "OBJ holds no group values (Value0, Value3, Value4) and no Aux bytes: all written as 0";
 constexpr std::string_view kPacked = "Loaded and packed all data";
-constexpr std::string_view kTextures = "Number of textures: ";
-constexpr std::string_view kIndices = "Number of indices: ";
-constexpr std::string_view kVertices = "Number of vertices: ";
-constexpr std::string_view kIndexPackSize = "Size of indices pack: ";
-constexpr std::string_view kVertexPackSize = "Size of vertices pack: ";
-constexpr std::string_view kGroupStart = " faces- start:";
-constexpr std::string_view kGroupCount = ", count: ";
 constexpr std::string_view kEnded = "Conversion ended";
 
-void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts) {
-  std::string line;
-  for (const std::string_view part : parts) line += part;
-  line += kLineEnd;
-  log.AppendLog(line);
-}
-
 enum class TSourceKind { Gltf, Obj };
-
-bool EndsInAnyCase(const std::string& path, std::string_view lowerEnding) {
-  if (path.size() < lowerEnding.size()) return false;
-  return std::equal(lowerEnding.begin(), lowerEnding.end(), path.end() - lowerEnding.size(),
-                    [](char l, char c) { return l == (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c); });
-}
 
 TSourceKind SourceKindOf(const std::string& path) {
   if (EndsInAnyCase(path, ".glb") || EndsInAnyCase(path, ".gltf")) return TSourceKind::Gltf;
@@ -66,24 +47,11 @@ void RefuseTargetsThatAreSources(const std::string& sourcePath, const std::strin
     throw EPackTargetError::IsMaterialLibrary();
 }
 
+// The header of the model file written, in the order the reader reports it.
 void LogHeader(TConversionLog& log, const TModelHeader& header, char point) {
-  LogLine(log, {kTextures, IntegerText(header.TextureCount)});
-  LogLine(log, {kIndices, IntegerText(header.IndexCount)});
-  LogLine(log, {"(", IntegerText(header.IndexCount / 3), " triangles)"});
-  LogLine(log, {kVertices, IntegerText(header.VertexCount)});
-  LogLine(log, {kIndexPackSize, IntegerText(header.IndexPackSize)});
-  LogLine(log, {kVertexPackSize, IntegerText(header.VertexPackSize)});
-  const std::string x = FloatText(header.Scale.X, point), y = FloatText(header.Scale.Y, point),
-                    z = FloatText(header.Scale.Z, point);
-  LogLine(log, {"Scale: (", x, ",", y, ",", z, ")"});
-}
-
-void LogFaceGroups(TConversionLog& log, const TModelFile& model) {
-  for (std::size_t k = 0; k < model.Mesh.Materials.size() && k < model.Mesh.Groups.size(); ++k) {
-    const TFaceGroup& group = model.Mesh.Groups[k];
-    LogLine(log, {model.Mesh.Materials[k].Text(), kGroupStart, IntegerText(std::int64_t{group.FirstFace}), kGroupCount,
-                  IntegerText(std::int64_t{group.FaceCount})});
-  }
+  for (const THeaderField field : {THeaderField::TextureCount, THeaderField::IndexCount, THeaderField::VertexCount,
+                                   THeaderField::IndexPackSize, THeaderField::VertexPackSize, THeaderField::Scale})
+    LogHeaderField(log, field, header, point);
 }
 
 // The source read, and one line saying what it kept beyond the mesh: for
@@ -116,7 +84,7 @@ void RunPacking(const std::string& sourcePath, const std::string& targetPath, TC
   const TModelHeader header = WriteModelFile(model, file.Sink());
   TOutputFile saved = file.Save();
   LogHeader(log, header, symbol.ForLog());
-  LogFaceGroups(log, model);
+  LogFaceGroups(log, model.Mesh);
   PlaceOutputs({&saved});
   log.AppendLog(std::string(kEnded) + kLineEnd + kLineEnd);
 }

@@ -1,0 +1,31 @@
+// The lines a run's log shares between converting and packing: every line
+// ends in CR LF, the header's figures are written one field at a time, and
+// each face group gets one line.
+#pragma once
+
+#include "conversion/conversion_log.h"
+#include "model/model.h"
+#include "model/reader.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace vk0 {
+
+// Every AppendLog call carries whole lines, each ending in CR LF, so the
+// log's text is exactly the concatenation of what the run appended.
+inline const std::string kLineEnd = "\r\n";
+
+// Appends one log line made of the parts in order.
+void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts);
+
+// One header value's line (two for the index count: the triangles follow),
+// the scale written with the decimal point given. A scale that cannot be
+// written raises before its line is appended.
+void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader& header, char point);
+
+// "NAME faces- start:FIRST, count: COUNT" for each group that has a name.
+void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model);
+
+} // namespace vk0
