@@ -61,28 +61,32 @@ double Component(const unsigned char* at, int componentType, bool normalized) {
   }
 }
 
-} // namespace
+// Where an accessor's elements lie, every bound checked: element k's
+// first component is at First + k * Stride, or every element is zero when
+// First is null (an accessor without a buffer view).
+struct TAccessorLayout {
+  const tinygltf::Accessor* Accessor = nullptr;
+  std::size_t Components = 0;
+  std::size_t ComponentSize = 0;
+  const unsigned char* First = nullptr;
+  std::size_t Stride = 0;
+};
 
-std::string PartName(std::string_view kind, long long index) { return std::string(kind) + " " + std::to_string(index); }
-
-TAccessorNumbers AccessorNumbers(const tinygltf::Model& model, int accessorIndex, std::string_view path) {
+TAccessorLayout CheckedLayout(const tinygltf::Model& model, int accessorIndex, std::string_view path) {
   if (accessorIndex < 0 || static_cast<std::size_t>(accessorIndex) >= model.accessors.size())
     throw EImportError::MissingPart(path, "a primitive", PartName("accessor", accessorIndex));
   const tinygltf::Accessor& accessor = model.accessors[static_cast<std::size_t>(accessorIndex)];
   const auto index = static_cast<std::uint64_t>(accessorIndex);
   if (accessor.sparse.isSparse) throw EImportError::SparseAccessor(path, index);
-  TAccessorNumbers numbers;
-  numbers.Count = accessor.count;
-  numbers.Components = ComponentCount(accessor.type);
-  const std::size_t componentSize = ComponentSize(accessor.componentType);
-  if (numbers.Components == 0 || componentSize == 0)
+  TAccessorLayout layout{&accessor, ComponentCount(accessor.type), ComponentSize(accessor.componentType)};
+  if (layout.Components == 0 || layout.ComponentSize == 0)
     throw EImportError::AccessorType(path, index, "of a scalar or vector type with numbers glTF knows");
-  const std::size_t elementSize = numbers.Components * componentSize;
+  const std::size_t elementSize = layout.Components * layout.ComponentSize;
+  const std::size_t count = accessor.count;
 
   if (accessor.bufferView < 0) {
-    if (numbers.Count > kLargestViewlessCount) throw EImportError::AccessorOutOfBuffer(path, index);
-    numbers.Values.assign(numbers.Count * numbers.Components, 0.0);
-    return numbers;
+    if (count > kLargestViewlessCount) throw EImportError::AccessorOutOfBuffer(path, index);
+    return layout;
   }
   if (static_cast<std::size_t>(accessor.bufferView) >= model.bufferViews.size())
     throw EImportError::MissingPart(path, PartName("accessor", accessorIndex),
@@ -99,18 +103,58 @@ TAccessorNumbers AccessorNumbers(const tinygltf::Model& model, int accessorIndex
   const std::uint64_t first = std::uint64_t{view.byteOffset} + accessor.byteOffset;
   const bool fits = view.byteOffset <= buffer.size() && view.byteLength <= buffer.size() - view.byteOffset &&
                     accessor.byteOffset <= view.byteLength && stride >= elementSize &&
-                    (numbers.Count == 0 || (numbers.Count - 1 <= (viewEnd - first) / stride &&
-                                            (numbers.Count - 1) * stride + elementSize <= viewEnd - first));
+                    (count == 0 || (count - 1 <= (viewEnd - first) / stride &&
+                                    (count - 1) * stride + elementSize <= viewEnd - first));
   if (!fits) throw EImportError::AccessorOutOfBuffer(path, index);
+  layout.First = buffer.data() + first;
+  layout.Stride = static_cast<std::size_t>(stride);
+  return layout;
+}
 
+template <typename T>
+void LoadIndices(const TAccessorLayout& layout, std::vector<std::uint32_t>& indices) {
+  for (std::size_t element = 0; element < indices.size(); ++element) {
+    T index;
+    std::memcpy(&index, layout.First + element * layout.Stride, sizeof index);
+    indices[element] = index;
+  }
+}
+
+} // namespace
+
+std::string PartName(std::string_view kind, long long index) { return std::string(kind) + " " + std::to_string(index); }
+
+TAccessorNumbers AccessorNumbers(const tinygltf::Model& model, int accessorIndex, std::string_view path) {
+  const TAccessorLayout layout = CheckedLayout(model, accessorIndex, path);
+  const tinygltf::Accessor& accessor = *layout.Accessor;
+  TAccessorNumbers numbers;
+  numbers.Count = accessor.count;
+  numbers.Components = layout.Components;
   numbers.Values.resize(numbers.Count * numbers.Components);
+  if (layout.First == nullptr) return numbers;
   double* out = numbers.Values.data();
   for (std::size_t element = 0; element < numbers.Count; ++element) {
-    const unsigned char* at = buffer.data() + first + element * stride;
-    for (std::size_t component = 0; component < numbers.Components; ++component, at += componentSize)
+    const unsigned char* at = layout.First + element * layout.Stride;
+    for (std::size_t component = 0; component < numbers.Components; ++component, at += layout.ComponentSize)
       *out++ = Component(at, accessor.componentType, accessor.normalized);
   }
   return numbers;
+}
+
+std::vector<std::uint32_t> AccessorIndices(const tinygltf::Model& model, int accessorIndex, std::string_view path) {
+  const TAccessorLayout layout = CheckedLayout(model, accessorIndex, path);
+  const int type = layout.Accessor->componentType;
+  if (layout.Components != 1 || (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+                                 type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+                                 type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+    throw EImportError::AccessorType(path, static_cast<std::uint64_t>(accessorIndex),
+                                     "a SCALAR accessor of unsigned integers");
+  std::vector<std::uint32_t> indices(layout.Accessor->count);
+  if (layout.First == nullptr) return indices;
+  if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE) LoadIndices<std::uint8_t>(layout, indices);
+  if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT) LoadIndices<std::uint16_t>(layout, indices);
+  if (type == TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) LoadIndices<std::uint32_t>(layout, indices);
+  return indices;
 }
 
 } // namespace vk0

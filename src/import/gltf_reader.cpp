@@ -17,6 +17,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <tuple>
 
@@ -194,13 +195,22 @@ std::optional<TAccessorNumbers> VertexAttribute(const tinygltf::Model& model, co
   return numbers;
 }
 
+// Room for more elements, growing at least twofold, so that many
+// primitives each making room stay linear.
+template <class T> void ReserveMore(std::vector<T>& elements, std::size_t more) {
+  const std::size_t needed = elements.size() + more;
+  if (needed > elements.capacity()) elements.reserve(std::max(needed, 2 * elements.capacity()));
+}
+
 class TGltfImport {
 public:
   TGltfImport(const tinygltf::Model& model, std::string_view path)
       : model_(model), path_(path), carried_(CarriedModel(model)) {}
 
   TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept) {
-    for (const TMeshInstance& instance : MeshInstances(model_, path_)) {
+    const std::vector<TMeshInstance> instances = MeshInstances(model_, path_);
+    triangles_.Reserve(TriangleCountHint(instances));
+    for (const TMeshInstance& instance : instances) {
       const tinygltf::Mesh& mesh = model_.meshes[static_cast<std::size_t>(instance.Mesh)];
       for (std::size_t primitive = 0; primitive < mesh.primitives.size(); ++primitive)
         AddPrimitive(instance, primitive, instanceCount_);
@@ -219,13 +229,35 @@ public:
   }
 
 private:
+  // About how many triangles the instances' primitives hold, as their
+  // accessors claim, for making room once; never more than the buffers could
+  // hold, whatever a damaged file claims.
+  std::size_t TriangleCountHint(const std::vector<TMeshInstance>& instances) const {
+    const auto claimedCount = [&](int accessor) -> std::size_t {
+      return accessor >= 0 && static_cast<std::size_t>(accessor) < model_.accessors.size()
+                 ? model_.accessors[static_cast<std::size_t>(accessor)].count
+                 : 0;
+    };
+    std::size_t corners = 0, bufferBytes = 0;
+    for (const tinygltf::Buffer& buffer : model_.buffers) bufferBytes += buffer.data.size();
+    for (const TMeshInstance& instance : instances)
+      for (const tinygltf::Primitive& primitive : model_.meshes[static_cast<std::size_t>(instance.Mesh)].primitives)
+        if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
+          const auto position = primitive.attributes.find("POSITION");
+          corners += primitive.indices >= 0                      ? claimedCount(primitive.indices)
+                     : position != primitive.attributes.end() ? claimedCount(position->second)
+                                                              : 0;
+        }
+    return std::min(corners, bufferBytes) / 3;
+  }
+
   // Whether the mesh still has the vertices and triangles vk0obj wrote.
   bool MeshAsWritten() const {
     if (carried_.is_null()) return false;
     const auto vertices = carried_.find(kVertexCountKey), triangles = carried_.find(kTriangleCountKey);
     return vertices != carried_.end() && triangles != carried_.end() && vertices->is_number_unsigned() &&
            triangles->is_number_unsigned() && vertices->get<std::uint64_t>() == loose_.Vertices.size() &&
-           triangles->get<std::uint64_t>() == triangles_.size();
+           triangles->get<std::uint64_t>() == loose_.Indices.size() / 3;
   }
 
   // Puts into loose_ what the file carried beyond the mesh, where it fits.
@@ -307,14 +339,16 @@ private:
                                         PartName("material", primitive.material));
       material = static_cast<std::size_t>(primitive.material);
     }
-    const std::vector<std::uint64_t> corners = Corners(primitive, count);
+    std::vector<std::uint32_t> corners = Corners(primitive, count);
     const bool mirrored = Mirrors(instance.Placement);
+    const auto checked = [&](std::size_t corner, std::size_t triangleNumber) {
+      if (corners[corner] >= count)
+        throw EImportError::VertexOutOfRange(path_, triangleNumber, std::uint64_t{corners[corner]} + 1, count);
+      return first + corners[corner];
+    };
     const auto addTriangle = [&](std::size_t a, std::size_t b, std::size_t c) {
-      for (const std::size_t corner : {a, b, c})
-        if (corners[corner] >= count)
-          throw EImportError::VertexOutOfRange(path_, triangles_.size() + 1, corners[corner] + 1, count);
-      const auto x = static_cast<std::uint32_t>(first + corners[a]), y = static_cast<std::uint32_t>(first + corners[b]),
-                 z = static_cast<std::uint32_t>(first + corners[c]);
+      const std::size_t number = triangles_.size() + 1;
+      const std::uint32_t x = checked(a, number), y = checked(b, number), z = checked(c, number);
       if (mirrored)
         triangles_.Add(x, y, z, material);
       else
@@ -322,7 +356,16 @@ private:
     };
     const std::size_t n = corners.size();
     if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
-      for (std::size_t i = 0; i + 2 < n; i += 3) addTriangle(i, i + 1, i + 2);
+      // The list itself becomes the run: each triangle's corners in place.
+      corners.resize(n - n % 3);
+      for (std::size_t i = 0; i < corners.size(); i += 3) {
+        const std::size_t number = triangles_.size() + i / 3 + 1;
+        const std::uint32_t x = checked(i, number), y = checked(i + 1, number), z = checked(i + 2, number);
+        corners[i] = mirrored ? x : z;
+        corners[i + 1] = y;
+        corners[i + 2] = mirrored ? z : x; // vk0obj reverses each triangle's corners
+      }
+      triangles_.AddRun(corners, material);
     } else if (primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP) {
       for (std::size_t i = 0; i + 2 < n; ++i) i % 2 == 0 ? addTriangle(i, i + 1, i + 2) : addTriangle(i, i + 2, i + 1);
     } else {
@@ -331,21 +374,10 @@ private:
   }
 
   // The primitive's corner list: its indices, or every vertex in order.
-  std::vector<std::uint64_t> Corners(const tinygltf::Primitive& primitive, std::uint32_t vertexCount) const {
-    std::vector<std::uint64_t> corners;
-    if (primitive.indices < 0) {
-      for (std::uint32_t i = 0; i < vertexCount; ++i) corners.push_back(i);
-      return corners;
-    }
-    const auto accessor = static_cast<std::uint64_t>(primitive.indices);
-    const TAccessorNumbers indices = AccessorNumbers(model_, primitive.indices, path_);
-    const int componentType = model_.accessors[accessor].componentType;
-    if (indices.Components != 1 || (componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
-                                    componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-                                    componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
-      throw EImportError::AccessorType(path_, accessor, "a SCALAR accessor of unsigned integers");
-    corners.reserve(indices.Values.size());
-    for (const double index : indices.Values) corners.push_back(static_cast<std::uint64_t>(index));
+  std::vector<std::uint32_t> Corners(const tinygltf::Primitive& primitive, std::uint32_t vertexCount) const {
+    if (primitive.indices >= 0) return AccessorIndices(model_, primitive.indices, path_);
+    std::vector<std::uint32_t> corners(vertexCount);
+    std::iota(corners.begin(), corners.end(), std::uint32_t{0});
     return corners;
   }
 
@@ -370,6 +402,8 @@ private:
       throw EImportError::AccessorOutOfBuffer(path_, static_cast<std::uint64_t>(positionAccessor));
     const auto first = static_cast<std::uint32_t>(loose_.Vertices.size());
     const bool placed = instance.Placement != kIdentity;
+    ReserveMore(loose_.Vertices, positions.Count);
+    ReserveMore(codes_, positions.Count);
     const std::optional<TAccessorNumbers> aux = VertexAttribute(
         model_, primitive, kAuxAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 2, positions.Count, path_);
     const std::optional<TAccessorNumbers> codes = VertexAttribute(

@@ -6,21 +6,37 @@ namespace vk0 {
 
 void TImportedTriangles::Add(std::uint32_t first, std::uint32_t second, std::uint32_t third,
                              std::optional<std::size_t> material) {
-  triangles_.push_back({{first, second, third}, material.value_or(kNoMaterial)});
+  const std::uint32_t corners[3] = {first, second, third};
+  AddRun(corners, material);
+}
+
+void TImportedTriangles::AddRun(std::span<const std::uint32_t> corners, std::optional<std::size_t> material) {
+  const std::size_t triangles = corners.size() / 3;
+  if (triangles == 0) return;
+  corners_.insert(corners_.end(), corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(3 * triangles));
+  const std::size_t number = material.value_or(kNoMaterial);
+  if (runs_.empty() || runs_.back().Material != number)
+    runs_.push_back({number, triangles});
+  else
+    runs_.back().Triangles += triangles;
 }
 
 std::vector<std::size_t> TImportedTriangles::Finish(const std::vector<TMaterialName>& records,
-                                                    TLooseModel& model) const {
+                                                    TLooseModel& model) {
   // Each material's place among the groups: the order of first use.
   std::vector<std::size_t> usedOrder;
   std::vector<std::size_t> triangleCounts(records.size(), 0);
-  for (const TTriangle& triangle : triangles_) {
-    if (triangle.Material == kNoMaterial) continue;
-    if (triangleCounts[triangle.Material]++ == 0) usedOrder.push_back(triangle.Material);
+  std::size_t unmaterialedCount = 0;
+  for (const TRun& run : runs_) {
+    if (run.Material == kNoMaterial) {
+      unmaterialedCount += run.Triangles;
+      continue;
+    }
+    if (triangleCounts[run.Material] == 0) usedOrder.push_back(run.Material);
+    triangleCounts[run.Material] += run.Triangles;
   }
   std::vector<std::size_t> nextTriangle(records.size(), 0);
-  std::size_t start = static_cast<std::size_t>(std::count_if(
-      triangles_.begin(), triangles_.end(), [](const TTriangle& t) { return t.Material == kNoMaterial; }));
+  std::size_t start = unmaterialedCount;
   for (const std::size_t material : usedOrder) {
     model.Materials.push_back(records[material]);
     model.Groups.push_back(
@@ -33,15 +49,34 @@ std::vector<std::size_t> TImportedTriangles::Finish(const std::vector<TMaterialN
     if (triangleCounts[material] != 0) continue;
     groupRecords.push_back(material);
     model.Materials.push_back(records[material]);
-    model.Groups.push_back({0, static_cast<std::uint32_t>(triangles_.size()), 0, 0, 0});
+    model.Groups.push_back({0, static_cast<std::uint32_t>(size()), 0, 0, 0});
   }
 
-  model.Indices.assign(3 * triangles_.size(), 0);
-  std::size_t unmaterialed = 0;
-  for (const TTriangle& triangle : triangles_) {
-    const std::size_t place = triangle.Material == kNoMaterial ? unmaterialed++ : nextTriangle[triangle.Material]++;
-    std::copy(std::begin(triangle.Corners), std::end(triangle.Corners), model.Indices.begin() + 3 * place);
+  // Each run to its place; a file already in the model's order (as vk0obj
+  // writes them) is taken as it is.
+  std::vector<std::size_t> placeOfRun;
+  std::size_t nextUnmaterialed = 0, fileOrderPlace = 0;
+  bool inModelOrder = true;
+  for (const TRun& run : runs_) {
+    std::size_t& next = run.Material == kNoMaterial ? nextUnmaterialed : nextTriangle[run.Material];
+    placeOfRun.push_back(next);
+    inModelOrder = inModelOrder && next == fileOrderPlace;
+    next += run.Triangles;
+    fileOrderPlace += run.Triangles;
   }
+  if (inModelOrder) {
+    model.Indices = std::move(corners_);
+  } else {
+    model.Indices.assign(corners_.size(), 0);
+    std::size_t fileTriangle = 0;
+    for (std::size_t k = 0; k < runs_.size(); ++k) {
+      std::copy_n(corners_.begin() + static_cast<std::ptrdiff_t>(3 * fileTriangle), 3 * runs_[k].Triangles,
+                  model.Indices.begin() + static_cast<std::ptrdiff_t>(3 * placeOfRun[k]));
+      fileTriangle += runs_[k].Triangles;
+    }
+    corners_.clear();
+  }
+  runs_.clear();
   return groupRecords;
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <optional>
 #include <span>
@@ -186,8 +187,13 @@ TModelFile PackModel(const TLooseModel& model) {
 TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink) {
   const TVarnokmesh& mesh = model.Mesh;
   CheckCounts(model.PackedVertices.size(), mesh.Materials.size(), mesh.Groups.size(), mesh.Indices.size());
-  const auto indexPack = DeflatePack(std::as_bytes(std::span(mesh.Indices)), "index");
+  // The two packs are deflated side by side: the larger, the index pack, on
+  // a thread of its own.
+  auto indexPackDeflated = std::async(std::launch::async, [&mesh] {
+    return DeflatePack(std::as_bytes(std::span(mesh.Indices)), "index");
+  });
   const auto vertexPack = DeflatePack(std::as_bytes(std::span(model.PackedVertices)), "vertex");
+  const auto indexPack = indexPackDeflated.get();
   TModelHeader header;
   header.TextureCount = static_cast<std::int32_t>(mesh.Materials.size());
   header.IndexCount = static_cast<std::int32_t>(mesh.Indices.size());
