@@ -52,22 +52,14 @@ def triangulated_mesh(obj, depsgraph):
 
 
 def texture_coordinates(mesh, corners):
-    """Each vertex's coordinates as the GLB holds them (U, 1 - Blender's V):
-    the imported ones where the UV map still shows them, so they come back
-    bit for bit, otherwise those of the vertex's last corner."""
-    count = len(mesh.vertices)
+    """Each vertex's coordinates as the GLB holds them (U, 1 - Blender's V),
+    from its last corner's UV; a vertex in no triangle keeps those imported."""
     stored = _attribute(mesh, TEXCOORD_ATTRIBUTE, "vector", np.float32, 2)
-    texcoords = stored.copy() if stored is not None else np.zeros((count, 2), np.float32)
+    texcoords = stored.copy() if stored is not None else np.zeros((len(mesh.vertices), 2), np.float32)
     if mesh.uv_layers.active is None or corners.size == 0:
         return texcoords
     uv = _array(mesh.uv_layers.active.data, "uv", np.float32, 2)
-    vertices = corners.reshape(-1)
-    from_uv = np.stack([uv[:, 0], (1.0 - uv[:, 1].astype(np.float64)).astype(np.float32)], axis=1)
-    if stored is not None:
-        shown = np.stack([stored[:, 0], (1.0 - stored[:, 1].astype(np.float64)).astype(np.float32)], axis=1)
-        unchanged = (shown[vertices] == uv).all(axis=1)
-        from_uv[unchanged] = stored[vertices[unchanged]]
-    texcoords[vertices] = from_uv
+    texcoords[corners.reshape(-1)] = np.stack([uv[:, 0], 1.0 - uv[:, 1].astype(np.float64)], axis=1)
     return texcoords
 
 

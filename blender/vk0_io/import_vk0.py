@@ -14,7 +14,7 @@ from .programs import find_program, run_program
 
 AUX_ATTRIBUTES = ("Aux0", "Aux1")
 CODE_ATTRIBUTES = ("vk0_code_x", "vk0_code_y", "vk0_code_z")
-TEXCOORD_ATTRIBUTE = "vk0_texcoord"  # each vertex's coordinates as the GLB had them
+TEXCOORD_ATTRIBUTE = "vk0_texcoord"  # as the GLB had them, for vertices in no triangle
 
 
 def layout_fingerprint(vertex_count, corners, materials):

@@ -1,6 +1,6 @@
 # The add-on's tests, run inside a headless Blender by run-blender-tests.sh:
 # blender -b --factory-startup --python-exit-code 1 --python test_addon.py --
-#     ADDON_PARENT VK0OBJ VK0PACK WORK
+#     ADDON_ZIP VK0OBJ VK0PACK WORK
 # The models come from blender_models; the textures are written here.
 import os
 import subprocess
@@ -11,7 +11,7 @@ import addon_utils
 import bpy
 import numpy as np
 
-ADDON_PARENT, VK0OBJ, VK0PACK, WORK = sys.argv[sys.argv.index("--") + 1 :]
+ADDON_ZIP, VK0OBJ, VK0PACK, WORK = sys.argv[sys.argv.index("--") + 1 :]
 MODELS = os.path.join(WORK, "models")
 LONG_NAME = "\u00e9" * 40 + ".png"  # 44 characters, 84 bytes in UTF-8
 # Each texture beside crate.vk0 and its size; bark.png for barrel.vk0 is in
@@ -128,7 +128,7 @@ class ImportTest(unittest.TestCase):
             objects, reports = vk0_io.import_paths(bpy.context, [os.path.join(MODELS, "crate.vk0")], "")
         finally:
             os.environ["PATH"] = saved_path
-        addon_folder = os.path.join(ADDON_PARENT, "vk0_io")
+        addon_folder = os.path.join(bpy.utils.user_resource("SCRIPTS"), "addons", "vk0_io")
         self.assertEqual((objects, reports), ([], [("ERROR", (
             f"vk0obj was not found; looked in the add-on's preferences ({WORK}/nowhere/vk0obj does not exist), "
             f"the add-on's folder ({os.path.abspath(addon_folder)}), PATH"))]))
@@ -150,26 +150,30 @@ class ExportTest(unittest.TestCase):
                 new_scene()
 
     def test_edits_show_in_vk0obj_output(self):
-        mesh = import_models("crate.vk0")["crate"].data
-        mesh.vertices[0].co = mesh.vertices[5].co  # onto another vertex: a position the codes hold
-        mesh.materials.append(textured_material("paint", os.path.join(WORK, "new.png")))  # named new.png
-        mesh.polygons[0].material_index = 3
-        bmesh_delete_face(mesh, 3)
-        target = os.path.join(WORK, "edited", "crate.vk0")
-        os.makedirs(os.path.dirname(target), exist_ok=True)
-        self.assertEqual(export(target), [])
-
-        before = vk0obj_text(os.path.join(MODELS, "crate.vk0"), os.path.join(WORK, "edited_before"))
-        after = vk0obj_text(target, os.path.join(WORK, "edited_after"))
-        v_before, v_after = before.splitlines(), after.splitlines()
-        self.assertEqual(v_after[3], v_before[8])  # vertex 1 (the OBJ's 4th line) now at vertex 6
-        self.assertEqual(v_after[4:13], v_before[4:13])
-        long_name = LONG_NAME.encode("cp1252").decode("latin-1")
-        self.assertEqual(obj_faces(after), [
-            "usemtl material_new.png", "f 4/4 2/2 1/1",
-            "usemtl material_wood.png", "f 5/5 3/3 2/2",
-            "usemtl material_metal.png", "f 6/6 4/4 3/3",
-            f"usemtl material_{long_name}", "f 8/8 6/6 5/5", "f 9/9 7/7 6/6"])
+        long_name = "usemtl material_" + LONG_NAME.encode("cp1252").decode("latin-1")
+        cases = [  # edit, the OBJ's first vertex line, its material and face lines
+            (move_delete_and_new_material, 8, [
+                "usemtl material_new.png", "f 4/4 2/2 1/1",
+                "usemtl material_wood.png", "f 5/5 3/3 2/2",
+                "usemtl material_metal.png", "f 6/6 4/4 3/3",
+                long_name, "f 8/8 6/6 5/5", "f 9/9 7/7 6/6"]),
+            # Same counts, another material: the imported groups no longer hold.
+            (second_triangle_to_metal, 3, [
+                "usemtl material_wood.png", "f 4/4 2/2 1/1",
+                "usemtl material_metal.png", "f 5/5 3/3 2/2", "f 6/6 4/4 3/3", "f 7/7 5/5 4/4",
+                long_name, "f 8/8 6/6 5/5", "f 9/9 7/7 6/6"]),
+        ]
+        before = vk0obj_text(os.path.join(MODELS, "crate.vk0"), os.path.join(WORK, "edited_before")).splitlines()
+        for number, (edit, first_vertex_line, faces) in enumerate(cases):
+            with self.subTest(edit.__name__):
+                new_scene()
+                edit(import_models("crate.vk0")["crate"].data)
+                target = os.path.join(WORK, f"edited{number}", "crate.vk0")
+                os.makedirs(os.path.dirname(target), exist_ok=True)
+                self.assertEqual(export(target), [])
+                after = vk0obj_text(target, os.path.join(WORK, f"edited{number}_obj"))
+                self.assertEqual(after.splitlines()[3:13], [before[first_vertex_line], *before[4:13]])
+                self.assertEqual(obj_faces(after), faces)
 
     def test_too_many_vertices_report_vk0packs_message(self):
         bpy.ops.mesh.primitive_grid_add(x_subdivisions=260, y_subdivisions=260)
@@ -177,6 +181,17 @@ class ExportTest(unittest.TestCase):
         self.assertEqual(reports, [("ERROR", "vk0pack: grid.glb: Cannot write model file: the model has 68121 "
                                              "vertices, more than the 65536 a model file can hold.")])
         self.assertFalse(os.path.exists(os.path.join(WORK, "grid.vk0")))
+
+
+def move_delete_and_new_material(mesh):
+    mesh.vertices[0].co = mesh.vertices[5].co  # onto another vertex: a position the codes hold
+    mesh.materials.append(textured_material("paint", os.path.join(WORK, "new.png")))  # named new.png
+    mesh.polygons[0].material_index = 3
+    bmesh_delete_face(mesh, 3)
+
+
+def second_triangle_to_metal(mesh):
+    mesh.polygons[1].material_index = 1
 
 
 def textured_material(name, image_path):
@@ -201,7 +216,8 @@ def bmesh_delete_face(mesh, index):
 
 
 def main():
-    addon_utils.enable("vk0_io", default_set=True)  # found in BLENDER_USER_SCRIPTS/addons
+    bpy.ops.preferences.addon_install(filepath=ADDON_ZIP)  # into BLENDER_USER_SCRIPTS/addons
+    addon_utils.enable("vk0_io", default_set=True)
     assert "vk0_io" in bpy.context.preferences.addons, "the add-on did not enable"
     global vk0_io
     import vk0_io
