@@ -139,7 +139,7 @@ class ExportTest(unittest.TestCase):
         new_scene()
 
     def test_unedited_round_trip_gives_the_same_file(self):
-        for name in ("crate", "barrel"):  # barrel's GLB carries the position codes
+        for name in ("crate", "barrel", "points"):  # barrel's GLB carries the position codes
             with self.subTest(name):
                 objects = import_models(name + ".vk0", folders=EXTRA_FOLDER)
                 target = os.path.join(WORK, "round_trip", name + ".vk0")
@@ -175,12 +175,37 @@ class ExportTest(unittest.TestCase):
                 self.assertEqual(after.splitlines()[3:13], [before[first_vertex_line], *before[4:13]])
                 self.assertEqual(obj_faces(after), faces)
 
-    def test_too_many_vertices_report_vk0packs_message(self):
-        bpy.ops.mesh.primitive_grid_add(x_subdivisions=260, y_subdivisions=260)
-        reports = export(os.path.join(WORK, "grid.vk0"))
-        self.assertEqual(reports, [("ERROR", "vk0pack: grid.glb: Cannot write model file: the model has 68121 "
-                                             "vertices, more than the 65536 a model file can hold.")])
-        self.assertFalse(os.path.exists(os.path.join(WORK, "grid.vk0")))
+    def test_what_a_model_file_cannot_hold_is_reported_and_nothing_written(self):
+        cases = [  # the mesh made, the report
+            (lambda: bpy.ops.mesh.primitive_grid_add(x_subdivisions=260, y_subdivisions=260),
+             "vk0pack: export.glb: Cannot write model file: the model has 68121 vertices, more than the 65536 "
+             "a model file can hold."),
+            (cube_with_material("\u65e5\u672c.png"), 'vk0pack: export.glb: Cannot import "export.glb": material '
+             '"\u65e5\u672c.png" has a character that Windows-1252 has no byte for.'),
+            (cube_with_aux0(3, 300), "Cube: Aux0 of vertex 4 is 300, outside 0 to 255"),
+        ]
+        target = os.path.join(WORK, "export.vk0")
+        for make, message in cases:
+            with self.subTest(message):
+                new_scene()
+                make()
+                self.assertEqual(export(target), [("ERROR", message)])
+                self.assertFalse(os.path.exists(target))
+
+
+def cube_with_material(name):
+    def make():
+        bpy.ops.mesh.primitive_cube_add()
+        bpy.context.active_object.data.materials.append(bpy.data.materials.new(name))
+    return make
+
+
+def cube_with_aux0(vertex, value):
+    def make():
+        bpy.ops.mesh.primitive_cube_add()
+        mesh = bpy.context.active_object.data
+        mesh.attributes.new("Aux0", "INT", "POINT").data[vertex].value = value
+    return make
 
 
 def move_delete_and_new_material(mesh):
