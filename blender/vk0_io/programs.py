@@ -42,7 +42,8 @@ def run_program(path, arguments, folder=None):
     its standard error text, or raises ProgramError with it on failure."""
     try:
         done = subprocess.run([path, *arguments], cwd=folder, stdin=subprocess.DEVNULL,
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                              creationflags=getattr(subprocess, "CREATE_NO_WINDOW", 0))  # no console on Windows
     except OSError as error:
         raise ProgramError(f"{path} could not be started: {error.strerror}") from error
     text = done.stderr.decode("utf-8", "replace").strip()
