@@ -42,7 +42,7 @@ def material_name(material):
 def triangulated_mesh(obj, depsgraph):
     """The object's evaluated mesh, its polygons split into triangles."""
     mesh = bpy.data.meshes.new_from_object(obj.evaluated_get(depsgraph), depsgraph=depsgraph)
-    if any(polygon.loop_total != 3 for polygon in mesh.polygons):
+    if (_array(mesh.polygons, "loop_total", np.int32) != 3).any():
         editable = bmesh.new()
         editable.from_mesh(mesh)
         bmesh.ops.triangulate(editable, faces=editable.faces[:])
