@@ -132,11 +132,11 @@ def gather_model(objects, depsgraph, errors):
         carried.pop("vertices", None)
         carried.pop("triangles", None)
     model["carried"] = carried
-    start = 0
-    for end in range(1, len(triangle_materials) + 1):
-        if end == len(triangle_materials) or triangle_materials[end] != triangle_materials[start]:
+    # One run of triangles for each stretch with one material.
+    switches = np.flatnonzero(np.diff(triangle_materials)) + 1
+    for start, end in zip([0, *switches], [*switches, len(triangle_materials)]):
+        if end > start:
             model["runs"].append((int(triangle_materials[start]), corners[start:end]))
-            start = end
     return model
 
 

@@ -81,16 +81,19 @@ class GlbWriter:
         return len(self.accessors) - 1
 
     def write(self, path):
-        self.document["accessors"] = self.accessors
-        self.document["bufferViews"] = self.views
-        self.document["buffers"] = [{"byteLength": len(self.binary)}]
+        """The file; without a binary chunk when nothing was added (glTF
+        allows no empty arrays, nor an empty chunk)."""
+        if self.binary:
+            self.document["accessors"] = self.accessors
+            self.document["bufferViews"] = self.views
+            self.document["buffers"] = [{"byteLength": len(self.binary)}]
         text = json.dumps(self.document, ensure_ascii=False).encode("utf-8")
         text += b" " * (-len(text) % 4)
-        total = 12 + 8 + len(text) + 8 + len(self.binary)
+        chunks = struct.pack("<II", len(text), JSON_CHUNK) + text
+        if self.binary:
+            chunks += struct.pack("<II", len(self.binary), BIN_CHUNK) + bytes(self.binary)
         with open(path, "wb") as file:
-            file.write(struct.pack("<III", GLB_MAGIC, 2, total))
-            file.write(struct.pack("<II", len(text), JSON_CHUNK) + text)
-            file.write(struct.pack("<II", len(self.binary), BIN_CHUNK) + bytes(self.binary))
+            file.write(struct.pack("<III", GLB_MAGIC, 2, 12 + len(chunks)) + chunks)
 
 
 def write_model_glb(path, model):

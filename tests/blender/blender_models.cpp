@@ -1,8 +1,8 @@
 // Writes the model files the Blender add-on's tests import: crate.vk0 (three
 // textured materials, one name longer than Blender keeps), barrel.vk0
 // (triangles before the first material, a scale that makes the GLB carry
-// the codes), points.vk0 (vertices, no triangles) and damaged.vk0 (crate
-// cut short). Packed at zlib's level 9,
+// the codes), points.vk0 (vertices, no triangles), empty.vk0 (a material
+// and no mesh) and damaged.vk0 (crate cut short). Packed at zlib's level 9,
 // as vk0pack packs, so an unedited round trip gives the same bytes.
 // Usage: blender_models FOLDER
 #include "support/model_builder.h"
@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   vk0::test::WriteBytes(folder + "/crate.vk0", crate);
   vk0::test::WriteBytes(folder + "/barrel.vk0", Barrel());
   vk0::test::WriteBytes(folder + "/points.vk0", Points());
+  vk0::test::WriteBytes(folder + "/empty.vk0",
+                        ModelFileBuilder().CompressionLevel(9).Material("a.png", {1, 2, 3, 4, 5}).Build());
   vk0::test::WriteBytes(folder + "/damaged.vk0", crate.substr(0, crate.size() - 10));
   return 0;
 }

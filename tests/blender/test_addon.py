@@ -139,7 +139,7 @@ class ExportTest(unittest.TestCase):
         new_scene()
 
     def test_unedited_round_trip_gives_the_same_file(self):
-        for name in ("crate", "barrel", "points"):  # barrel's GLB carries the position codes
+        for name in ("crate", "barrel", "points", "empty"):  # barrel's GLB carries the position codes
             with self.subTest(name):
                 objects = import_models(name + ".vk0", folders=EXTRA_FOLDER)
                 target = os.path.join(WORK, "round_trip", name + ".vk0")
