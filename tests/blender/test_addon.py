@@ -151,29 +151,34 @@ class ExportTest(unittest.TestCase):
 
     def test_edits_show_in_vk0obj_output(self):
         long_name = "usemtl material_" + LONG_NAME.encode("cp1252").decode("latin-1")
-        cases = [  # edit, the OBJ's first vertex line, its material and face lines
-            (move_delete_and_new_material, 8, [
+        cases = [  # model, edit, the OBJ's first vertex line, its material and face lines (None: unchanged)
+            ("crate", move_delete_and_new_material, 8, [
                 "usemtl material_new.png", "f 4/4 2/2 1/1",
                 "usemtl material_wood.png", "f 5/5 3/3 2/2",
                 "usemtl material_metal.png", "f 6/6 4/4 3/3",
                 long_name, "f 8/8 6/6 5/5", "f 9/9 7/7 6/6"]),
             # Same counts, another material: the imported groups no longer hold.
-            (second_triangle_to_metal, 3, [
+            ("crate", second_triangle_to_metal, 3, [
                 "usemtl material_wood.png", "f 4/4 2/2 1/1",
                 "usemtl material_metal.png", "f 5/5 3/3 2/2", "f 6/6 4/4 3/3", "f 7/7 5/5 4/4",
                 long_name, "f 8/8 6/6 5/5", "f 9/9 7/7 6/6"]),
+            # A move in a model whose GLB carries the position codes: they no longer hold.
+            ("barrel", move_first_vertex, 8, None),
         ]
-        before = vk0obj_text(os.path.join(MODELS, "crate.vk0"), os.path.join(WORK, "edited_before")).splitlines()
-        for number, (edit, first_vertex_line, faces) in enumerate(cases):
+        for number, (name, edit, first_vertex_line, faces) in enumerate(cases):
             with self.subTest(edit.__name__):
                 new_scene()
-                edit(import_models("crate.vk0")["crate"].data)
-                target = os.path.join(WORK, f"edited{number}", "crate.vk0")
+                source = os.path.join(MODELS, name + ".vk0")
+                before = vk0obj_text(source, os.path.join(WORK, f"edited{number}_before"))
+                edit(import_models(name + ".vk0")[name].data)
+                target = os.path.join(WORK, f"edited{number}", name + ".vk0")
                 os.makedirs(os.path.dirname(target), exist_ok=True)
                 self.assertEqual(export(target), [])
-                after = vk0obj_text(target, os.path.join(WORK, f"edited{number}_obj"))
-                self.assertEqual(after.splitlines()[3:13], [before[first_vertex_line], *before[4:13]])
-                self.assertEqual(obj_faces(after), faces)
+                after = vk0obj_text(target, os.path.join(WORK, f"edited{number}_after"))
+                vertex_lines = before.splitlines()[3:3 + count_lines(before, "v")]
+                self.assertEqual(after.splitlines()[3:3 + len(vertex_lines)],
+                                 [before.splitlines()[first_vertex_line], *vertex_lines[1:]])
+                self.assertEqual(obj_faces(after), faces or obj_faces(before))
 
     def test_what_a_model_file_cannot_hold_is_reported_and_nothing_written(self):
         cases = [  # the mesh made, the report
@@ -208,8 +213,16 @@ def cube_with_aux0(vertex, value):
     return make
 
 
-def move_delete_and_new_material(mesh):
+def count_lines(obj_text, tag):
+    return sum(line.startswith(tag + " ") for line in obj_text.decode("latin-1").splitlines())
+
+
+def move_first_vertex(mesh):
     mesh.vertices[0].co = mesh.vertices[5].co  # onto another vertex: a position the codes hold
+
+
+def move_delete_and_new_material(mesh):
+    move_first_vertex(mesh)
     mesh.materials.append(textured_material("paint", os.path.join(WORK, "new.png")))  # named new.png
     mesh.polygons[0].material_index = 3
     bmesh_delete_face(mesh, 3)
