@@ -15,7 +15,7 @@ ADDON_ZIP, VK0OBJ, VK0PACK, WORK = sys.argv[sys.argv.index("--") + 1 :]
 MODELS = os.path.join(WORK, "models")
 LONG_NAME = "\u00e9" * 40 + ".png"  # 44 characters, 84 bytes in UTF-8
 # Each texture beside crate.vk0 and its size; bark.png for barrel.vk0 is in
-# an extra folder, and missing.png nowhere.
+# an extra folder as Bark.PNG, and missing.png nowhere.
 TEXTURES = {"wood.png": (4, 2), "metal.png": (8, 4), LONG_NAME: (2, 6)}
 EXTRA_FOLDER = os.path.join(WORK, "extra textures")
 
@@ -114,7 +114,7 @@ class ImportTest(unittest.TestCase):
             ("WARNING", f'barrel.vk0: texture "missing.png" not found in {MODELS}, {EXTRA_FOLDER}')])
         barrel = objects[1].data
         bark = barrel.materials[0].node_tree.nodes["Image Texture"].image
-        self.assertEqual(bpy.path.abspath(bark.filepath), os.path.join(EXTRA_FOLDER, "bark.png"))
+        self.assertEqual(bpy.path.abspath(bark.filepath), os.path.join(EXTRA_FOLDER, "Bark.PNG"))
         # Its first triangles have no material: they use the empty slot after the model's two.
         self.assertEqual([m.name if m else None for m in barrel.materials], ["bark.png", "missing.png", None])
         self.assertEqual(barrel.polygons[0].material_index, 2)
@@ -262,7 +262,7 @@ def main():
     for name, size in TEXTURES.items():
         write_png(os.path.join(MODELS, name), size)
     os.makedirs(EXTRA_FOLDER, exist_ok=True)
-    write_png(os.path.join(EXTRA_FOLDER, "bark.png"), (2, 2))
+    write_png(os.path.join(EXTRA_FOLDER, "Bark.PNG"), (2, 2))  # found for "bark.png", case aside
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(
         unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__]))
     if not result.wasSuccessful():
