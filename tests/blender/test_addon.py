@@ -8,6 +8,7 @@ import sys
 import unittest
 
 import addon_utils
+import bmesh
 import bpy
 import numpy as np
 
@@ -20,7 +21,6 @@ TEXTURES = {"wood.png": (4, 2), "metal.png": (8, 4), LONG_NAME: (2, 6)}
 EXTRA_FOLDER = os.path.join(WORK, "extra textures")
 
 
-
 def write_png(path, size):
     image = bpy.data.images.new("texture", *size)
     image.pixels = [0.25, 0.5, 0.75, 1.0] * (size[0] * size[1])
@@ -30,11 +30,11 @@ def write_png(path, size):
     bpy.data.images.remove(image)
 
 
-def vk0obj_text(model, folder, extra=()):
-    """vk0obj's OBJ (or other output) of model, written into folder."""
+def vk0obj_text(model, folder):
+    """vk0obj's OBJ of model, written into folder."""
     os.makedirs(folder, exist_ok=True)
     base = os.path.join(folder, os.path.splitext(os.path.basename(model))[0])
-    subprocess.run([VK0OBJ, "-q", *extra, "-o", base + ".obj", model], check=True)
+    subprocess.run([VK0OBJ, "-q", "-o", base + ".obj", model], check=True)
     with open(base + ".obj", "rb") as obj:
         return obj.read()
 
@@ -63,6 +63,8 @@ def import_models(*names, folders=""):
 
 
 def export(path, obj=None):
+    """The report lines of exporting the selection (or obj alone) to path, as
+    the menu's operator reports them."""
     if obj is not None:
         for other in bpy.context.scene.objects:
             other.select_set(other is obj)
@@ -243,8 +245,6 @@ def textured_material(name, image_path):
 
 
 def bmesh_delete_face(mesh, index):
-    import bmesh
-
     editable = bmesh.new()
     editable.from_mesh(mesh)
     editable.faces.ensure_lookup_table()
