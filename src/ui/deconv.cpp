@@ -4,6 +4,7 @@
 #include "conversion/output_paths.h"
 #include "errors/error_text.h"
 #include "os/decimal_symbol.h"
+#include "os/paths.h"
 
 #include <cstdio>
 #include <exception>
@@ -26,11 +27,21 @@ void TForm1::FormCreate() {
 
 void TForm1::BrowseClick() {
   if (OpenDialog.Execute()) {
-    Edit1.SetText(OpenDialog.FileName());
-    Edit2.SetText(DefaultTargetPath(OpenDialog.FileName(), TOutputFormat::Obj));
+    TakeFile(OpenDialog.FileName());
   } else {
     Edit1.SetText("");
   }
+}
+
+void TForm1::OpenFile(const std::string& path) {
+  if (path.empty()) return;
+  OpenDialog.SetFileName(FullPath(path));
+  TakeFile(OpenDialog.FileName());
+}
+
+void TForm1::TakeFile(const std::string& path) {
+  Edit1.SetText(path);
+  Edit2.SetText(DefaultTargetPath(path, TOutputFormat::Obj));
 }
 
 void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this, decimalSymbol_); }

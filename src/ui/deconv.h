@@ -38,6 +38,11 @@ public:
   void FormCreate();
   // Button2: choose the source file and propose the target path.
   void BrowseClick();
+  // Takes a model file as if Browse had confirmed it: its full path in
+  // Edit1, the default target in Edit2, and the next Browse starts from it.
+  // The file named on the command line and a file dropped on the window
+  // come in here. An empty path changes nothing.
+  void OpenFile(const std::string& path);
   // Button1: one conversion of Edit1's file to Edit2's path; errors leave it.
   void Button1Click();
   // The user changed the regional settings: the next conversion logs with
@@ -55,6 +60,10 @@ public:
   void AppendLog(const std::string& text) override;
 
 private:
+  // The one rule of a chosen source file: it fills Edit1, and its default
+  // target fills Edit2.
+  void TakeFile(const std::string& path);
+
   TFormOperations& operations_;
   TPathStyle paths_;
   // The symbol the window's next conversion logs with: the user's at first.
