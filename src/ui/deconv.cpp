@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 namespace vk0::ui {
 
@@ -33,12 +34,6 @@ void TForm1::BrowseClick() {
   }
 }
 
-void TForm1::OpenFile(const std::string& path) {
-  if (path.empty()) return;
-  OpenDialog.SetFileName(FullPath(path));
-  TakeFile(OpenDialog.FileName());
-}
-
 void TForm1::TakeFile(const std::string& path) {
   Edit1.SetText(path);
   Edit2.SetText(DefaultTargetPath(path, TOutputFormat::Obj));
@@ -53,10 +48,24 @@ void TForm1::ShowError(const std::exception_ptr& error) {
 }
 
 void TForm1::Click(TControlId button) noexcept {
+  RunHandler([&] {
+    if (button == TControlId::Button1) Button1Click();
+    if (button == TControlId::Button2) BrowseClick();
+  });
+}
+
+void TForm1::OpenFile(const std::string& path) noexcept {
+  RunHandler([&] {
+    if (path.empty()) return;
+    OpenDialog.SetFileName(FullPath(path));
+    TakeFile(OpenDialog.FileName());
+  });
+}
+
+void TForm1::RunHandler(const std::function<void()>& handler) noexcept {
   try {
     try {
-      if (button == TControlId::Button1) Button1Click();
-      if (button == TControlId::Button2) BrowseClick();
+      handler();
     } catch (...) {
       ShowError(std::current_exception());
     }
