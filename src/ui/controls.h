@@ -66,6 +66,8 @@ public:
   void SetFilter(TFileFilter filter) { settings_.Filter = std::move(filter); }
   void SetOptions(TOpenOptions options) { settings_.Options = options; }
   const std::string& FileName() const { return settings_.FileName; }
+  // The file the next showing starts from.
+  void SetFileName(std::string path) { settings_.FileName = std::move(path); }
 
   // Shows the dialog. On confirmation FileName becomes the chosen file and
   // the result is true; otherwise FileName stays and the result is false.

@@ -4,9 +4,11 @@
 #include "conversion/output_paths.h"
 #include "errors/error_text.h"
 #include "os/decimal_symbol.h"
+#include "os/paths.h"
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 
 namespace vk0::ui {
 
@@ -26,11 +28,15 @@ void TForm1::FormCreate() {
 
 void TForm1::BrowseClick() {
   if (OpenDialog.Execute()) {
-    Edit1.SetText(OpenDialog.FileName());
-    Edit2.SetText(DefaultTargetPath(OpenDialog.FileName(), TOutputFormat::Obj));
+    TakeFile(OpenDialog.FileName());
   } else {
     Edit1.SetText("");
   }
+}
+
+void TForm1::TakeFile(const std::string& path) {
+  Edit1.SetText(path);
+  Edit2.SetText(DefaultTargetPath(path, TOutputFormat::Obj));
 }
 
 void TForm1::Button1Click() { ConvertModel(Edit1.Text(), Edit2.Text(), *this, decimalSymbol_); }
@@ -42,10 +48,24 @@ void TForm1::ShowError(const std::exception_ptr& error) {
 }
 
 void TForm1::Click(TControlId button) noexcept {
+  RunHandler([&] {
+    if (button == TControlId::Button1) Button1Click();
+    if (button == TControlId::Button2) BrowseClick();
+  });
+}
+
+void TForm1::OpenFile(const std::string& path) noexcept {
+  RunHandler([&] {
+    if (path.empty()) return;
+    OpenDialog.SetFileName(FullPath(path));
+    TakeFile(OpenDialog.FileName());
+  });
+}
+
+void TForm1::RunHandler(const std::function<void()>& handler) noexcept {
   try {
     try {
-      if (button == TControlId::Button1) Button1Click();
-      if (button == TControlId::Button2) BrowseClick();
+      handler();
     } catch (...) {
       ShowError(std::current_exception());
     }

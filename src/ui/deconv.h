@@ -10,6 +10,7 @@
 #include "ui/program_folder.h"
 
 #include <exception>
+#include <functional>
 #include <string>
 
 namespace vk0::ui {
@@ -38,6 +39,12 @@ public:
   void FormCreate();
   // Button2: choose the source file and propose the target path.
   void BrowseClick();
+  // Takes a model file as if Browse had confirmed it: its full path in
+  // Edit1, the default target in Edit2, and the next Browse starts from it.
+  // The file named on the command line and a file dropped on the window
+  // come in here. An empty path changes nothing; an error goes to the
+  // error box, as in Click.
+  void OpenFile(const std::string& path) noexcept;
   // Button1: one conversion of Edit1's file to Edit2's path; errors leave it.
   void Button1Click();
   // The user changed the regional settings: the next conversion logs with
@@ -55,6 +62,12 @@ public:
   void AppendLog(const std::string& text) override;
 
 private:
+  // The one rule of a chosen source file: it fills Edit1, and its default
+  // target fills Edit2.
+  void TakeFile(const std::string& path);
+  // Runs a handler, handing any error that leaves it to ShowError.
+  void RunHandler(const std::function<void()>& handler) noexcept;
+
   TFormOperations& operations_;
   TPathStyle paths_;
   // The symbol the window's next conversion logs with: the user's at first.

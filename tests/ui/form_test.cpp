@@ -104,6 +104,32 @@ TEST_F(FormTest, BrowseCancelledEmptiesTheSourceBoxOnlyAndKeepsTheLastFile) {
   EXPECT_TRUE(toolkit.errorBoxes.empty());
 }
 
+TEST_F(FormTest, OpenFileFillsBothBoxesAsBrowseWouldAndBrowseStartsThere) {
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::string given, source, target;
+  };
+  const Case cases[] = {
+      {"/home/me/ship.vk0", "/home/me/ship.vk0", "/home/me/ship.obj"},
+      {"/data/../home/./SHIP.VK0", "/home/SHIP.VK0", "/home/SHIP.obj"},
+      {"ship.vk0", here + "/ship.vk0", here + "/ship.obj"}, // as the dialog returns it: a full path
+      {"/m/model.k", "/m/model.k", "/m/modeobj"},
+  };
+  for (const auto& c : cases) {
+    form.OpenFile(c.given);
+    EXPECT_EQ(form.Edit1.Text(), c.source) << c.given;
+    EXPECT_EQ(form.Edit2.Text(), c.target) << c.given;
+    EXPECT_EQ(form.OpenDialog.FileName(), c.source) << c.given;
+  }
+  form.OpenFile(""); // nothing given: nothing changes
+  EXPECT_EQ(form.Edit1.Text(), "/m/model.k");
+  EXPECT_EQ(form.Edit2.Text(), "/m/modeobj");
+  form.BrowseClick();
+  ASSERT_EQ(toolkit.dialogsShown.size(), 1u);
+  EXPECT_EQ(toolkit.dialogsShown[0].FileName, "/m/model.k");
+  EXPECT_EQ(toolkit.texts.at(TControlId::InfoList), "Program started\r\n");
+}
+
 // Throws whatever it is given when the dialog is shown.
 template <typename Error>
 std::function<std::optional<std::string>()> Throwing(Error error) {

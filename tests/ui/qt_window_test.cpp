@@ -1,6 +1,6 @@
 // The real Qt window: its geometry, texts and settings, the tab order, a
-// failing Convert routed to the error box, and the dialog and error box
-// built the way the window needs them.
+// failing Convert routed to the error box, a file opened or dropped on it,
+// and the dialog and error box built the way the window needs them.
 #include "ui/qt/main_window.h"
 
 #include "support/model_builder.h"
@@ -11,6 +11,10 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFile>
 #include <QHeaderView>
 #include <QSplitter>
@@ -225,6 +229,72 @@ TEST(QtWindow, BrowseTakesTheFileConfirmedInTheRealDialog) {
   QTest::mouseClick(window.Control(TControlId::Button2), Qt::LeftButton);
   EXPECT_EQ(window.Form().Edit1.Text(), source);
   EXPECT_EQ(window.Form().Edit2.Text(), folder.File("ship.obj"));
+}
+
+TEST(QtWindow, OpenFileFillsTheBoxesAsBrowseDoes) {
+  // A name in the user's encoding, byte for byte (Qt's is UTF-8 here).
+  vk0::test::TempDir folder;
+  TQtMainWindow window;
+  window.Form().OpenFile(folder.File("b\xC3\xA5t.vk0"));
+  EXPECT_EQ(ControlAs<QLineEdit>(window, TControlId::Edit1)->text(), QString::fromStdString(folder.File("båt.vk0")));
+  EXPECT_EQ(window.Form().Edit1.Text(), folder.File("b\xC3\xA5t.vk0"));
+  EXPECT_EQ(window.Form().Edit2.Text(), folder.File("b\xC3\xA5t.obj"));
+}
+
+// A drag of these URLs over the window, dropped where it is accepted.
+struct TDropResult {
+  bool accepted;
+  std::string edit1, edit2;
+};
+TDropResult DropOn(TQtMainWindow& window, const QList<QUrl>& urls, const QString& text = {}) {
+  QMimeData data;
+  if (!urls.isEmpty()) data.setUrls(urls);
+  if (!text.isEmpty()) data.setText(text);
+  const QPointF where(160, 300);
+  QDragEnterEvent enter(where.toPoint(), Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&window, &enter);
+  if (enter.isAccepted()) {
+    QDropEvent drop(where, Qt::CopyAction | Qt::LinkAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &drop);
+  }
+  return {enter.isAccepted(), window.Form().Edit1.Text(), window.Form().Edit2.Text()};
+}
+
+TEST(QtWindow, DroppingALocalFileOpensTheFirstOneAndOthersAreRefused) {
+  struct Case {
+    QList<QUrl> urls;
+    QString text;
+    bool accepted;
+    std::string edit1, edit2;
+  };
+  const auto local = [](const char* path) { return QUrl::fromLocalFile(QString::fromUtf8(path)); };
+  const Case cases[] = {
+      {{local("/data/ship.vk0")}, {}, true, "/data/ship.vk0", "/data/ship.obj"},
+      {{local("/data/a b%.VK0"), local("/data/second.vk0")}, {}, true, "/data/a b%.VK0", "/data/a b%.obj"},
+      {{QUrl("https://example.invalid/x.vk0"), local("/d/x.vk0")}, {}, true, "/d/x.vk0", "/d/x.obj"},
+      {{QUrl("https://example.invalid/x.vk0")}, {}, false, "", ""},
+      {{}, "/data/ship.vk0", false, "", ""}, // plain text is no file
+  };
+  for (const auto& c : cases) {
+    TQtMainWindow window;
+    const TDropResult result = DropOn(window, c.urls, c.text);
+    EXPECT_EQ(result.accepted, c.accepted) << c.edit1;
+    EXPECT_EQ(result.edit1, c.edit1);
+    EXPECT_EQ(result.edit2, c.edit2);
+  }
+}
+
+TEST(QtWindow, DropsOnTheBoxesAndTheMemoAreTheWindows) {
+  // Qt hands a drag to the innermost widget that takes drops: none of the
+  // controls does, so a file dropped on a box opens as on the window.
+  TQtMainWindow window;
+  for (const auto& layout : kForm1Controls) {
+    EXPECT_FALSE(window.Control(layout.Id)->acceptDrops()) << layout.Text;
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(window.Control(layout.Id))) {
+      EXPECT_FALSE(memo->viewport()->acceptDrops());
+    }
+  }
+  EXPECT_TRUE(window.acceptDrops());
 }
 
 TEST(QtWindow, ShowsTheErrorBoxOverItself) {

@@ -1,18 +1,22 @@
 // The real Win32 window, created but not shown, inspected through the
 // system's own calls: its frame, owner and caption, the controls' places,
 // tab order, styles and font, the memo's text and scrolling, the error box
-// and the settings-change handling.
+// and the settings-change handling; and the file the shell hands it, on
+// the real program's command line or dropped on the window.
 #include "conversion/convert_model.h"
 #include "support/model_builder.h"
 #include "ui/form_layout.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_loop.h"
+#include "ui/win32/shell_files.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h> // DROPFILES
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -487,6 +491,146 @@ TEST_F(Win32Window, SettingsChangesReadTheUsersDecimalSymbolAgain) {
     EXPECT_EQ(convertedScale(), scaleWith('.'));
   }
   ::SetThreadLocale(saved);
+}
+
+std::wstring TempFolderW() {
+  wchar_t temp[MAX_PATH];
+  ::GetTempPathW(MAX_PATH, temp);
+  return temp;
+}
+
+TEST(Win32ShellFiles, TheFileIsTheFirstArgumentAfterTheProgramsName) {
+  const struct {
+    const wchar_t* commandLine;
+    std::string file;
+  } cases[] = {
+      {L"vk0-to-obj.exe", ""},
+      {L"\"C:\\Program Files\\vk0-to-obj.exe\"", ""},
+      {L"vk0-to-obj.exe C:\\m\\ship.vk0", "C:\\m\\ship.vk0"},
+      {L"\"C:\\Program Files\\vk0-to-obj.exe\" \"C:\\my models\\s\u00E9ance.VK0\" second.vk0",
+       "C:\\my models\\s\xE9" "ance.VK0"},
+      {L"vk0-to-obj.exe ship.vk0", "ship.vk0"}, // made a full path by the window, as the test of TForm1 shows
+      {L"vk0-to-obj.exe \"\"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FileOfCommandLine(c.commandLine), c.file);
+}
+
+TEST(Win32ShellFiles, ANameTheCodePageCannotSpellIsGivenByItsShortName) {
+  const std::wstring wide = TempFolderW() + L"vk0 \u03C9\u03BC\u03B5\u03B3\u03B1.vk0";
+  const HANDLE created = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(created, INVALID_HANDLE_VALUE);
+  ::CloseHandle(created);
+  const std::string narrow = FileOfCommandLine((L"x.exe \"" + wide + L"\"").c_str());
+  EXPECT_TRUE(std::all_of(narrow.begin(), narrow.end(), [](char c) { return c > 0 && c != '?'; })) << narrow;
+  EXPECT_TRUE(::GetFileAttributesA(narrow.c_str()) != INVALID_FILE_ATTRIBUTES) << narrow;
+  ::DeleteFileW(wide.c_str());
+}
+
+// A drop as the shell makes it: a DROPFILES header, then the paths, each
+// ending with a NUL, and one more NUL at the end.
+template <typename Char>
+HDROP MakeDrop(const std::vector<std::basic_string<Char>>& paths) {
+  std::basic_string<Char> list;
+  for (const auto& path : paths) list += path + Char(0);
+  list += Char(0);
+  const SIZE_T bytes = sizeof(DROPFILES) + list.size() * sizeof(Char);
+  const HGLOBAL memory = ::GlobalAlloc(GHND, bytes);
+  auto* header = static_cast<DROPFILES*>(::GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->pt = {160, 300};
+  header->fWide = sizeof(Char) == sizeof(wchar_t);
+  std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(Char));
+  ::GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
+TEST_F(Win32Window, DroppingFilesOpensTheFirstAsBrowseWould) {
+  EXPECT_NE(::GetWindowLongA(Main(), GWL_EXSTYLE) & WS_EX_ACCEPTFILES, 0);
+  const struct {
+    HDROP drop;
+    std::string edit1, edit2;
+  } cases[] = {
+      {MakeDrop<wchar_t>({L"C:\\models\\s\u00E9ance.vk0", L"C:\\other.vk0"}), "C:\\models\\s\xE9" "ance.vk0",
+       "C:\\models\\s\xE9" "ance.obj"},
+      {MakeDrop<char>({"D:\\M\\SHIP.VK0"}), "D:\\M\\SHIP.VK0", "D:\\M\\SHIP.obj"},
+      {MakeDrop<wchar_t>({}), "D:\\M\\SHIP.VK0", "D:\\M\\SHIP.obj"}, // nothing dropped: nothing changes
+  };
+  for (const auto& c : cases) {
+    ::SendMessageA(Main(), WM_DROPFILES, reinterpret_cast<WPARAM>(c.drop), 0); // the window frees the drop
+    EXPECT_EQ(window_.ControlText(TControlId::Edit1), c.edit1);
+    EXPECT_EQ(window_.ControlText(TControlId::Edit2), c.edit2);
+  }
+  EXPECT_EQ(window_.ControlText(TControlId::InfoList), "Program started\r\n");
+}
+
+// The real program's main window, once its process shows one.
+HWND MainWindowOf(DWORD process) {
+  struct TSearch {
+    DWORD process;
+    HWND found;
+  } search{process, nullptr};
+  for (int tries = 0; tries < 200 && search.found == nullptr; ++tries) {
+    ::EnumWindows(
+        [](HWND window, LPARAM data) -> BOOL {
+          auto& search = *reinterpret_cast<TSearch*>(data);
+          DWORD owner = 0;
+          ::GetWindowThreadProcessId(window, &owner);
+          if (owner != search.process || ClassOf(window) != "TForm1" || !::IsWindowVisible(window)) return TRUE;
+          search.found = window;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (search.found == nullptr) ::Sleep(50);
+  }
+  return search.found;
+}
+
+// An edit box's text in another process.
+std::string TextInOtherProcess(HWND control) {
+  char text[1024] = {};
+  DWORD_PTR copied = 0;
+  ::SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                        &copied);
+  return text;
+}
+
+TEST(Win32Program, OpensTheFileItsCommandLineNames) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring program(self);
+  program.resize(program.find_last_of(L'\\') + 1);
+  program += L"..\\..\\src\\ui\\win32\\vk0-to-obj.exe";
+  const std::wstring folder = TempFolderW();
+  const struct {
+    std::wstring arguments;
+    std::string edit1, edit2;
+  } cases[] = {
+      {L" \"my s\u00E9ance.vk0\"", "my s\xE9" "ance.vk0", "my s\xE9" "ance.obj"},
+      {L"", "", ""}, // no file: the window is as it always was
+  };
+  for (const auto& c : cases) {
+    std::wstring commandLine = L"\"" + program + L"\"" + c.arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION started{};
+    ASSERT_TRUE(::CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 folder.c_str(), &startup, &started));
+    const HWND main = MainWindowOf(started.dwProcessId);
+    ASSERT_NE(main, nullptr);
+    // The boxes by their tab stops: Edit1 first, Edit2 fourth.
+    HWND edit1 = ::GetNextDlgTabItem(main, nullptr, FALSE);
+    HWND edit2 = edit1;
+    for (int stop = 0; stop < 3; ++stop) edit2 = ::GetNextDlgTabItem(main, edit2, FALSE);
+    char folderBytes[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, folderBytes);
+    const std::string prefix = c.edit1.empty() ? "" : folderBytes;
+    EXPECT_EQ(TextInOtherProcess(edit1), prefix + c.edit1);
+    EXPECT_EQ(TextInOtherProcess(edit2), prefix + c.edit2);
+    ::PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(::WaitForSingleObject(started.hProcess, 10000), WAIT_OBJECT_0);
+    ::CloseHandle(started.hThread);
+    ::CloseHandle(started.hProcess);
+  }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The converter's start: the application named with its title, one window,
-// and Qt's input loop until the window is closed.
+// opened on the model file its first argument names (if any), and Qt's
+// input loop until the window is closed.
 #include "os/interrupts.h"
 #include "os/standard_streams.h"
 #include "ui/deconv.h"
@@ -11,7 +12,8 @@
 int main(int argc, char* argv[]) {
   vk0::OpenMissingStandardDescriptors(); // no file the window writes can take one
   vk0::TInterruptHandling interrupts; // before Qt starts any thread
-  // The program takes nothing from its command line: Qt sees only its name.
+  // The program takes one model file from its command line; Qt sees only
+  // its name.
   char fallbackName[] = "vk0-to-obj";
   char* qtArgv[] = {argc > 0 ? argv[0] : fallbackName, nullptr};
   int qtArgc = 1;
@@ -25,6 +27,7 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/vk0-to-obj.png")));
 
   vk0::ui::TQtMainWindow window;
+  if (argc > 1) window.Form().OpenFile(argv[1]);
   window.show();
   return QApplication::exec();
 }

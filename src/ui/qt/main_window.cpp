@@ -7,7 +7,11 @@
 #include "ui/qt/local_text.h"
 #include "ui/qt/open_dialog.h"
 
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFont>
+#include <QMimeData>
+#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -89,6 +93,14 @@ QWidget* MakeControl(const TControlLayout& layout, QWidget* parent) {
   return nullptr;
 }
 
+// The first local file a drag carries, or an empty string for none.
+QString DraggedFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return {};
+  for (const QUrl& url : data->urls())
+    if (url.isLocalFile()) return url.toLocalFile();
+  return {};
+}
+
 } // namespace
 
 TQtMainWindow::TQtMainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
@@ -98,6 +110,7 @@ TQtMainWindow::TQtMainWindow(QWidget* parent) : QWidget(parent), form_(*this) {
   move(OpeningPlace());
   BuildControls();
   ChainTabOrder();
+  setAcceptDrops(true);
   form_.FormCreate();
 }
 
@@ -111,6 +124,10 @@ void TQtMainWindow::BuildControls() {
     // wider than the layout's figure.
     if (layout.Kind == TControlKind::Label)
       control->resize(std::max(layout.Width, control->sizeHint().width()), layout.Height);
+    // A drop on a box or the memo is the window's, as on Windows: the boxes
+    // do not take dragged text.
+    control->setAcceptDrops(false);
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) memo->viewport()->setAcceptDrops(false);
     controls_[Index(layout.Id)] = control;
     texts_[Index(layout.Id)] = std::string(layout.Text);
     if (auto* button = qobject_cast<QPushButton*>(control)) {
@@ -128,6 +145,17 @@ void TQtMainWindow::ChainTabOrder() {
   for (std::size_t i = 1; i < stops.size(); ++i)
     setTabOrder(Control(stops[i - 1]->Id), Control(stops[i]->Id));
   if (!stops.empty()) Control(stops.front()->Id)->setFocus();
+}
+
+void TQtMainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (!DraggedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void TQtMainWindow::dropEvent(QDropEvent* event) {
+  const QString file = DraggedFile(event->mimeData());
+  if (file.isEmpty()) return;
+  event->acceptProposedAction();
+  form_.OpenFile(FromQString(file));
 }
 
 std::string TQtMainWindow::ProgramPath() const { return vk0::ProgramPath(); }

@@ -1,6 +1,6 @@
 // The converter's window on Qt Widgets: builds the controls from the layout
 // tables, gives TForm1 the operations it needs, and routes the buttons'
-// clicks to its handlers.
+// clicks and a file dropped on the window to its handlers.
 #pragma once
 
 #include "ui/deconv.h"
@@ -11,6 +11,8 @@
 #include <array>
 #include <string>
 
+class QDragEnterEvent;
+class QDropEvent;
 class QPlainTextEdit;
 
 namespace vk0::ui {
@@ -29,6 +31,12 @@ public:
   void SetControlText(TControlId control, const std::string& text) override;
   std::optional<std::string> ExecuteOpenDialog(const TOpenDialogSettings& settings) override;
   void ShowErrorBox(const std::string& text, const std::string& caption) override;
+
+protected:
+  // A local file dragged anywhere over the window may be dropped; the first
+  // one dropped is opened as Browse would open it.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
 private:
   static std::size_t Index(TControlId id) { return static_cast<std::size_t>(id); }

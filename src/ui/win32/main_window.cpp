@@ -3,6 +3,7 @@
 #include "os/paths.h"
 #include "ui/form_layout.h"
 #include "ui/screen_place.h"
+#include "ui/win32/shell_files.h"
 
 #include <commdlg.h>
 
@@ -188,6 +189,7 @@ TWin32MainWindow::TWin32MainWindow(HINSTANCE instance, HICON icon, TApplicationW
          {caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.Left, place.Top, place.Width, place.Height,
           application.Handle()});
   CreateControls(instance);
+  if (handle_ != nullptr) ::DragAcceptFiles(handle_, TRUE);
   application_.SetMainWindow(handle_);
   application_.SetForm(&form_);
   form_.FormCreate();
@@ -314,6 +316,13 @@ LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == ControlIdOf(TControlId::Button2)) form_.Click(TControlId::Button2);
     }
     return 0;
+  case WM_DROPFILES: {
+    const auto drop = reinterpret_cast<HDROP>(wParam);
+    const std::string file = FirstDroppedFile(drop);
+    ::DragFinish(drop);
+    form_.OpenFile(file);
+    return 0;
+  }
   case WM_CTLCOLORSTATIC:
     // The read-only memo keeps the white of a text box; labels stay on the
     // window's colour.

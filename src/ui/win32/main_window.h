@@ -22,6 +22,9 @@ public:
 
   HWND Handle() const { return handle_; }
   void Show();
+  // Opens a model file as Browse would: the command line's, or one dropped
+  // on the window (which takes files dropped from the shell).
+  void OpenFile(const std::string& path) { form_.OpenFile(path); }
 
   std::string ProgramPath() const override;
   std::string ControlText(TControlId control) const override;
