@@ -16,8 +16,8 @@ def help_options(program):
     for line in text.splitlines():
         if not re.match(r"^\s+-", line):
             continue
-        spec = re.split(r"\s{2,}", line.strip())[0]
-        options.update(part.split()[0] for part in spec.split(", "))
+        names = re.split(r"\s{2,}", line.strip())[0]
+        options.update(part.split()[0] for part in names.split(", "))
     return options
 
 
