@@ -109,24 +109,35 @@ TEST_F(FormTest, OpenFileFillsBothBoxesAsBrowseWouldAndBrowseStartsThere) {
   struct Case {
     std::string given, source, target;
   };
+  // Relative names become full paths, as the dialog returns them.
+#ifdef _WIN32
+  const Case cases[] = {
+      {"C:\\home\\me\\ship.vk0", "C:\\home\\me\\ship.vk0", "C:\\home\\me\\ship.obj"},
+      {"C:\\data\\..\\home\\.\\SHIP.VK0", "C:\\home\\SHIP.VK0", "C:\\home\\SHIP.obj"},
+      {"ship.vk0", here + "\\ship.vk0", here + "\\ship.obj"},
+      {"C:\\m\\model.k", "C:\\m\\model.k", "C:\\m\\modeobj"},
+  };
+#else
   const Case cases[] = {
       {"/home/me/ship.vk0", "/home/me/ship.vk0", "/home/me/ship.obj"},
       {"/data/../home/./SHIP.VK0", "/home/SHIP.VK0", "/home/SHIP.obj"},
-      {"ship.vk0", here + "/ship.vk0", here + "/ship.obj"}, // as the dialog returns it: a full path
+      {"ship.vk0", here + "/ship.vk0", here + "/ship.obj"},
       {"/m/model.k", "/m/model.k", "/m/modeobj"},
   };
+#endif
   for (const auto& c : cases) {
     form.OpenFile(c.given);
     EXPECT_EQ(form.Edit1.Text(), c.source) << c.given;
     EXPECT_EQ(form.Edit2.Text(), c.target) << c.given;
     EXPECT_EQ(form.OpenDialog.FileName(), c.source) << c.given;
   }
+  const Case& last = cases[std::size(cases) - 1];
   form.OpenFile(""); // nothing given: nothing changes
-  EXPECT_EQ(form.Edit1.Text(), "/m/model.k");
-  EXPECT_EQ(form.Edit2.Text(), "/m/modeobj");
+  EXPECT_EQ(form.Edit1.Text(), last.source);
+  EXPECT_EQ(form.Edit2.Text(), last.target);
   form.BrowseClick();
   ASSERT_EQ(toolkit.dialogsShown.size(), 1u);
-  EXPECT_EQ(toolkit.dialogsShown[0].FileName, "/m/model.k");
+  EXPECT_EQ(toolkit.dialogsShown[0].FileName, last.source);
   EXPECT_EQ(toolkit.texts.at(TControlId::InfoList), "Program started\r\n");
 }
 
