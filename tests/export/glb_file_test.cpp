@@ -201,7 +201,7 @@ TEST(GlbFileTest, MaterialsCarryTheirGroupsValues) {
   EXPECT_EQ(glb.Json["asset"]["extras"]["vk0"]["vertices"], 6);
 }
 
-TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncoded) {
+TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncodedWithBackslashesAsSlashes) {
   const struct {
     std::string bytes;
     const char* materialName;
@@ -210,7 +210,7 @@ TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncoded) {
       {"wood.png", "material_wood.png", "wood.png"},
       {"old wood.png", "material_old wood.png", "old%20wood.png"},
       {"\xE9t\xE9\x80.png", "material_\u00E9t\u00E9\u20AC.png", "%C3%A9t%C3%A9%E2%82%AC.png"},
-      {"tex/a\"b\\c.png", "material_tex/a\"b\\c.png", "tex/a%22b%5Cc.png"},
+      {"tex/a\"b\\c.png", "material_tex/a\"b\\c.png", "tex/a%22b/c.png"},
       {"", "material_", nullptr},
   };
   MeshFixture mesh = MeshFixture::Triangles(1, 3);
