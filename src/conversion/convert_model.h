@@ -46,7 +46,7 @@ struct TConversionOptions {
   std::function<void(const std::string& warning)> Warn;
   TTextureHandling Textures = TTextureHandling::Leave;
   // Where textures are looked for after the source's own folder, in order.
-  std::vector<std::string> TextureFolders;
+  std::vector<std::string> TextureFolders{};
 };
 
 // The same run with a choice of output. A GLB run logs the same lines, and

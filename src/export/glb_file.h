@@ -30,7 +30,7 @@ struct TGlbContent {
   // The images of the materials of these names (the model's bytes), stored
   // in the binary chunk after the mesh, each once however many materials
   // name it; every other material's image stays a URI.
-  std::map<std::string, TGlbImage> Embedded;
+  std::map<std::string, TGlbImage> Embedded{};
 };
 
 // The whole file. The numbers are the OBJ's, as 32-bit floats: positions
