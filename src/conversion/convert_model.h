@@ -51,7 +51,13 @@ struct TConversionOptions {
 
 // The same run with a choice of output. A GLB run logs the same lines, and
 // its file replaces the one at the target path at the end, or not at all;
-// it also ends with the errors of a model that a GLB cannot hold.
+// it also ends with the errors of a model that a GLB cannot hold; its node
+// and mesh are named after the model file (ModelNameOf).
+// With Textures Copy, once the outputs are in place, each texture they name
+// is copied where they look for it (textures/output_textures.h); with
+// Embed (GLB only), the PNG and JPEG ones are stored in the GLB. What is
+// not found, and what cannot be brought along, goes to Warn; a copy that
+// fails raises its error, the outputs staying in place.
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol, const TConversionOptions& options);
 

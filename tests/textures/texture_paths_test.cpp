@@ -2,6 +2,7 @@
 // it, and which images a GLB may hold.
 #include "textures/texture_paths.h"
 
+#include "os/file_identity.h"
 #include "os/folders.h"
 #include "os/platform.h"
 #include "support/model_builder.h"
@@ -86,10 +87,14 @@ TEST(FindTexture, ExactBytesThenUtf8ThenCaseBlindInEachFolderInTurn) {
       {"missing.png", ""},
       {"../first/red.png", ""},
   };
+  // Compared as files on disk: Windows finds "blue.PNG" by its own spelling.
   for (const auto& row : rows) {
     if (row.posixOnly && kWindows) continue;
     const auto found = FindTexture(row.name, {first, second});
-    EXPECT_EQ(found.value_or(""), row.found) << row.name;
+    ASSERT_EQ(found.has_value(), !row.found.empty()) << row.name;
+    if (found) {
+      EXPECT_EQ(FileIdentityOf(*found), FileIdentityOf(row.found)) << row.name << " found " << *found;
+    }
   }
 }
 
