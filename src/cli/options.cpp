@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "conversion/output_paths.h"
+
 #include <charconv>
 #include <cstddef>
 #include <string_view>
@@ -35,6 +37,12 @@ TOutputFormat FormatNamed(const std::string& value, const std::string& shown) {
   throw EUsageError::NeedsFormat(shown);
 }
 
+TTextureHandling TextureHandlingNamed(const std::string& value, const std::string& shown) {
+  if (value == "copy") return TTextureHandling::Copy;
+  if (value == "embed") return TTextureHandling::Embed;
+  throw EUsageError::NeedsTextureHandling(shown);
+}
+
 // One row per option: adding an option is adding a row.
 constexpr TOptionEntry kOptions[] = {
     {'o', "output", true, [](auto& o, std::string v, auto&) { o.Target = std::move(v); }},
@@ -43,8 +51,17 @@ constexpr TOptionEntry kOptions[] = {
     {'j', "jobs", true, [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }},
     {'\0', "files-from", true, [](auto& o, std::string v, auto&) { o.FilesFrom.push_back(std::move(v)); }},
     {'0', "null", false, [](auto& o, std::string, auto&) { o.NulSeparated = true; }},
-    {'\0', "format", true, [](auto& o, std::string v, auto& shown) { o.Format = FormatNamed(v, shown); }, true},
+    {'\0', "format", true,
+     [](auto& o, std::string v, auto& shown) {
+       o.Format = FormatNamed(v, shown);
+       o.FormatGiven = true;
+     },
+     true},
     {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }, true},
+    {'\0', "textures", true,
+     [](auto& o, std::string v, auto& shown) { o.Textures = TextureHandlingNamed(v, shown); }, true},
+    {'\0', "texture-dir", true, [](auto& o, std::string v, auto&) { o.TextureFolders.push_back(std::move(v)); },
+     true},
     {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
     {'h', "help", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }},
     {'\0', "version", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; }},
@@ -83,7 +100,10 @@ public:
       else
         ParseShortGroup(std::string_view(arg).substr(1));
     }
-    if (options_.Action == TAction::Convert) CheckCombination();
+    if (options_.Action == TAction::Convert) {
+      if (hasOutputFormat_) SettleFormat();
+      CheckCombination();
+    }
     return options_;
   }
 
@@ -130,6 +150,18 @@ private:
     option.Apply(options_, std::move(value), shown);
   }
 
+  // The one place where -o's name decides the format: a name ending in
+  // ".glb" or ".obj" asks for that format, and a --format that says
+  // otherwise is a fault.
+  void SettleFormat() {
+    if (!options_.Target) return;
+    const auto named = FormatNamedBy(*options_.Target);
+    if (!named) return;
+    if (options_.FormatGiven && options_.Format != *named)
+      throw EUsageError::FormatAgainstTargetName(*options_.Target, *named == TOutputFormat::Glb);
+    options_.Format = *named;
+  }
+
   void CheckCombination() const {
     if (options_.Files.empty() && options_.FilesFrom.empty()) throw EUsageError::MissingFile();
     if (options_.NulSeparated && options_.FilesFrom.empty()) throw EUsageError::NulWithoutList();
@@ -137,6 +169,10 @@ private:
     if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || !options_.FilesFrom.empty()))
       throw EUsageError::TargetWithManyFiles();
     if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb) throw EUsageError::LibraryLineInGlb();
+    if (options_.Textures == TTextureHandling::Embed && options_.Format != TOutputFormat::Glb)
+      throw EUsageError::EmbedInObj();
+    if (!options_.TextureFolders.empty() && options_.Textures == TTextureHandling::Leave)
+      throw EUsageError::TextureFolderWithoutTextures();
   }
 
   const std::vector<std::string>& args_;

@@ -18,12 +18,19 @@ constexpr std::string_view kHelpText =
     "characters replaced by \"obj\"; the library's has \"mtl\" in their place.\n"
     "\n"
     "  -o, --output TARGET    write the OBJ mesh (or GLB) to TARGET (only with\n"
-    "                         one FILE)\n"
+    "                         one FILE); a TARGET ending in .glb writes GLB\n"
     "  -d, --out-dir DIR      write into the existing folder DIR, each OBJ (or\n"
     "                         GLB) named after its FILE's name\n"
     "      --format FORMAT    obj (the default), or glb: one binary glTF 2.0\n"
     "                         file, FILE with \"glb\" for its last three\n"
     "                         characters, instead of the OBJ and MTL\n"
+    "      --textures HOW     copy: copy each texture the output names to where\n"
+    "                         it looks for it (beside the MTL or the GLB);\n"
+    "                         embed (GLB only): store PNG and JPEG textures in\n"
+    "                         the GLB. Without it, outputs name their textures,\n"
+    "                         which must then lie beside them\n"
+    "      --texture-dir DIR  look for textures in DIR too, after the FILE's\n"
+    "                         own folder (may be given more than once)\n"
     "      --mtllib           name the library in the OBJ (\"mtllib NAME.mtl\"):\n"
     "                         assimp, tinyobjloader and pywavefront find the\n"
     "                         materials only then (Blender finds them without);\n"
@@ -45,7 +52,8 @@ constexpr std::string_view kHelpText =
     "order of the FILEs, however many run at once. A conversion that fails is\n"
     "reported on standard error, in the same order, and the others go on.\n"
     "Nothing is converted when two FILEs would write the same output file, or\n"
-    "an output file is another FILE.\n"
+    "an output file is another FILE. With --textures, a texture not found is\n"
+    "named in a warning on standard error, and the conversion still succeeds.\n"
     "\n"
     "Exit status: 0 when every FILE was converted, 1 when any conversion\n"
     "failed, 2 when the command line was wrong.\n";
@@ -64,7 +72,8 @@ TProgram MakeVk0objProgram() {
   };
   program.Run = [](const std::string& path, const std::string& target, TConversionLog& log, TDecimalSymbol& symbol,
                    const TCommandLineOptions& options, const TRunWarning& warn) {
-    ConvertModel(path, target, log, symbol, {options.Format, options.NameLibraryInMesh, warn});
+    ConvertModel(path, target, log, symbol,
+                 {options.Format, options.NameLibraryInMesh, warn, options.Textures, options.TextureFolders});
   };
   return program;
 }

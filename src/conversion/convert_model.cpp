@@ -14,6 +14,8 @@
 #include "os/output_file.h"
 #include "os/paths.h"
 #include "text/number_text.h"
+#include "text/windows_1252.h"
+#include "textures/output_textures.h"
 
 #include <initializer_list>
 #include <optional>
@@ -62,17 +64,37 @@ void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath
       targetPath, model.Header, model.Mesh, PackedVertices(model), [&log, &model] { LogFaceGroups(log, model.Mesh); },
       libraryLine);
   PlaceOutputs({&library, &mesh});
+  if (options.Textures == TTextureHandling::Copy)
+    CopyOutputTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), sourcePath,
+                       {targetPath, libraryPath}, TOutputFormat::Obj, options.Warn);
+}
+
+// What the GLB holds beyond the model: its name, and the textures stored
+// in it when they are to be embedded. The name is the model file's name,
+// taken as UTF-8 where it is valid UTF-8 and otherwise as Windows-1252.
+TGlbContent GlbContentFor(const std::string& sourcePath, const TModelFile& model, const TConversionOptions& options) {
+  TGlbContent content;
+  const std::string name = ModelNameOf(sourcePath);
+  content.ModelName = IsValidUtf8(name) ? name : Utf8FromWindows1252(name);
+  if (options.Textures == TTextureHandling::Embed)
+    content.Embedded =
+        EmbeddableTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), options.Warn);
+  return content;
 }
 
 // The GLB, placed at the end. The groups are reported where the OBJ run
 // reports them: after the data is loaded, before the file is written.
 void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-              const TModelFile& model, TDecimalSymbol& symbol) {
+              const TModelFile& model, TDecimalSymbol& symbol, const TConversionOptions& options) {
   if (FileIdentityOf(sourcePath) == FileIdentityOf(targetPath)) throw ETargetError::IsSource();
   symbol.WritingFiles();
   LogFaceGroups(log, model.Mesh);
-  TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh, PackedVertices(model));
+  TOutputFile glb = WriteGlbFile(targetPath, model.Header, model.Mesh, PackedVertices(model),
+                                 GlbContentFor(sourcePath, model, options));
   PlaceOutputs({&glb});
+  if (options.Textures == TTextureHandling::Copy)
+    CopyOutputTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), sourcePath,
+                       {targetPath}, TOutputFormat::Glb, options.Warn);
 }
 
 // The whole run, with every failed allocation left as std::bad_alloc.
@@ -91,7 +113,7 @@ void RunConversion(const std::string& sourcePath, const std::string& targetPath,
   LogLine(log, {"Loaded and uncompressed all data"});
 
   if (options.Format == TOutputFormat::Glb)
-    WriteGlb(sourcePath, targetPath, log, model, symbol);
+    WriteGlb(sourcePath, targetPath, log, model, symbol, options);
   else
     WriteObjAndMtl(sourcePath, targetPath, log, model, symbol, options);
 

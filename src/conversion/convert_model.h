@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vk0 {
 
@@ -30,17 +31,33 @@ enum class TOutputFormat {
   Glb, // one glTF 2.0 binary file at the target path
 };
 
+// What a run does with the textures its output names.
+enum class TTextureHandling {
+  Leave, // nothing: the outputs only name them
+  Copy,  // each found texture is copied to where the output looks for it
+  Embed, // GLB only: found PNG and JPEG textures are stored inside the file
+};
+
 struct TConversionOptions {
   TOutputFormat Format = TOutputFormat::Obj;
   // The OBJ names its library in an "mtllib" line, unless the library's
   // file name holds a blank; then Warn gets the warning.
   bool NameLibraryInMesh = false;
   std::function<void(const std::string& warning)> Warn;
+  TTextureHandling Textures = TTextureHandling::Leave;
+  // Where textures are looked for after the source's own folder, in order.
+  std::vector<std::string> TextureFolders{};
 };
 
 // The same run with a choice of output. A GLB run logs the same lines, and
 // its file replaces the one at the target path at the end, or not at all;
-// it also ends with the errors of a model that a GLB cannot hold.
+// it also ends with the errors of a model that a GLB cannot hold; its node
+// and mesh are named after the model file (ModelNameOf).
+// With Textures Copy, once the outputs are in place, each texture they name
+// is copied where they look for it (textures/output_textures.h); with
+// Embed (GLB only), the PNG and JPEG ones are stored in the GLB. What is
+// not found, and what cannot be brought along, goes to Warn; a copy that
+// fails raises its error, the outputs staying in place.
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol, const TConversionOptions& options);
 

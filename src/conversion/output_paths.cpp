@@ -2,6 +2,7 @@
 
 #include "errors/pack_run_errors.h"
 #include "os/folders.h"
+#include "text/file_endings.h"
 #include "text/replace_last_three.h"
 
 #include <string_view>
@@ -19,6 +20,18 @@ std::string DefaultTargetPath(const std::string& sourcePath, TOutputFormat forma
 
 std::string DefaultTargetPathIn(const std::string& folder, const std::string& sourcePath, TOutputFormat format) {
   return JoinPath(folder, DefaultTargetPath(FileNameOf(sourcePath), format));
+}
+
+std::optional<TOutputFormat> FormatNamedBy(const std::string& targetPath) {
+  if (EndsInAnyCase(targetPath, ".glb")) return TOutputFormat::Glb;
+  if (EndsInAnyCase(targetPath, ".obj")) return TOutputFormat::Obj;
+  return std::nullopt;
+}
+
+std::string ModelNameOf(const std::string& sourcePath) {
+  const std::string name = FileNameOf(sourcePath);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
 std::string LibraryPathFor(const std::string& targetPath) { return ReplaceLastThree(targetPath, "mtl"); }

@@ -5,6 +5,7 @@
 
 #include "conversion/convert_model.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ std::string DefaultTargetPath(const std::string& sourcePath, TOutputFormat forma
 // joined to the folder. Raises EArgumentError when that name has fewer
 // than three characters.
 std::string DefaultTargetPathIn(const std::string& folder, const std::string& sourcePath, TOutputFormat format);
+
+// The format a target's name asks for: GLB for a name ending in ".glb",
+// OBJ for one ending in ".obj" (either in any case); none for any other.
+std::optional<TOutputFormat> FormatNamedBy(const std::string& targetPath);
+
+// The model's own name, which a GLB gives its node and mesh: the file
+// name of the path without its extension (what follows its last dot, when
+// the dot is not the name's first byte): "models/ship.vk0" gives "ship".
+std::string ModelNameOf(const std::string& sourcePath);
 
 // The MTL library an OBJ target names and is written with: the target's
 // path with its last three characters replaced by "mtl". Raises

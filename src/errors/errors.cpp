@@ -77,4 +77,20 @@ std::string BlankInLibraryNameWarning(std::string_view libraryName) {
   return "Warning: the OBJ names no material library, because \"" + std::string(libraryName) + "\" holds a blank";
 }
 
+std::string TextureNotFoundWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " not found";
+}
+
+std::string TextureOutsideFolderWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " not copied: the name leads outside the output's folder";
+}
+
+std::string TextureOverOutputWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " not copied: it would replace the model file or an output";
+}
+
+std::string TextureNotEmbeddableWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
+}
+
 } // namespace vk0

@@ -167,4 +167,18 @@ public:
 // blank". OBJ separates the names of the "mtllib" line by blanks.
 std::string BlankInLibraryNameWarning(std::string_view libraryName);
 
+// The warnings of a run that brings its textures along (--textures), NAME
+// the material's name as the model holds it:
+// "Warning: texture NAME not found", in none of the folders searched;
+std::string TextureNotFoundWarning(std::string_view name);
+// "Warning: texture NAME not copied: the name leads outside the output's
+// folder" (a part "..", a drive, a leading separator);
+std::string TextureOutsideFolderWarning(std::string_view name);
+// "Warning: texture NAME not copied: it would replace the model file or an
+// output";
+std::string TextureOverOutputWarning(std::string_view name);
+// "Warning: texture NAME is neither PNG nor JPEG, so the GLB names it
+// instead of holding it".
+std::string TextureNotEmbeddableWarning(std::string_view name);
+
 } // namespace vk0

@@ -29,6 +29,19 @@ EUsageError EUsageError::NulWithoutList() { return EUsageError("-0 needs --files
 EUsageError EUsageError::TargetWithOutDir() { return EUsageError("-o and -d cannot be used together"); }
 EUsageError EUsageError::TargetWithManyFiles() { return EUsageError("-o needs exactly one FILE"); }
 EUsageError EUsageError::LibraryLineInGlb() { return EUsageError("--mtllib is for OBJ files, not --format glb"); }
+EUsageError EUsageError::FormatAgainstTargetName(const std::string& target, bool targetNamesGlb) {
+  return EUsageError("-o '" + target + (targetNamesGlb ? "' names a GLB file, not --format obj"
+                                                       : "' names an OBJ file, not --format glb"));
+}
+EUsageError EUsageError::NeedsTextureHandling(const std::string& shown) {
+  return EUsageError(AboutOption(shown, "needs copy or embed"));
+}
+EUsageError EUsageError::EmbedInObj() {
+  return EUsageError("--textures embed is for GLB files: an OBJ can only name its textures");
+}
+EUsageError EUsageError::TextureFolderWithoutTextures() {
+  return EUsageError("--texture-dir needs --textures copy or embed");
+}
 
 std::string UsageHintText(std::string_view programName) {
   return "Try '" + std::string(programName) + " --help' for more information.";

@@ -35,6 +35,15 @@ public:
   static EUsageError TargetWithManyFiles();
   // "--mtllib is for OBJ files, not --format glb"
   static EUsageError LibraryLineInGlb();
+  // "-o 'TARGET' names a GLB file, not --format obj", or "... an OBJ file,
+  // not --format glb": the target's ending and the format disagree.
+  static EUsageError FormatAgainstTargetName(const std::string& target, bool targetNamesGlb);
+  // "option 'SHOWN' needs copy or embed"
+  static EUsageError NeedsTextureHandling(const std::string& shown);
+  // "--textures embed is for GLB files: an OBJ can only name its textures"
+  static EUsageError EmbedInObj();
+  // "--texture-dir needs --textures copy or embed"
+  static EUsageError TextureFolderWithoutTextures();
 
 private:
   explicit EUsageError(const std::string& message) : Exception(message) {}

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,7 +165,46 @@ std::optional<TBounds> PlannedBounds(const TMeshVertices& vertices, std::size_t 
   }
 }
 
-void AddMaterials(TJson& json, const TVarnokmesh& model) {
+// The URI of a material's image: "\\" is a folder separator, as in the
+// game's own names.
+std::string ImageUri(std::string utf8Name) {
+  std::replace(utf8Name.begin(), utf8Name.end(), '\\', '/');
+  return PercentEncodedPath(utf8Name);
+}
+
+// Each embedded image's place in the binary chunk, after the mesh's data.
+struct TEmbeddedView {
+  int View;
+  std::string_view MimeType;
+};
+struct TEmbeddedViews {
+  std::map<std::string, TEmbeddedView> ViewOfName; // by the material's name as the model holds it
+  std::vector<const TGlbImage*> Images;  // in the chunk's order
+  std::uint64_t ChunkLength = 0;
+};
+
+// Adds a buffer view for each embedded image that some material names, its
+// bytes starting at a multiple of 4 after what the chunk holds so far.
+TEmbeddedViews AddEmbeddedViews(TJson& json, const TVarnokmesh& model, const TGlbContent& content,
+                                std::uint64_t meshLength) {
+  TEmbeddedViews embedded;
+  embedded.ChunkLength = meshLength;
+  for (const TMaterialName& record : model.Materials) {
+    const std::string name(record.Text());
+    const auto image = content.Embedded.find(name);
+    if (name.empty() || image == content.Embedded.end() || embedded.ViewOfName.contains(name)) continue;
+    if (!json.contains("bufferViews")) json["bufferViews"] = TJson::array();
+    embedded.ViewOfName[name] = {static_cast<int>(json["bufferViews"].size()), image->second.MimeType};
+    const std::uint64_t offset = PaddedTo4(embedded.ChunkLength);
+    json["bufferViews"].push_back({{"buffer", 0}, {"byteOffset", offset}, {"byteLength", image->second.Bytes.size()}});
+    embedded.Images.push_back(&image->second);
+    embedded.ChunkLength = offset + image->second.Bytes.size();
+  }
+  if (!embedded.Images.empty()) json["buffers"] = TJson::array({{{"byteLength", embedded.ChunkLength}}});
+  return embedded;
+}
+
+void AddMaterials(TJson& json, const TVarnokmesh& model, const TEmbeddedViews& embedded) {
   TJson materials = TJson::array(), textures = TJson::array(), images = TJson::array();
   for (std::size_t k = 0; k < model.Materials.size(); ++k) {
     const TMaterialName& record = model.Materials[k];
@@ -173,7 +213,11 @@ void AddMaterials(TJson& json, const TVarnokmesh& model) {
     if (!name.empty()) {
       pbr["baseColorTexture"] = {{"index", textures.size()}};
       textures.push_back({{"source", images.size()}});
-      images.push_back({{"uri", PercentEncodedPath(name)}});
+      const auto view = embedded.ViewOfName.find(std::string(record.Text()));
+      if (view == embedded.ViewOfName.end())
+        images.push_back({{"uri", ImageUri(name)}});
+      else
+        images.push_back({{"bufferView", view->second.View}, {"mimeType", view->second.MimeType}});
     }
     TJson material = {{"name", "material_" + name}, {"pbrMetallicRoughness", std::move(pbr)}};
     if (k < model.Groups.size()) material["extras"] = GroupExtras(model.Groups[k]);
@@ -204,9 +248,9 @@ TJson BufferView(std::uint64_t byteOffset, std::uint64_t byteLength, int target,
 // run (or, without triangles, one of points that keeps the vertices), the
 // accessors, the buffer views and the buffer.
 void AddMesh(TJson& json, const std::vector<TTriangleRun>& runs, std::uint64_t vertexCount,
-             const TGlbBinaryLayout& layout, const TBounds& bounds) {
+             const TGlbBinaryLayout& layout, const TBounds& bounds, const std::string& modelName) {
   json["scenes"] = TJson::array({{{"nodes", {0}}}});
-  json["nodes"] = TJson::array({{{"name", "Modell"}, {"mesh", 0}}});
+  json["nodes"] = TJson::array({{{"name", modelName}, {"mesh", 0}}});
   TJson accessors = TJson::array(), primitives = TJson::array();
   TJson positions = Accessor(kPositionPart, 0, kFloat, vertexCount, "VEC3");
   positions["min"] = bounds.Min;
@@ -237,7 +281,7 @@ void AddMesh(TJson& json, const std::vector<TTriangleRun>& runs, std::uint64_t v
   if (runs.empty()) primitives.push_back({{"attributes", attributes}, {"mode", kPointsMode}});
   if (layout.ByteLength > layout.IndicesOffset)
     views.push_back(BufferView(layout.IndicesOffset, layout.ByteLength - layout.IndicesOffset, kElementArrayBuffer));
-  json["meshes"] = TJson::array({{{"name", "Modell"}, {"primitives", std::move(primitives)}}});
+  json["meshes"] = TJson::array({{{"name", modelName}, {"primitives", std::move(primitives)}}});
   json["accessors"] = std::move(accessors);
   json["bufferViews"] = std::move(views);
   json["buffers"] = TJson::array({{{"byteLength", layout.ByteLength}}});
@@ -374,7 +418,8 @@ TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triang
   return layout;
 }
 
-TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices) {
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
+                 const TGlbContent& content) {
   TGlbPlan plan;
   plan.Triangles = TriangleCount(header, model);
   TJson json = {{"asset", {{"generator", "vk0-to-obj"}, {"version", "2.0"}}}, {"scene", 0}};
@@ -383,16 +428,19 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMe
     const bool wideIndices = plan.Triangles > 0 && NeedsWideIndices(model, vertices.size(), plan.Triangles);
     plan.Binary =
         GlbBinaryLayout(vertices.size(), plan.Triangles, wideIndices, CodesNeedCarrying(vertices, header.Scale));
-    AddMesh(json, TriangleRuns(header, model), vertices.size(), *plan.Binary, *bounds);
+    AddMesh(json, TriangleRuns(header, model), vertices.size(), *plan.Binary, *bounds, content.ModelName);
   } else {
     json["scenes"] = TJson::array({TJson::object()});
   }
-  AddMaterials(json, model);
+  const TEmbeddedViews embedded = AddEmbeddedViews(json, model, content, plan.Binary ? plan.Binary->ByteLength : 0);
+  plan.Images = embedded.Images;
+  plan.ChunkLength = embedded.ChunkLength;
+  AddMaterials(json, model, embedded);
   json["asset"]["extras"] = ModelExtras(header, vertices.size(), plan.Triangles);
   plan.Json = json.dump();
   plan.Json.resize(PaddedTo4(plan.Json.size()), ' ');
   plan.FileSize = kFileHeaderSize + kChunkHeaderSize + plan.Json.size() +
-                  (plan.Binary ? kChunkHeaderSize + PaddedTo4(plan.Binary->ByteLength) : 0);
+                  (plan.ChunkLength > 0 || plan.Binary ? kChunkHeaderSize + PaddedTo4(plan.ChunkLength) : 0);
   if (plan.FileSize > kMaxFileSize) throw EGlbTooLarge(plan.FileSize);
   return plan;
 }
@@ -405,21 +453,31 @@ void PutGlb(const TByteSink& sink, const TGlbPlan& plan, const TVarnokmesh& mode
       kJsonChunkType);
   bytes.PutBytes(header, sizeof header);
   bytes.PutBytes(plan.Json.data(), plan.Json.size());
-  if (plan.Binary) {
-    const std::uint64_t chunkSize = PaddedTo4(plan.Binary->ByteLength);
+  if (plan.ChunkLength > 0 || plan.Binary) {
+    const std::uint64_t chunkSize = PaddedTo4(plan.ChunkLength);
     std::uint8_t chunkHeader[kChunkHeaderSize];
     Put(Put(chunkHeader, static_cast<std::uint32_t>(chunkSize)), kBinChunkType);
     bytes.PutBytes(chunkHeader, sizeof chunkHeader);
-    PutBinary(bytes, model, vertices, *plan.Binary, plan.Triangles);
+    std::uint64_t written = 0;
+    if (plan.Binary) {
+      PutBinary(bytes, model, vertices, *plan.Binary, plan.Triangles);
+      written = plan.Binary->ByteLength;
+    }
     const std::uint8_t zeros[3] = {};
-    bytes.PutBytes(zeros, chunkSize - plan.Binary->ByteLength);
+    for (const TGlbImage* image : plan.Images) {
+      bytes.PutBytes(zeros, PaddedTo4(written) - written);
+      bytes.PutBytes(image->Bytes.data(), image->Bytes.size());
+      written = PaddedTo4(written) + image->Bytes.size();
+    }
+    bytes.PutBytes(zeros, chunkSize - written);
   }
   bytes.Flush();
 }
 
-std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model) {
+std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model,
+                                   const TGlbContent& content) {
   const TMeshVertices vertices(model.Vertices);
-  const TGlbPlan plan = PlanGlb(header, model, vertices);
+  const TGlbPlan plan = PlanGlb(header, model, vertices, content);
   std::vector<std::uint8_t> file;
   file.reserve(plan.FileSize);
   PutGlb(MemorySink(file), plan, model, vertices);
@@ -431,8 +489,8 @@ TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, co
 }
 
 TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
-                         const TMeshVertices& vertices) {
-  const TGlbPlan plan = PlanGlb(header, model, vertices);
+                         const TMeshVertices& vertices, const TGlbContent& content) {
+  const TGlbPlan plan = PlanGlb(header, model, vertices, content);
   TOutputFile file(path);
   PutGlb(OutputFileSink(file), plan, model, vertices);
   file.Close();

@@ -10,11 +10,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vk0 {
+
+// An image stored inside the file rather than named beside it.
+struct TGlbImage {
+  std::vector<std::uint8_t> Bytes;
+  std::string_view MimeType; // "image/png" or "image/jpeg"
+};
+
+// What the file holds beyond the model's own records.
+struct TGlbContent {
+  std::string ModelName = "Modell"; // the node's and the mesh's name, UTF-8
+  // The images of the materials of these names (the model's bytes), stored
+  // in the binary chunk after the mesh, each once however many materials
+  // name it; every other material's image stays a URI.
+  std::map<std::string, TGlbImage> Embedded{};
+};
 
 // The whole file. The numbers are the OBJ's, as 32-bit floats: positions
 // (-X, Y, Z), and each triangle's corners in reverse order of the index
@@ -25,7 +42,8 @@ namespace vk0 {
 // group that starts it; triangles before the first switch have none. Each
 // material record gives the material "material_" + name, whose base colour
 // texture is the image file of that name beside the GLB (no texture for an
-// empty name). Names are decoded from Windows-1252, and image URIs
+// empty name). Names are decoded from Windows-1252, a "\\" in an image's
+// name becomes the URI's folder separator "/", and image URIs are
 // percent-encoded. A model with vertices and no triangles gives a mesh of
 // one primitive of points; one without vertices, or whose positions are
 // not finite, a file with its materials and no mesh.
@@ -35,7 +53,8 @@ namespace vk0 {
 // names carry the record as the reader sees it (TMaterialName::Text).
 // Raises EVertexIndexOutOfRange, ENonFinitePosition or EGlbTooLarge for a
 // model that a GLB cannot hold.
-std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model);
+std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model,
+                                   const TGlbContent& content = {});
 
 // The same file saved for the path, returned completed; it replaces any
 // file at the path once placed (PlaceOutputs). A model that BuildGlb
@@ -46,7 +65,7 @@ std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh
 // The same with the vertices given apart, such as a model file's packed
 // ones; the two functions above take the model's Vertices.
 [[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
-                                       const TMeshVertices& vertices);
+                                       const TMeshVertices& vertices, const TGlbContent& content = {});
 
 // Where the binary chunk keeps each array: positions, then texture
 // coordinates, then the Aux bytes (4 bytes a vertex), the position codes
@@ -71,14 +90,17 @@ TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triang
 // before a byte is written.
 struct TGlbPlan {
   std::string Json;                       // padded with blanks to a multiple of 4
-  std::optional<TGlbBinaryLayout> Binary; // none without triangles
+  std::optional<TGlbBinaryLayout> Binary; // none without a mesh
+  std::vector<const TGlbImage*> Images;   // the embedded images, in the chunk's order after the mesh
+  std::uint64_t ChunkLength = 0;          // the binary chunk's bytes without its padding; 0: no chunk
   std::size_t Triangles = 0;
   std::uint64_t FileSize = 0;
 };
-TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices);
+TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
+                 const TGlbContent& content = {});
 
 // Hands the planned file's bytes to the sink in order, in pieces of at most
-// 256 KiB, so the file never sits whole in memory. The sink's errors pass.
+// 256 KiB, so the mesh never sits whole in memory. The sink's errors pass.
 void PutGlb(const TByteSink& sink, const TGlbPlan& plan, const TVarnokmesh& model, const TMeshVertices& vertices);
 
 } // namespace vk0

@@ -27,7 +27,11 @@ std::string Describe(const TCommandLineOptions& options) {
          (options.Quiet ? " quiet" : "") + (options.Recursive ? " recursive" : "") +
          (options.Jobs ? " jobs=" + std::to_string(*options.Jobs) : "") +
          (options.FilesFrom.empty() ? "" : " list=" + Join(options.FilesFrom)) + (options.NulSeparated ? " nul" : "") +
-         (options.Format == TOutputFormat::Glb ? " glb" : "") + (options.NameLibraryInMesh ? " mtllib" : "");
+         (options.Format == TOutputFormat::Glb ? " glb" : "") + (options.NameLibraryInMesh ? " mtllib" : "") +
+         (options.Textures == TTextureHandling::Copy    ? " textures=copy"
+          : options.Textures == TTextureHandling::Embed ? " textures=embed"
+                                                        : "") +
+         (options.TextureFolders.empty() ? "" : " texture-dirs=" + Join(options.TextureFolders));
 }
 
 TEST(CommandLineOptions, AcceptedForms) {
@@ -52,6 +56,11 @@ TEST(CommandLineOptions, AcceptedForms) {
       {{"--files-from", "one.txt", "--files-from=-"}, "files= o=- d=- list=one.txt,-"}, // both lists, in order
       {{"--format", "glb", "a.vk0"}, "files=a.vk0 o=- d=- glb"},
       {{"--format=glb", "--format=obj", "--mtllib", "a.vk0"}, "files=a.vk0 o=- d=- mtllib"},
+      {{"-o", "t.GLB", "a.vk0"}, "files=a.vk0 o=t.GLB d=- glb"},
+      {{"-o", "t.glb.obj", "a.vk0"}, "files=a.vk0 o=t.glb.obj d=-"},
+      {{"--textures", "copy", "--texture-dir", "x", "--texture-dir=y", "-d", "out", "a.vk0"},
+       "files=a.vk0 o=- d=out textures=copy texture-dirs=x,y"},
+      {{"--textures=embed", "--format", "glb", "a.vk0"}, "files=a.vk0 o=- d=- glb textures=embed"},
   };
   for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(row.args)), row.parsed) << Join(row.args);
 }
@@ -101,6 +110,10 @@ TEST(CommandLineOptions, UsageErrorsExitTwoWithTheFaultAndAHint) {
       {{"--format", "gltf", "a.vk0"}, "option '--format' needs obj or glb"},
       {{"--format=GLB", "a.vk0"}, "option '--format' needs obj or glb"},
       {{"--mtllib", "--format=glb", "a.vk0"}, "--mtllib is for OBJ files, not --format glb"},
+      {{"--textures", "link", "a.vk0"}, "option '--textures' needs copy or embed"},
+      {{"--textures=", "a.vk0"}, "option '--textures' needs a value"},
+      {{"--texture-dir", "t", "a.vk0"}, "--texture-dir needs --textures copy or embed"},
+      {{"--textures", "embed", "a.vk0"}, "--textures embed is for GLB files: an OBJ can only name its textures"},
   };
   for (const auto& row : rows) {
     const auto run = RunInProcess(row.args);

@@ -1,6 +1,7 @@
 // Writes the model files that the consumer checks convert with vk0obj and
-// hand to other programs: one per case of the table below, named CASE.vk0.
-// Usage: consumer_models FOLDER
+// hand to other programs: one per case of the table below, named CASE.vk0
+// (with --textured, the models whose textures travel with them).
+// Usage: consumer_models [--textured] FOLDER
 #include "support/model_builder.h"
 
 #include <cstdint>
@@ -78,15 +79,38 @@ std::vector<Case> Cases() {
   return cases;
 }
 
+// The models whose textures are brought along (make-textures.sh lays out
+// the files): one beside the model, one in another folder, one missing, a
+// Windows-1252 name whose file has the UTF-8 name, one in a subfolder
+// named with a Windows separator, and one whose file has other case.
+std::vector<Case> TexturedCases() {
+  std::vector<Case> cases;
+  cases.push_back({"ship", Model(6, 9)
+                               .Material("red.png", StartingAt(0))
+                               .Material("green.png", StartingAt(1))
+                               .Material("missing.png", StartingAt(2))
+                               .Material("\xE9t\xE9.png", StartingAt(3))
+                               .Material("sub\\x.png", StartingAt(4))
+                               .Material("Blue.PNG", StartingAt(5))});
+  cases.push_back({"boat", Model(5, 8)
+                               .Material("red.png", StartingAt(0))
+                               .Material("green.png", StartingAt(1))
+                               .Material("\xE9t\xE9.png", StartingAt(2))
+                               .Material("sub\\x.png", StartingAt(3))
+                               .Material("Blue.PNG", StartingAt(4))});
+  return cases;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "Usage: consumer_models FOLDER\n";
+  const bool textured = argc == 3 && std::string(argv[1]) == "--textured";
+  if (argc != 2 && !textured) {
+    std::cerr << "Usage: consumer_models [--textured] FOLDER\n";
     return 2;
   }
-  for (const Case& c : Cases()) {
-    vk0::test::WriteBytes(std::string(argv[1]) + "/" + c.name + ".vk0", c.model.Build());
+  for (const Case& c : textured ? TexturedCases() : Cases()) {
+    vk0::test::WriteBytes(std::string(argv[argc - 1]) + "/" + c.name + ".vk0", c.model.Build());
     std::cout << c.name << "\n";
   }
   return 0;

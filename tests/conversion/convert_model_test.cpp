@@ -332,7 +332,8 @@ TEST_F(ConvertModelTest, GlbRunLogsAsTheObjRunAndWritesOneFile) {
   EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"ship.vk0", "ship.glb"}));
   TModelFile model = ReadModelFile(source, [](THeaderField, const TModelHeader&) {});
   UnpackVertices(model.PackedVertices, model.Header.Scale, model.Mesh.Vertices);
-  const std::vector<std::uint8_t> glb = BuildGlb(model.Header, model.Mesh);
+  // The node and the mesh are named after the model file.
+  const std::vector<std::uint8_t> glb = BuildGlb(model.Header, model.Mesh, {.ModelName = "ship"});
   EXPECT_EQ(ReadBytes(dir.File("ship.glb")), std::string(glb.begin(), glb.end()));
 
   // Nor does a GLB run write over the model it reads.

@@ -78,5 +78,27 @@ TEST(OutputPaths, APackedModelFileTakesTheNameWithoutItsExtension) {
   EXPECT_THROW(PackedModelPath("models/"), EArgumentError);
 }
 
+// A GLB's node and mesh take the model file's name without its extension.
+TEST(OutputPaths, TheModelsNameIsItsFileNameWithoutTheExtension) {
+  const struct {
+    std::string source, name;
+  } rows[] = {
+      {"models/ship.vk0", "ship"}, {"my boat.v2.vk0", "my boat.v2"}, {"v1.2/ship", "ship"},
+      {".vk0", ".vk0"},           {"ship.", "ship"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(ModelNameOf(row.source), row.name) << row.source;
+}
+
+TEST(OutputPaths, OnlyATargetEndingInGlbOrObjNamesAFormat) {
+  const struct {
+    std::string target;
+    std::optional<TOutputFormat> format;
+  } rows[] = {
+      {"x.glb", kGlb}, {"x.GLB", kGlb}, {"x.obj", kObj}, {"x.oBj", kObj},
+      {"x.bin", std::nullopt}, {"x.glb.bin", std::nullopt}, {"glb", std::nullopt}, {"x.gltf", std::nullopt},
+  };
+  for (const auto& row : rows) EXPECT_EQ(FormatNamedBy(row.target), row.format) << row.target;
+}
+
 } // namespace
 } // namespace vk0

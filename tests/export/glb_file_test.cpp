@@ -201,7 +201,7 @@ TEST(GlbFileTest, MaterialsCarryTheirGroupsValues) {
   EXPECT_EQ(glb.Json["asset"]["extras"]["vk0"]["vertices"], 6);
 }
 
-TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncoded) {
+TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncodedWithBackslashesAsSlashes) {
   const struct {
     std::string bytes;
     const char* materialName;
@@ -210,7 +210,7 @@ TEST(GlbFileTest, NamesAreDecodedFromWindows1252AndUrisPercentEncoded) {
       {"wood.png", "material_wood.png", "wood.png"},
       {"old wood.png", "material_old wood.png", "old%20wood.png"},
       {"\xE9t\xE9\x80.png", "material_\u00E9t\u00E9\u20AC.png", "%C3%A9t%C3%A9%E2%82%AC.png"},
-      {"tex/a\"b\\c.png", "material_tex/a\"b\\c.png", "tex/a%22b%5Cc.png"},
+      {"tex/a\"b\\c.png", "material_tex/a\"b\\c.png", "tex/a%22b/c.png"},
       {"", "material_", nullptr},
   };
   MeshFixture mesh = MeshFixture::Triangles(1, 3);
@@ -314,6 +314,46 @@ TEST(GlbFileTest, TheFileIsSavedWholeOrNotAtAll) {
     }
   }
   EXPECT_EQ(test::FileNamesIn(dir.Path()), std::set<std::string>{"model.glb"});
+}
+
+// Embedded images follow the mesh's data in the binary chunk, each from a
+// multiple of 4 and once however many materials name it; a material whose
+// image is not embedded keeps its URI. The node and the mesh carry the
+// model's name.
+TEST(GlbFileTest, EmbeddedImagesFollowTheMeshOnceEachAndTheRestKeepTheirUris) {
+  MeshFixture mesh = MeshFixture::Triangles(1, 3);
+  for (const char* name : {"a.png", "b\\c.jpg", "a.png", "d.png"}) mesh.AddMaterial(name, 0);
+  const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 1}, jpeg = {0xFF, 0xD8, 0xFF};
+  TGlbContent content;
+  content.ModelName = "ship \xC3\xA9";
+  content.Embedded = {{"a.png", {png, "image/png"}}, {"b\\c.jpg", {jpeg, "image/jpeg"}}, {"unused", {png, "image/png"}}};
+  const Glb plain(BuildGlb(mesh.header, mesh.model)), glb(BuildGlb(mesh.header, mesh.model, content));
+
+  EXPECT_EQ(plain.Json["nodes"][0]["name"], "Modell");
+  EXPECT_EQ(glb.Json["nodes"][0]["name"], "ship \u00E9");
+  EXPECT_EQ(glb.Json["meshes"][0]["name"], "ship \u00E9");
+  const std::size_t meshLength = plain.Json["buffers"][0]["byteLength"], views = plain.Json["bufferViews"].size();
+  ASSERT_EQ(meshLength, 78u); // 36 of positions, 24 of texture coordinates, 12 of Aux bytes, 6 of indices
+  ASSERT_EQ(views, 4u); // positions, texture coordinates, Aux bytes, indices
+  EXPECT_EQ(glb.Json["images"], json::parse(R"([{"bufferView": 4, "mimeType": "image/png"},
+                                                {"bufferView": 5, "mimeType": "image/jpeg"},
+                                                {"bufferView": 4, "mimeType": "image/png"},
+                                                {"uri": "d.png"}])"));
+  EXPECT_EQ(glb.Json["bufferViews"][4], json::parse(R"({"buffer": 0, "byteOffset": 80, "byteLength": 5})"));
+  EXPECT_EQ(glb.Json["bufferViews"][5], json::parse(R"({"buffer": 0, "byteOffset": 88, "byteLength": 3})"));
+  EXPECT_EQ(glb.Json["buffers"][0]["byteLength"], 91);
+  std::vector<std::uint8_t> chunk(plain.Bin.begin(), plain.Bin.begin() + 78);
+  for (const auto& piece : {std::vector<std::uint8_t>{0, 0}, png, {0, 0, 0}, jpeg, {0}})
+    chunk.insert(chunk.end(), piece.begin(), piece.end());
+  EXPECT_EQ(glb.Bin, chunk);
+
+  // Without vertices the images alone make the chunk.
+  MeshFixture empty = MeshFixture::Triangles(0, 0);
+  empty.AddMaterial("a.png", 0);
+  const Glb images(BuildGlb(empty.header, empty.model, content));
+  EXPECT_FALSE(images.Json.contains("meshes"));
+  EXPECT_EQ(images.Json["bufferViews"], json::parse(R"([{"buffer": 0, "byteOffset": 0, "byteLength": 5}])"));
+  EXPECT_EQ(images.Bin, (std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 1, 0, 0, 0}));
 }
 
 } // namespace

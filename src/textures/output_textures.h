@@ -1,0 +1,39 @@
+// A run's textures brought along with its output (--textures): each
+// material's texture found beside the model or in further folders, then
+// copied to where the output looks for it, or read to be stored in a GLB.
+#pragma once
+
+#include "conversion/convert_model.h"
+#include "export/glb_file.h"
+#include "model/model.h"
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vk0 {
+
+using TTextureWarning = std::function<void(const std::string& warning)>;
+
+// Where a run looks for the textures: the model file's own folder, then
+// the further folders in order.
+std::vector<std::string> TextureSearchFolders(const std::string& sourcePath, const std::vector<std::string>& more);
+
+// Copies the texture of each material name (each name once, in the
+// model's order) to where the output at outputPath looks for it. A name
+// not found, one whose place lies outside the output's folder, and one
+// whose place is the model file or one of the run's outputs each get a
+// warning and are skipped. Raises the first copy that fails.
+void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
+                        const std::string& sourcePath, const std::vector<std::string>& outputPaths,
+                        TOutputFormat format, const TTextureWarning& warn);
+
+// The PNG and JPEG textures of the material names, read whole, to be
+// stored in a GLB, by name. A name not found, or found and neither PNG nor
+// JPEG, gets a warning and stays a URI. Raises a found file that cannot
+// be read.
+std::map<std::string, TGlbImage> EmbeddableTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
+                                                    const TTextureWarning& warn);
+
+} // namespace vk0
