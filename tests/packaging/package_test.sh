@@ -112,6 +112,9 @@ vk0obj -- |B.VK0 a.vk0 c.Vk0 sub
 vk0obj |B.VK0 a.vk0 c.Vk0 sub
 vk0obj -q -- --|
 vk0obj --format |glb obj
+vk0obj --textures |copy embed
+vk0obj --texture-dir |sub
+vk0obj --tex|--texture-dir --textures
 vk0obj -d |sub
 vk0obj -o |d.obj f.glb sub
 vk0pack --rec|--recursive
