@@ -7,6 +7,7 @@
 #include "io/memory_sink.h"
 #include "model/quantize.h"
 #include "numeric/little_endian.h" // the GLB's numbers are copied as they lie in memory
+#include "text/name_separators.h"
 #include "text/percent_encoding.h"
 #include "text/windows_1252.h"
 
@@ -167,10 +168,7 @@ std::optional<TBounds> PlannedBounds(const TMeshVertices& vertices, std::size_t 
 
 // The URI of a material's image: "\\" is a folder separator, as in the
 // game's own names.
-std::string ImageUri(std::string utf8Name) {
-  std::replace(utf8Name.begin(), utf8Name.end(), '\\', '/');
-  return PercentEncodedPath(utf8Name);
-}
+std::string ImageUri(const std::string& utf8Name) { return PercentEncodedPath(WithSlashSeparators(utf8Name)); }
 
 // Each embedded image's place in the binary chunk, after the mesh's data.
 struct TEmbeddedView {

@@ -4,14 +4,13 @@
 #include "os/folders.h"
 #include "os/paths.h"
 #include "os/platform.h"
+#include "text/name_separators.h"
 #include "text/windows_1252.h"
 
 #include <algorithm>
 
 namespace vk0 {
 namespace {
-
-bool IsNameSeparator(char c) { return c == '/' || c == '\\'; }
 
 bool LeavesTheFolder(std::string_view part) {
   return part == "." || part == ".." || part.find(':') != std::string_view::npos ||
