@@ -17,31 +17,16 @@ namespace {
 using vk0::TFaceGroup;
 using vk0::TPackedVertex;
 using vk0::test::ModelFileBuilder;
+using vk0::test::SpreadVertices;
+using vk0::test::WalkingTriangles;
 
 // Vertices spread over the codes, each with Aux bytes of its own.
-std::vector<TPackedVertex> Vertices(std::size_t count) {
-  std::vector<TPackedVertex> vertices(count);
-  std::uint32_t seed = 2024;
-  const auto next = [&seed] { return static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
-  for (auto& v : vertices) {
-    v = {next(), next(), next(), next(), next(), 0, 0};
-    v.Aux0 = static_cast<std::uint8_t>(v.PX), v.Aux1 = static_cast<std::uint8_t>(v.PY >> 8);
-  }
-  return vertices;
-}
-
-// count triangles of three different corners, walking the first vertices.
-std::vector<std::uint16_t> Triangles(std::size_t count, std::size_t vertexCount) {
-  std::vector<std::uint16_t> indices;
-  for (std::size_t l = 0; l < count; ++l)
-    for (const std::size_t step : {0, 1, 3}) indices.push_back(static_cast<std::uint16_t>((l + step) % vertexCount));
-  return indices;
-}
+std::vector<TPackedVertex> Vertices(std::size_t count) { return SpreadVertices(count, 2024); }
 
 std::string Crate() {
   ModelFileBuilder crate;
   // The last vertex is in no triangle: its texture coordinates live only in the vertex.
-  crate.Scale(3.5f, 120.0f, 0.01f).Vertices(Vertices(10)).Indices(Triangles(6, 9)).CompressionLevel(9);
+  crate.Scale(3.5f, 120.0f, 0.01f).Vertices(Vertices(10)).Indices(WalkingTriangles(6, 9)).CompressionLevel(9);
   crate.Material("wood.png", {7, 0, 2, 0x80000001u, 0xFFFFFFFFu})
       .Material("metal.png", {0, 2, 2, 12, 13})
       .Material(std::string(40, '\xE9') + ".png", {5, 4, 2, 0, 1}); // 84 bytes in UTF-8
@@ -50,7 +35,7 @@ std::string Crate() {
 
 std::string Barrel() {
   ModelFileBuilder barrel;
-  barrel.Scale(0.0f, 2.0f, 5.0f).Vertices(Vertices(8)).Indices(Triangles(5, 8)).CompressionLevel(9);
+  barrel.Scale(0.0f, 2.0f, 5.0f).Vertices(Vertices(8)).Indices(WalkingTriangles(5, 8)).CompressionLevel(9);
   barrel.Material("bark.png", {1, 2, 2, 3, 4}).Material("missing.png", {0, 4, 1, 0, 0});
   return barrel.Build();
 }

@@ -14,35 +14,22 @@ namespace {
 using vk0::TFaceGroup;
 using vk0::TPackedVertex;
 using vk0::test::ModelFileBuilder;
+using vk0::test::SpreadVertices;
+using vk0::test::WalkingTriangles;
 
 TFaceGroup StartingAt(std::uint32_t firstFace) { return {0, firstFace, 1, 0, 0}; }
 
 // Vertices spread over the whole range of codes, each different from the
 // others, with texture coordinates both in and far outside 0..1.
 std::vector<TPackedVertex> Vertices(std::size_t count) {
-  std::vector<TPackedVertex> vertices(count);
-  std::uint32_t seed = 12345;
-  const auto next = [&seed] { return static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
-  for (auto& v : vertices) {
-    v = {next(), next(), next(), next(), next(), 0, 0};
-    v.Aux0 = static_cast<std::uint8_t>(v.PX), v.Aux1 = static_cast<std::uint8_t>(v.PY >> 8);
-  }
+  std::vector<TPackedVertex> vertices = SpreadVertices(count, 12345);
   vertices[0].PU = vertices[0].PV = 32768; // close to 0 in both coordinates
   return vertices;
 }
 
-// Triangles of three different corners each (of at least 4 vertices),
-// walking the vertices.
-std::vector<std::uint16_t> Triangles(std::size_t count, std::size_t vertexCount) {
-  std::vector<std::uint16_t> indices;
-  for (std::size_t l = 0; l < count; ++l)
-    for (const std::size_t step : {0, 1, 3}) indices.push_back(static_cast<std::uint16_t>((l + step) % vertexCount));
-  return indices;
-}
-
 ModelFileBuilder Model(std::size_t triangles, std::size_t vertices) {
   ModelFileBuilder model;
-  model.Scale(3.5f, 120.0f, 0.01f).Vertices(Vertices(vertices)).Indices(Triangles(triangles, vertices));
+  model.Scale(3.5f, 120.0f, 0.01f).Vertices(Vertices(vertices)).Indices(WalkingTriangles(triangles, vertices));
   return model;
 }
 

@@ -168,4 +168,21 @@ TempDir::~TempDir() {
 
 std::string TempDir::File(std::string_view name) const { return path_ + "/" + std::string(name); }
 
+std::vector<TPackedVertex> SpreadVertices(std::size_t count, std::uint32_t seed) {
+  std::vector<TPackedVertex> vertices(count);
+  const auto next = [&seed] { return static_cast<std::uint16_t>((seed = seed * 1103515245u + 12345u) >> 16); };
+  for (auto& v : vertices) {
+    v = {next(), next(), next(), next(), next(), 0, 0};
+    v.Aux0 = static_cast<std::uint8_t>(v.PX), v.Aux1 = static_cast<std::uint8_t>(v.PY >> 8);
+  }
+  return vertices;
+}
+
+std::vector<std::uint16_t> WalkingTriangles(std::size_t count, std::size_t vertexCount) {
+  std::vector<std::uint16_t> indices;
+  for (std::size_t l = 0; l < count; ++l)
+    for (const std::size_t step : {0, 1, 3}) indices.push_back(static_cast<std::uint16_t>((l + step) % vertexCount));
+  return indices;
+}
+
 } // namespace vk0::test

@@ -23,6 +23,13 @@ std::string DeflateStream(std::string_view data, int windowBits, std::string_vie
 std::string IndexBytes(const std::vector<std::uint16_t>& indices);
 std::string PackedVertexBytes(const std::vector<TPackedVertex>& vertices);
 
+// count vertices spread over the whole range of codes, drawn from the seed
+// by a fixed recurrence, each with Aux bytes of its own.
+std::vector<TPackedVertex> SpreadVertices(std::size_t count, std::uint32_t seed);
+// count triangles of three different corners each (of at least 4
+// vertices), walking the vertices.
+std::vector<std::uint16_t> WalkingTriangles(std::size_t count, std::size_t vertexCount);
+
 // A material name record byte for byte: its length byte and up to 50
 // characters, the rest of the record zero.
 TMaterialName MaterialName(std::uint8_t lengthByte, std::string_view chars);
