@@ -16,6 +16,7 @@
 #include <span>
 #include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <vector>
 #include <zlib.h>
 
@@ -188,10 +189,14 @@ TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink) {
   const TVarnokmesh& mesh = model.Mesh;
   CheckCounts(model.PackedVertices.size(), mesh.Materials.size(), mesh.Groups.size(), mesh.Indices.size());
   // The two packs are deflated side by side: the larger, the index pack, on
-  // a thread of its own.
-  auto indexPackDeflated = std::async(std::launch::async, [&mesh] {
-    return DeflatePack(std::as_bytes(std::span(mesh.Indices)), "index");
-  });
+  // a thread of its own, or after the other where no thread can be started.
+  const auto deflateIndices = [&mesh] { return DeflatePack(std::as_bytes(std::span(mesh.Indices)), "index"); };
+  std::future<std::vector<std::uint8_t>> indexPackDeflated;
+  try {
+    indexPackDeflated = std::async(std::launch::async, deflateIndices);
+  } catch (const std::system_error&) {
+    indexPackDeflated = std::async(std::launch::deferred, deflateIndices);
+  }
   const auto vertexPack = DeflatePack(std::as_bytes(std::span(model.PackedVertices)), "vertex");
   const auto indexPack = indexPackDeflated.get();
   TModelHeader header;
