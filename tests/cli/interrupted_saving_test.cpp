@@ -30,8 +30,9 @@ using vk0::test::TStream;
 using vk0::test::WriteBytes;
 
 // How long strace keeps the program in the chosen call: ample time to find
-// it there and signal it.
-constexpr const char* kDelayMicroseconds = "1500000";
+// it there and signal it, even while the sanitizer builds' other tests
+// keep every processor busy (1.5 s once proved too short there).
+constexpr const char* kDelayMicroseconds = "3000000";
 
 // strace is installed and the system lets it trace.
 bool StraceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
