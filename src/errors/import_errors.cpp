@@ -83,9 +83,18 @@ EImportError EImportError::NodeReachedTwice(std::string_view path, std::uint64_t
   return EImportError(CannotImport(path, "node " + std::to_string(node) + " is reached twice in the node tree"));
 }
 
-EImportError EImportError::TooLarge(std::string_view path, std::uint64_t byteCount) {
-  return EImportError(CannotImport(path, "the file has " + std::to_string(byteCount) +
-                                             " bytes, more than the 4294967295 that are read"));
+EImportError EImportError::TooLarge(std::string_view path, std::uint64_t byteCount, std::uint64_t limit) {
+  return EImportError(CannotImport(path, "the file has " + std::to_string(byteCount) + " bytes, more than the " +
+                                             std::to_string(limit) + " that are read"));
+}
+
+EImportError EImportError::TooShort(std::string_view path, std::uint64_t byteCount, std::uint64_t needed) {
+  return EImportError(CannotImport(path, "the file has " + std::to_string(byteCount) + " bytes, fewer than the " +
+                                             std::to_string(needed) + " that are needed"));
+}
+
+EImportError EImportError::NotRegularFile(std::string_view path) {
+  return EImportError(CannotImport(path, "it is not an ordinary file (a pipe, socket or device), which is not read"));
 }
 
 EImportError EImportError::NameNotInCodePage(std::string_view path, std::string_view name) {

@@ -38,8 +38,12 @@ public:
   static EImportError MissingPart(std::string_view path, std::string_view part, std::string_view target);
   // "node N is reached twice in the node tree".
   static EImportError NodeReachedTwice(std::string_view path, std::uint64_t node);
-  // "the file has B bytes, more than the 4294967295 that are read".
-  static EImportError TooLarge(std::string_view path, std::uint64_t byteCount);
+  // "the file has B bytes, more than the L that are read".
+  static EImportError TooLarge(std::string_view path, std::uint64_t byteCount, std::uint64_t limit);
+  // "the file has B bytes, fewer than the N that are needed".
+  static EImportError TooShort(std::string_view path, std::uint64_t byteCount, std::uint64_t needed);
+  // "it is not an ordinary file (a pipe, socket or device), which is not read".
+  static EImportError NotRegularFile(std::string_view path);
   // "material "NAME" has a character that Windows-1252 has no byte for".
   static EImportError NameNotInCodePage(std::string_view path, std::string_view name);
   // "material "NAME" is B bytes long; a model's names hold at most 50".

@@ -506,7 +506,7 @@ void PassOnWarnings(std::string_view path, std::string_view text, const TImportW
 TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
                                    const TNeighbourReader& readNeighbour, const TImportWarning& warn,
                                    TKeptFromFile* kept) {
-  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size());
+  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
   TFileAccess access{&readNeighbour};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&AnyFileMayExist, &PathAsItIs, &ReadNeighbour, &NeverWrite, &access});

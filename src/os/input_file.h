@@ -26,6 +26,10 @@ public:
   // for a pipe or a device, which has no known end, the largest value.
   std::uint64_t Remaining() const;
 
+  // Whether the opened file is an ordinary file on a disk: not a pipe, a
+  // socket or a device, which have no end a reader could plan for.
+  bool IsRegularFile() const;
+
   // Raises the error the system gives for a read of a negative byte count.
   [[noreturn]] static void RaiseNegativeRead();
 

@@ -101,6 +101,11 @@ std::uint64_t TInputFile::Remaining() const {
   return static_cast<std::uint64_t>(info.st_size - position);
 }
 
+bool TInputFile::IsRegularFile() const {
+  struct stat info {};
+  return ::fstat(static_cast<int>(handle_), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 void TInputFile::RaiseNegativeRead() { throw EInOutError(EINVAL); }
 
 // ---- Zeroed memory ---------------------------------------------------------

@@ -78,6 +78,8 @@ std::uint64_t TInputFile::Remaining() const {
   return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
 }
 
+bool TInputFile::IsRegularFile() const { return ::GetFileType(AsHandle(handle_)) == FILE_TYPE_DISK; }
+
 void TInputFile::RaiseNegativeRead() { throw EInOutError(kNegativeReadError); }
 
 // ---- Zeroed memory ---------------------------------------------------------
