@@ -3,6 +3,8 @@
 // E-prefixed style; callers that only show the message catch vk0::Exception.
 // Every error text lives in src/errors/, one header for each part that
 // raises them: this one the core's (reading, converting, writing a model),
+// import_errors.h reading a glTF or OBJ file back, pack_errors.h packing a
+// model file, pack_run_errors.h what stops a vk0pack run before packing,
 // usage_errors.h the command line's usage errors and batch_errors.h its
 // refusals of a whole batch; code elsewhere raises them by name and never
 // spells a message. How any error becomes the text shown is error_text.h's.

@@ -22,7 +22,10 @@ bool SamePath(const std::string& first, const std::string& second);
 
 // The name or path as the system compares names: on Windows in lower case
 // (in the user's code page), since its file names ignore case; on Linux as
-// it is. The one place where the case of names is folded.
+// it is. The one place where names are folded as the system folds them;
+// file endings (text/file_endings.h) and texture names found whatever
+// their case (textures/texture_paths.h) fold ASCII and Latin letters by
+// their own fixed rules, the same on every system.
 std::string ComparableName(std::string name);
 
 // The key of a path: one string for every spelling of one path, its
