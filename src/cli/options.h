@@ -4,7 +4,7 @@
 // no sense raises.
 #pragma once
 
-#include "conversion/convert_model.h"
+#include "export/output_format.h"
 #include "errors/usage_errors.h"
 
 #include <optional>

@@ -4,6 +4,7 @@
 
 #include "conversion/conversion_log.h"
 #include "conversion/decimal_symbol.h"
+#include "export/output_format.h"
 
 #include <functional>
 #include <string>
@@ -25,18 +26,6 @@ namespace vk0 {
 // as far as writing files sets symbol to the files' ".".
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol);
-
-enum class TOutputFormat {
-  Obj, // the OBJ mesh at the target path and the MTL library beside it
-  Glb, // one glTF 2.0 binary file at the target path
-};
-
-// What a run does with the textures its output names.
-enum class TTextureHandling {
-  Leave, // nothing: the outputs only name them
-  Copy,  // each found texture is copied to where the output looks for it
-  Embed, // GLB only: found PNG and JPEG textures are stored inside the file
-};
 
 struct TConversionOptions {
   TOutputFormat Format = TOutputFormat::Obj;

@@ -50,4 +50,13 @@ void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model) {
   }
 }
 
+std::string KeptFromFileLine(std::string_view path, const TKeptFromFile& kept) {
+  const auto ofVertices = [&kept](std::size_t count, const char* what) {
+    return std::to_string(count) + " of " + std::to_string(kept.Vertices) + " vertices' " + what;
+  };
+  return "Kept from \"" + std::string(path) + "\": " + (kept.Scale ? "the scale, " : "no scale, ") +
+         std::to_string(kept.GroupValuesKept) + " of " + std::to_string(kept.Groups) + " groups' values, " +
+         ofVertices(kept.AuxBytesKept, "Aux bytes") + ", " + ofVertices(kept.CodesKept, "codes");
+}
+
 } // namespace vk0

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "conversion/conversion_log.h"
+#include "import/kept_from_file.h"
 #include "model/model.h"
 #include "model/reader.h"
 
@@ -27,5 +28,10 @@ void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader&
 
 // "NAME faces- start:FIRST, count: COUNT" for each group that has a name.
 void LogFaceGroups(TConversionLog& log, const TVarnokmesh& model);
+
+// One line of what an imported file kept beyond its mesh: "Kept from
+// "PATH": the scale, 3 of 3 groups' values, 1024 of 1024 vertices' Aux
+// bytes, 0 of 1024 vertices' codes" ("no scale" where it was not kept).
+std::string KeptFromFileLine(std::string_view path, const TKeptFromFile& kept);
 
 } // namespace vk0

@@ -3,7 +3,7 @@
 // the rule vk0pack names the model files it makes by.
 #pragma once
 
-#include "conversion/convert_model.h"
+#include "export/output_format.h"
 
 #include <optional>
 #include <string>

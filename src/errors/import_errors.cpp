@@ -107,15 +107,6 @@ EImportError EImportError::NameTooLong(std::string_view path, std::string_view n
                                              " bytes long; a model's names hold at most 50"));
 }
 
-std::string KeptFromFileLine(std::string_view path, const TKeptFromFile& kept) {
-  const auto ofVertices = [&kept](std::size_t count, const char* what) {
-    return std::to_string(count) + " of " + std::to_string(kept.Vertices) + " vertices' " + what;
-  };
-  return "Kept from " + Quoted(path) + ": " + (kept.Scale ? "the scale, " : "no scale, ") +
-         std::to_string(kept.GroupValuesKept) + " of " + std::to_string(kept.Groups) + " groups' values, " +
-         ofVertices(kept.AuxBytesKept, "Aux bytes") + ", " + ofVertices(kept.CodesKept, "codes");
-}
-
 std::string IgnoredPartWarning(std::string_view path, TIgnoredPart part) {
   const char* what = "";
   switch (part) {

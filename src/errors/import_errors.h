@@ -4,7 +4,6 @@
 #pragma once
 
 #include "errors/errors.h"
-#include "model/loose_model.h"
 
 #include <cstdint>
 #include <string>
@@ -63,11 +62,6 @@ std::string IgnoredPartWarning(std::string_view path, TIgnoredPart part);
 // "Warning: "PATH" has no material library beside it ("LIBRARY"); the
 // materials are named after its usemtl lines".
 std::string NoMaterialLibraryWarning(std::string_view path, std::string_view libraryPath);
-
-// One log line of what the file kept beyond its mesh: "Kept from "PATH":
-// the scale, 3 of 3 groups' values, 1024 of 1024 vertices' Aux bytes, 0
-// of 1024 vertices' codes" ("no scale" where it was not kept).
-std::string KeptFromFileLine(std::string_view path, const TKeptFromFile& kept);
 
 // A warning of the reader library, passed on: "Warning: "PATH": TEXT".
 std::string ReaderWarning(std::string_view path, std::string_view libraryText);

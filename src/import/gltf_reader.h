@@ -4,6 +4,7 @@
 #pragma once
 
 #include "import/import_warning.h"
+#include "import/kept_from_file.h"
 #include "model/loose_model.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // copied to where the output looks for it, or read to be stored in a GLB.
 #pragma once
 
-#include "conversion/convert_model.h"
+#include "export/output_format.h"
 #include "export/glb_file.h"
 #include "model/model.h"
 

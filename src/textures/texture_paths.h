@@ -3,7 +3,7 @@
 // in further folders, and placed beside the OBJ's library or the GLB.
 #pragma once
 
-#include "conversion/convert_model.h"
+#include "export/output_format.h"
 
 #include <optional>
 #include <string>

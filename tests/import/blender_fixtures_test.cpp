@@ -1,5 +1,6 @@
 // Files another program wrote (tools/make-blender-fixtures.py): quads in an
 // OBJ with its MTL, and a glTF of two objects placed by their nodes.
+#include "conversion/log_lines.h"
 #include "errors/import_errors.h"
 #include "import/gltf_reader.h"
 #include "import/obj_reader.h"

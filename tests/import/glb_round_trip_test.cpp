@@ -4,6 +4,7 @@
 // edited elsewhere keep what still fits, and say how much that was.
 #include "conversion/convert_model.h"
 #include "conversion/decimal_symbol.h"
+#include "conversion/log_lines.h"
 #include "errors/import_errors.h"
 #include "import/gltf_reader.h"
 #include "io/memory_source.h"
