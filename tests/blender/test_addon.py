@@ -1,18 +1,27 @@
 # The add-on's tests, run inside a headless Blender by run-blender-tests.sh:
 # blender -b --factory-startup --python-exit-code 1 --python test_addon.py --
-#     ADDON_ZIP VK0OBJ VK0PACK WORK
-# The models come from blender_models; the textures are written here.
+#     ADDON_ZIP VK0OBJ VK0PACK WORK zip|extension
+# The models come from blender_models; the textures are written here. The
+# add-on's own deprecated calls are errors.
+import filecmp
+import importlib
 import os
+import re
+import shutil
 import subprocess
 import sys
+import types
 import unittest
+import warnings
 
 import addon_utils
 import bmesh
 import bpy
 import numpy as np
 
-ADDON_ZIP, VK0OBJ, VK0PACK, WORK = sys.argv[sys.argv.index("--") + 1 :]
+ADDON_ZIP, VK0OBJ, VK0PACK, WORK, INSTALL = sys.argv[sys.argv.index("--") + 1 :]
+# The add-on's module: a legacy add-on's own name, an extension's in its repository.
+ADDON = "vk0_io" if INSTALL == "zip" else "bl_ext.user_default.vk0_io"
 MODELS = os.path.join(WORK, "models")
 LONG_NAME = "\u00e9" * 40 + ".png"  # 44 characters, 84 bytes in UTF-8
 # Each texture beside crate.vk0 and its size; bark.png for barrel.vk0 is in
@@ -51,7 +60,7 @@ def obj_faces(text):
 
 def new_scene():
     bpy.ops.wm.read_homefile(use_empty=True)
-    preferences = bpy.context.preferences.addons["vk0_io"].preferences
+    preferences = bpy.context.preferences.addons[ADDON].preferences
     preferences.vk0obj_path, preferences.vk0pack_path = VK0OBJ, VK0PACK
 
 
@@ -62,14 +71,14 @@ def import_models(*names, folders=""):
     return {obj.name: obj for obj in bpy.context.scene.objects}
 
 
-def export(path, obj=None):
-    """The report lines of exporting the selection (or obj alone) to path, as
-    the menu's operator reports them."""
+def export(path, obj=None, **options):
+    """The report lines of exporting the selection (or obj alone) to path
+    with the dialog's options, as the menu's operator reports them."""
     if obj is not None:
         for other in bpy.context.scene.objects:
             other.select_set(other is obj)
         bpy.context.view_layer.objects.active = obj
-    return vk0_io.export_path(bpy.context, path)
+    return vk0_io.export_path(bpy.context, path, vk0_io.export_vk0.ExportOptions(**options))
 
 
 class ImportTest(unittest.TestCase):
@@ -122,7 +131,7 @@ class ImportTest(unittest.TestCase):
         self.assertEqual(barrel.polygons[0].material_index, 2)
 
     def test_a_missing_program_is_named_with_where_it_was_looked_for(self):
-        preferences = bpy.context.preferences.addons["vk0_io"].preferences
+        preferences = bpy.context.preferences.addons[ADDON].preferences
         preferences.vk0obj_path = os.path.join(WORK, "nowhere", "vk0obj")
         saved_path = os.environ["PATH"]
         os.environ["PATH"] = os.path.join(WORK, "nowhere")
@@ -130,7 +139,7 @@ class ImportTest(unittest.TestCase):
             objects, reports = vk0_io.import_paths(bpy.context, [os.path.join(MODELS, "crate.vk0")], "")
         finally:
             os.environ["PATH"] = saved_path
-        addon_folder = os.path.join(bpy.utils.user_resource("SCRIPTS"), "addons", "vk0_io")
+        addon_folder = os.path.dirname(vk0_io.__file__)
         self.assertEqual((objects, reports), ([], [("ERROR", (
             f"vk0obj was not found; looked in the add-on's preferences ({WORK}/nowhere/vk0obj does not exist), "
             f"the add-on's folder ({os.path.abspath(addon_folder)}), PATH"))]))
@@ -140,16 +149,26 @@ class ExportTest(unittest.TestCase):
     def setUp(self):
         new_scene()
 
-    def test_unedited_round_trip_gives_the_same_file(self):
-        for name in ("crate", "barrel", "points", "empty"):  # barrel's GLB carries the position codes
+    def test_unedited_round_trip_gives_the_same_file_and_its_textures(self):
+        cases = [  # model, the export's warnings, the textures it copies
+            ("crate", [], {name: os.path.join(MODELS, name) for name in TEXTURES}),
+            ("barrel", [no_image("missing.png")],  # its GLB carries the position codes
+             {"bark.png": os.path.join(EXTRA_FOLDER, "Bark.PNG")}),
+            ("points", [no_image("a.png")], {}),
+            ("empty", [no_image("a.png")], {}),
+        ]
+        for name, warnings_expected, textures in cases:
             with self.subTest(name):
-                objects = import_models(name + ".vk0", folders=EXTRA_FOLDER)
-                target = os.path.join(WORK, "round_trip", name + ".vk0")
-                os.makedirs(os.path.dirname(target), exist_ok=True)
-                self.assertEqual(export(target, objects[name]), [])
-                with open(target, "rb") as exported, open(os.path.join(MODELS, name + ".vk0"), "rb") as source:
-                    self.assertEqual(exported.read(), source.read())
                 new_scene()
+                objects = import_models(name + ".vk0", folders=EXTRA_FOLDER)
+                folder = os.path.join(WORK, "round_trip", name)
+                os.makedirs(folder)
+                target = os.path.join(folder, name + ".vk0")
+                self.assertEqual(export(target, objects[name]), [("WARNING", text) for text in warnings_expected])
+                self.assertTrue(filecmp.cmp(target, os.path.join(MODELS, name + ".vk0"), shallow=False))
+                self.assertEqual(sorted(os.listdir(folder)), sorted([name + ".vk0", *textures]))
+                for copy, source in textures.items():
+                    self.assertTrue(filecmp.cmp(os.path.join(folder, copy), source, shallow=False), copy)
 
     def test_edits_show_in_vk0obj_output(self):
         long_name = "usemtl material_" + LONG_NAME.encode("cp1252").decode("latin-1")
@@ -172,10 +191,10 @@ class ExportTest(unittest.TestCase):
                 new_scene()
                 source = os.path.join(MODELS, name + ".vk0")
                 before = vk0obj_text(source, os.path.join(WORK, f"edited{number}_before"))
-                edit(import_models(name + ".vk0")[name].data)
+                edit(import_models(name + ".vk0", folders=EXTRA_FOLDER)[name].data)
                 target = os.path.join(WORK, f"edited{number}", name + ".vk0")
                 os.makedirs(os.path.dirname(target), exist_ok=True)
-                self.assertEqual(export(target), [])
+                self.assertEqual(export(target, copy_textures=False), [])
                 after = vk0obj_text(target, os.path.join(WORK, f"edited{number}_after"))
                 vertex_lines = before.splitlines()[3:3 + count_lines(before, "v")]
                 self.assertEqual(after.splitlines()[3:3 + len(vertex_lines)],
@@ -185,11 +204,13 @@ class ExportTest(unittest.TestCase):
     def test_what_a_model_file_cannot_hold_is_reported_and_nothing_written(self):
         cases = [  # the mesh made, the report
             (lambda: bpy.ops.mesh.primitive_grid_add(x_subdivisions=260, y_subdivisions=260),
-             "vk0pack: export.glb: Cannot write model file: the model has 68121 vertices, more than the 65536 "
-             "a model file can hold."),
+             "Grid: 68121 vertices once split at its UV seams, more than the 65536 a model file can hold"),
+            # Each below the limit, but not together.
+            (two_grids, "vk0pack: export.glb: Cannot write model file: the model has 69192 vertices, more than "
+             "the 65536 a model file can hold."),
             (cube_with_material("\u65e5\u672c.png"), 'vk0pack: export.glb: Cannot import "export.glb": material '
              '"\u65e5\u672c.png" has a character that Windows-1252 has no byte for.'),
-            (cube_with_aux0(3, 300), "Cube: Aux0 of vertex 4 is 300, outside 0 to 255"),
+            (cube_with_aux0(3, 300), "Cube: Aux0 of vertex 3 is 300, outside 0 to 255"),
         ]
         target = os.path.join(WORK, "export.vk0")
         for make, message in cases:
@@ -198,6 +219,17 @@ class ExportTest(unittest.TestCase):
                 make()
                 self.assertEqual(export(target), [("ERROR", message)])
                 self.assertFalse(os.path.exists(target))
+
+
+def no_image(name):
+    return f'Material "{name}" has no image: only its name is exported'
+
+
+def two_grids():
+    for _ in range(2):
+        bpy.ops.mesh.primitive_grid_add(x_subdivisions=185, y_subdivisions=185)
+    for obj in bpy.context.scene.objects:
+        obj.select_set(True)
 
 
 def cube_with_material(name):
@@ -253,16 +285,27 @@ def bmesh_delete_face(mesh, index):
     editable.free()
 
 
+def install_addon():
+    """Installs and enables the built zip as INSTALL says; returns its module."""
+    if INSTALL == "zip":
+        bpy.ops.preferences.addon_install(filepath=ADDON_ZIP)  # into BLENDER_USER_SCRIPTS/addons
+        addon_utils.enable(ADDON, default_set=True)
+    else:
+        assert bpy.ops.extensions.package_install_files(
+            filepath=ADDON_ZIP, repo="user_default", enable_on_install=True) == {"FINISHED"}
+    assert ADDON in bpy.context.preferences.addons, "the add-on did not enable"
+    return importlib.import_module(ADDON)
+
+
 def main():
-    bpy.ops.preferences.addon_install(filepath=ADDON_ZIP)  # into BLENDER_USER_SCRIPTS/addons
-    addon_utils.enable("vk0_io", default_set=True)
-    assert "vk0_io" in bpy.context.preferences.addons, "the add-on did not enable"
+    warnings.filterwarnings("error", category=DeprecationWarning, module=re.escape(ADDON))
     global vk0_io
-    import vk0_io
+    vk0_io = install_addon()
     for name, size in TEXTURES.items():
         write_png(os.path.join(MODELS, name), size)
     os.makedirs(EXTRA_FOLDER, exist_ok=True)
     write_png(os.path.join(EXTRA_FOLDER, "Bark.PNG"), (2, 2))  # found for "bark.png", case aside
+    print(f"Blender {bpy.app.version_string}, the add-on installed as {'a zip' if INSTALL == 'zip' else 'an extension'}")
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(
         unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__]))
     if not result.wasSuccessful():
