@@ -130,11 +130,10 @@ class EXPORT_SCENE_OT_vk0(bpy.types.Operator, ExportHelper):
 
     def draw(self, context):
         layout = self.layout
-        layout.use_property_split = True
         layout.prop(self, "use_selection")
         layout.prop(self, "use_mesh_modifiers")
         obj = context.active_object
-        if obj is not None and obj.type == "MESH":
+        if obj is not None and obj.type == "MESH":  # the active mesh's maps to choose from
             layout.prop_search(self, "uv_map", obj.data, "uv_layers")
         else:
             layout.prop(self, "uv_map")
