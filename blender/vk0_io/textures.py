@@ -7,8 +7,10 @@ import filecmp
 import itertools
 import os
 import shutil
+import sys
 
 import bpy
+import numpy as np
 
 from .materials import IMAGE_EXTENSIONS, image_path
 
@@ -29,27 +31,48 @@ def _temporary_beside(path):
             return candidate
 
 
-def destination(folder, recorded_name):
-    """Where the game finds recorded_name beside a model in folder, or None
-    for a name that would lead out of that folder."""
+# Names Windows opens as devices, with any extension and in any case.
+_WINDOWS_DEVICES = {"CON", "PRN", "AUX", "NUL", *(f"COM{n}" for n in range(1, 10)), *(f"LPT{n}" for n in range(1, 10))}
+
+
+def destination(folder, recorded_name, windows=sys.platform == "win32"):
+    """Where the game finds recorded_name beside a model in folder, or why
+    nothing may be written there: a name leading out of that folder, or one
+    Windows takes for a device (CON.png) or a file's stream (a:b.png)."""
     parts = [part for part in recorded_name.replace("\\", "/").split("/") if part not in ("", ".")]
     if (not parts or ".." in parts or recorded_name.startswith(("/", "\\"))
-            or os.path.splitdrive(recorded_name)[0] or ":" in parts[0]):
-        return None
-    return os.path.join(folder, *parts)
+            or os.path.splitdrive(recorded_name)[0]):
+        return None, "its name leads out of the model's folder"
+    if windows and (":" in recorded_name
+                    or any(part.split(".")[0].rstrip(" ").upper() in _WINDOWS_DEVICES for part in parts)):
+        return None, "Windows takes its name for a device or a stream"
+    return os.path.join(folder, *parts), None
 
 
 def _save_image(image, path, file_format):
-    """Writes the image's pixels (packed, generated or painted) to path in
-    file_format, leaving the image as it was."""
-    saved_format = image.file_format
+    """Writes the image's pixels (generated or painted) to path in
+    file_format through a scratch image, leaving the user's image as it was
+    (saving it would make it an image of that file)."""
+    width, height = image.size
+    pixels = np.empty(width * height * 4, np.float32)
+    image.pixels.foreach_get(pixels)
+    scratch = bpy.data.images.new(".vk0_io scratch", width, height, alpha=True, float_buffer=image.is_float)
     try:
-        image.file_format = file_format
-        image.save(filepath=path)
-    except RuntimeError as error:
+        scratch.colorspace_settings.name = image.colorspace_settings.name
+        scratch.pixels.foreach_set(pixels)
+        scratch.filepath_raw = path
+        scratch.file_format = file_format
+        scratch.save()
+    except (RuntimeError, TypeError) as error:
         raise TextureError(f'Image "{image.name}" could not be saved as {path}: {error}') from error
     finally:
-        image.file_format = saved_format
+        bpy.data.images.remove(scratch)
+
+
+def _write_packed(image, path):
+    """Writes the bytes packed in the .blend: the image's file as it was."""
+    with open(path, "wb") as file:
+        file.write(image.packed_file.data)
 
 
 def _has_file_to_copy(image):
@@ -73,10 +96,9 @@ class TexturePlan:
         if image is None:
             self.warnings.append(f'Material "{recorded_name}" has no image: only its name is exported')
             return
-        target = destination(self.folder, recorded_name)
+        target, refusal = destination(self.folder, recorded_name)
         if target is None:
-            self.warnings.append(f'Texture "{recorded_name}" was not copied: its name leads out of the '
-                                 "model's folder")
+            self.warnings.append(f'Texture "{recorded_name}" was not copied: {refusal}')
             return
         if target in self._placed_for:
             if self._placed_for[target] != image.name:
@@ -93,6 +115,10 @@ class TexturePlan:
             staged = _temporary_beside(target)
             self._stage(staged, target)
             shutil.copyfile(source, staged)
+        elif image.packed_file is not None and not image.is_dirty:
+            staged = _temporary_beside(target)
+            self._stage(staged, target)
+            _write_packed(image, staged)
         else:
             extension = os.path.splitext(target)[1].lower()
             file_format = IMAGE_EXTENSIONS.get(extension, "PNG" if not extension else None)
@@ -103,10 +129,10 @@ class TexturePlan:
             staged = _temporary_beside(target)
             self._stage(staged, target)
             _save_image(image, staged, file_format)
-            if os.path.exists(target) and filecmp.cmp(staged, target, shallow=False):
-                self.moves.remove((staged, target))
-                os.remove(staged)
-                return
+        if os.path.exists(target) and filecmp.cmp(staged, target, shallow=False):
+            self.moves.remove((staged, target))
+            os.remove(staged)
+            return
         if os.path.exists(target) and not self.replace_existing:
             raise TextureError(f"{target} already exists and differs from the texture; tick "
                                '"Replace existing textures" to replace it')

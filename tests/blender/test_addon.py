@@ -442,16 +442,17 @@ class TextureTest(unittest.TestCase):
     def setUp(self):
         new_scene()
 
-    def export_and_import(self, folder_name, **options):
-        """Exports the scene's selection into a new folder and imports it
-        back; returns the report, the folder and the object imported."""
+    def export_into(self, folder_name):
+        """Exports the scene's selection into a new folder; returns the
+        report and the folder."""
         folder = os.path.join(WORK, "textures", folder_name)
         os.makedirs(folder, exist_ok=True)
-        target = os.path.join(folder, "model.vk0")
-        report = export(target, **options)
+        return export(os.path.join(folder, "model.vk0")), folder
+
+    def import_back(self, folder):
         new_scene()
-        assert bpy.ops.import_scene.vk0(filepath=target) == {"FINISHED"}
-        return report, folder, bpy.context.scene.objects["model"]
+        assert bpy.ops.import_scene.vk0(filepath=os.path.join(folder, "model.vk0")) == {"FINISHED"}
+        return bpy.context.scene.objects["model"]
 
     def test_images_are_saved_or_copied_under_the_recorded_names(self):
         cases = [  # the material, the records and image sizes the re-import finds
@@ -464,10 +465,19 @@ class TextureTest(unittest.TestCase):
         for number, (make, expected) in enumerate(cases):
             with self.subTest(expected[0][0]):
                 new_scene()
-                cube_with(make())
-                report, folder, obj = self.export_and_import(f"saved{number}")
+                material = make()
+                cube_with(material)
+                image = material.node_tree.nodes["Image Texture"].image
+                state = (image.source, image.filepath, image.packed_file is None, image.is_dirty)
+                report, folder = self.export_into(f"saved{number}")
+                image_pixels = list(image.pixels[:4])
                 self.assertEqual(report, [])
-                self.assertEqual(image_sizes(obj), expected)
+                # The user's image is as it was: saving it would have made it the file's.
+                self.assertEqual((image.source, image.filepath, image.packed_file is None, image.is_dirty), state)
+                imported = self.import_back(folder)
+                self.assertEqual(image_sizes(imported), expected)
+                found = imported.data.materials[0].node_tree.nodes["Image Texture"].image
+                self.assertEqual(list(found.pixels[:4]), image_pixels)
                 self.assertEqual(sorted(os.listdir(folder)), sorted(["model.vk0", *(n for n, _ in expected)]))
 
     def test_a_file_already_there_is_left_alone_when_identical_and_replaced_whole_only_when_asked(self):
@@ -489,6 +499,27 @@ class TextureTest(unittest.TestCase):
         self.assertEqual(stat_of(os.path.join(folder, "wood.png")), before["wood.png"])
         self.assertNotEqual(os.stat(os.path.join(folder, "metal.png")).st_ino, before["metal.png"][0])
         self.assertTrue(filecmp.cmp(os.path.join(folder, "metal.png"), os.path.join(MODELS, "metal.png"), False))
+
+
+    def test_names_that_reach_outside_the_folder_or_a_device_are_not_written(self):
+        folder = os.path.join(WORK, "models")
+        cases = [  # name, on Windows, where it is written (None: nowhere), the reason
+            ("wood.png", False, os.path.join(folder, "wood.png"), None),
+            ("textures\\wood.png", True, os.path.join(folder, "textures", "wood.png"), None),
+            ("../wood.png", False, None, "its name leads out of the model's folder"),
+            ("a/../../wood.png", False, None, "its name leads out of the model's folder"),
+            ("/etc/wood.png", False, None, "its name leads out of the model's folder"),
+            ("\\wood.png", True, None, "its name leads out of the model's folder"),
+            ("COM1.png", True, None, "Windows takes its name for a device or a stream"),
+            ("sub/aux.tga", True, None, "Windows takes its name for a device or a stream"),
+            ("nul", True, None, "Windows takes its name for a device or a stream"),
+            ("wood.png:hidden", True, None, "Windows takes its name for a device or a stream"),
+            ("COM1.png", False, os.path.join(folder, "COM1.png"), None),  # an ordinary name on Linux
+            ("console.png", True, os.path.join(folder, "console.png"), None),
+        ]
+        for name, windows, path, reason in cases:
+            with self.subTest(name, windows=windows):
+                self.assertEqual(vk0_io.textures.destination(folder, name, windows), (path, reason))
 
 
 class RenameTest(unittest.TestCase):
