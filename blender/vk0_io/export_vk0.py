@@ -72,19 +72,41 @@ def _glb_texcoords(uv):
                     axis=1) + np.float32(0)
 
 
-def _aux_bytes(mesh, obj, corner_vertices, errors):
+def _outside_a_byte(mesh, name, domains=("POINT", "CORNER")):
+    """The first value of the Aux attribute outside 0 to 255, as (where,
+    index, value), or None."""
+    values, domain = _attribute(mesh, name, "value", np.int32, domains=domains)
+    if values is None:
+        return None
+    outside = np.flatnonzero((values < 0) | (values > 255))
+    if not outside.size:
+        return None
+    return "vertex" if domain == "POINT" else "face corner", int(outside[0]), int(values[outside[0]])
+
+
+def aux_errors(obj):
+    """The Aux values of the object's own mesh that are no byte, naming the
+    vertex or face corner by the index Blender's spreadsheet shows."""
+    errors = []
+    for name in AUX_ATTRIBUTES:
+        found = _outside_a_byte(obj.data, name)
+        if found is not None:
+            where, index, value = found
+            errors.append(f"{obj.name}: {name} of {where} {index} is {value}, outside 0 to 255")
+    return errors
+
+
+def _aux_bytes(mesh, obj, corner_vertices, errors, reported):
     """Each corner's two Aux bytes, from the attributes on its vertex (or on
-    the corner itself); values outside a byte are errors naming the vertex
-    or corner by Blender's index."""
+    the corner itself); values a modifier put outside a byte are an error
+    unless the object's own were reported."""
     aux = np.zeros((len(corner_vertices), 2), np.int64)
     for column, name in enumerate(AUX_ATTRIBUTES):
         values, domain = _attribute(mesh, name, "value", np.int32, domains=("POINT", "CORNER"))
         if values is None:
             continue
-        outside = np.flatnonzero((values < 0) | (values > 255))
-        if outside.size:
-            where = "vertex" if domain == "POINT" else "face corner"
-            errors.append(f"{obj.name}: {name} of {where} {outside[0]} is {values[outside[0]]}, outside 0 to 255")
+        if _outside_a_byte(mesh, name) is not None and not reported:
+            errors.append(f"{obj.name}: its modifiers make {name} values outside 0 to 255")
         aux[:, column] = values[corner_vertices] if domain == "POINT" else values
     return aux
 
@@ -115,6 +137,8 @@ def split_vertices(vertex_count, corner_vertices, corner_texcoords, corner_aux, 
 
 def object_model(obj, depsgraph, options, material_indices, errors, warnings):
     """One object's part of the model, in the GLB's axes."""
+    own_errors = aux_errors(obj)
+    errors.extend(own_errors)
     mesh = triangulated_mesh(obj, depsgraph, options.use_mesh_modifiers)
     try:
         positions = _array(mesh.vertices, "co", np.float32, 3)
@@ -125,7 +149,7 @@ def object_model(obj, depsgraph, options, material_indices, errors, warnings):
         layer = _uv_layer(mesh, options.uv_map, obj, warnings)
         corner_texcoords = (_glb_texcoords(_array(layer.data, "uv", np.float32, 2)) if layer is not None
                             else free_texcoords[corner_vertices])
-        corner_aux = _aux_bytes(mesh, obj, corner_vertices, errors)
+        corner_aux = _aux_bytes(mesh, obj, corner_vertices, errors, bool(own_errors))
         free_aux = np.zeros((len(positions), 2), np.int64)
         for column, name in enumerate(AUX_ATTRIBUTES):
             values, domain = _attribute(mesh, name, "value", np.int32)

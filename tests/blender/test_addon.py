@@ -212,6 +212,7 @@ class ExportTest(unittest.TestCase):
             (cube_with_material("\u65e5\u672c.png"), 'vk0pack: export.glb: Cannot import "export.glb": material '
              '"\u65e5\u672c.png" has a character that Windows-1252 has no byte for.'),
             (cube_with_aux0(3, 300), "Cube: Aux0 of vertex 3 is 300, outside 0 to 255"),
+            (cube_with_corner_aux1(5, -1), "Cube: Aux1 of face corner 5 is -1, outside 0 to 255"),
         ]
         target = os.path.join(WORK, "export.vk0")
         for make, message in cases:
@@ -245,6 +246,14 @@ def cube_with_aux0(vertex, value):
         bpy.ops.mesh.primitive_cube_add()
         mesh = bpy.context.active_object.data
         mesh.attributes.new("Aux0", "INT", "POINT").data[vertex].value = value
+    return make
+
+
+def cube_with_corner_aux1(corner, value):
+    def make():
+        bpy.ops.mesh.primitive_cube_add()
+        mesh = bpy.context.active_object.data
+        mesh.attributes.new("Aux1", "INT", "CORNER").data[corner].value = value
     return make
 
 
@@ -436,6 +445,27 @@ def image_sizes(obj):
     """Each material's name and its image's size as the import found it."""
     return [(material["vk0_name"], tuple(material.node_tree.nodes["Image Texture"].image.size)
              if "Image Texture" in material.node_tree.nodes else None) for material in obj.data.materials]
+
+
+class AuxTest(unittest.TestCase):
+    def test_aux_bytes_of_each_face_corner_split_the_vertices_they_differ_on(self):
+        new_scene()
+        bpy.ops.mesh.primitive_cube_add()
+        mesh = bpy.context.active_object.data
+        aux = mesh.attributes.new("Aux0", "INT", "CORNER")
+        for polygon in mesh.polygons:
+            for corner in polygon.loop_indices:
+                aux.data[corner].value = 10 * polygon.index
+        target = os.path.join(WORK, "aux", "cube.vk0")
+        os.makedirs(os.path.dirname(target))
+        self.assertEqual(export(target), [])
+        new_scene()
+        assert bpy.ops.import_scene.vk0(filepath=target) == {"FINISHED"}
+        cube = bpy.context.scene.objects["cube"].data
+        values = [item.value for item in cube.attributes["Aux0"].data]
+        faces = [{values[vertex] for vertex in triangle.vertices} for triangle in cube.polygons]
+        self.assertEqual(len(cube.vertices), 24)  # each of the 8 corners in 3 faces
+        self.assertEqual(sorted(value for face in faces for value in face), sorted([0, 10, 20, 30, 40, 50] * 2))
 
 
 class TextureTest(unittest.TestCase):
