@@ -84,31 +84,64 @@ def _outside_a_byte(mesh, name, domains=("POINT", "CORNER")):
     return "vertex" if domain == "POINT" else "face corner", int(outside[0]), int(values[outside[0]])
 
 
-def aux_errors(obj):
-    """The Aux values of the object's own mesh that are no byte, naming the
-    vertex or face corner by the index Blender's spreadsheet shows."""
+def _placed(positions, matrix):
+    """Positions moved by the object's transform, as 32-bit floats."""
+    if np.array_equal(matrix, np.identity(4)):
+        return positions.astype(np.float32)
+    with np.errstate(over="ignore", invalid="ignore"):
+        return (positions.astype(np.float64) @ matrix[:3, :3].T + matrix[:3, 3]).astype(np.float32)
+
+
+def _outside_texcoords(texcoords):
+    """Which texture coordinates a model file cannot hold (or are no number)."""
+    return ~(np.abs(texcoords) <= TEXCOORD_RANGE).all(axis=1)
+
+
+def value_errors(obj, uv_map):
+    """What the object's own mesh holds that a model file cannot: Aux values
+    that are no byte, positions that are no finite number once placed, UVs
+    outside -128 to 128; each naming the vertex or face corner by the index
+    Blender's spreadsheet shows."""
     errors = []
+    mesh = obj.data
     for name in AUX_ATTRIBUTES:
-        found = _outside_a_byte(obj.data, name)
+        found = _outside_a_byte(mesh, name)
         if found is not None:
             where, index, value = found
             errors.append(f"{obj.name}: {name} of {where} {index} is {value}, outside 0 to 255")
+    placed = _placed(_array(mesh.vertices, "co", np.float64, 3), np.array(obj.matrix_world, np.float64))
+    bad = np.flatnonzero(~np.isfinite(placed).all(axis=1))
+    if bad.size:
+        errors.append(f"{obj.name}: vertex {bad[0]} has a position that is not a finite number")
+    layer = (mesh.uv_layers.get(uv_map) if uv_map else None) or mesh.uv_layers.active
+    if layer is not None:
+        bad = np.flatnonzero(_outside_texcoords(_glb_texcoords(_array(layer.data, "uv", np.float32, 2))))
+        if bad.size:
+            errors.append(f"{obj.name}: face corner {bad[0]} has a UV outside -128 to 128")
     return errors
 
 
-def _aux_bytes(mesh, obj, corner_vertices, errors, reported):
+def _aux_bytes(mesh, corner_vertices):
     """Each corner's two Aux bytes, from the attributes on its vertex (or on
-    the corner itself); values a modifier put outside a byte are an error
-    unless the object's own were reported."""
+    the corner itself)."""
     aux = np.zeros((len(corner_vertices), 2), np.int64)
     for column, name in enumerate(AUX_ATTRIBUTES):
         values, domain = _attribute(mesh, name, "value", np.int32, domains=("POINT", "CORNER"))
-        if values is None:
-            continue
-        if _outside_a_byte(mesh, name) is not None and not reported:
-            errors.append(f"{obj.name}: its modifiers make {name} values outside 0 to 255")
-        aux[:, column] = values[corner_vertices] if domain == "POINT" else values
+        if values is not None:
+            aux[:, column] = values[corner_vertices] if domain == "POINT" else values
     return aux
+
+
+def modifier_errors(obj, positions, texcoords, aux):
+    """What the object's modifiers made that a model file cannot hold."""
+    errors = []
+    if ((aux < 0) | (aux > 255)).any():
+        errors.append(f"{obj.name}: its modifiers make Aux values outside 0 to 255")
+    if not np.isfinite(positions).all():
+        errors.append(f"{obj.name}: its modifiers make a position that is not a finite number")
+    if _outside_texcoords(texcoords).any():
+        errors.append(f"{obj.name}: its modifiers make a UV outside -128 to 128")
+    return errors
 
 
 def texcoord_codes(texcoords):
@@ -137,7 +170,7 @@ def split_vertices(vertex_count, corner_vertices, corner_texcoords, corner_aux, 
 
 def object_model(obj, depsgraph, options, material_indices, errors, warnings):
     """One object's part of the model, in the GLB's axes."""
-    own_errors = aux_errors(obj)
+    own_errors = value_errors(obj, options.uv_map)
     errors.extend(own_errors)
     mesh = triangulated_mesh(obj, depsgraph, options.use_mesh_modifiers)
     try:
@@ -149,7 +182,7 @@ def object_model(obj, depsgraph, options, material_indices, errors, warnings):
         layer = _uv_layer(mesh, options.uv_map, obj, warnings)
         corner_texcoords = (_glb_texcoords(_array(layer.data, "uv", np.float32, 2)) if layer is not None
                             else free_texcoords[corner_vertices])
-        corner_aux = _aux_bytes(mesh, obj, corner_vertices, errors, bool(own_errors))
+        corner_aux = _aux_bytes(mesh, corner_vertices)
         free_aux = np.zeros((len(positions), 2), np.int64)
         for column, name in enumerate(AUX_ATTRIBUTES):
             values, domain = _attribute(mesh, name, "value", np.int32)
@@ -163,14 +196,13 @@ def object_model(obj, depsgraph, options, material_indices, errors, warnings):
     if len(vertices) > MAX_VERTICES:
         errors.append(f"{obj.name}: {len(vertices)} vertices once split at its UV seams, more than the "
                       f"{MAX_VERTICES} a model file can hold")
-    positions = positions[vertices]
-    corners = corners.reshape(-1, 3)
     matrix = np.array(obj.matrix_world, np.float64)
-    if not np.array_equal(matrix, np.identity(4)):
-        placed = positions.astype(np.float64) @ matrix[:3, :3].T + matrix[:3, 3]
-        positions = placed.astype(np.float32)
-        if np.linalg.det(matrix[:3, :3]) < 0:  # mirrored: keep the faces' fronts outside
-            corners = corners[:, ::-1].copy()
+    positions = _placed(positions[vertices], matrix)
+    corners = corners.reshape(-1, 3)
+    if np.linalg.det(matrix[:3, :3]) < 0:  # mirrored: keep the faces' fronts outside
+        corners = corners[:, ::-1].copy()
+    if not own_errors:
+        errors.extend(modifier_errors(obj, positions, texcoords, aux))
     part = {"positions": np.stack([positions[:, 0], positions[:, 2], -positions[:, 1]], axis=1),
             "texcoords": texcoords, "aux": aux, "corners": corners,
             "codes": (np.stack([code[vertices] for code in codes], axis=1)

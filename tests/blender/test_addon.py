@@ -213,6 +213,10 @@ class ExportTest(unittest.TestCase):
              '"\u65e5\u672c.png" has a character that Windows-1252 has no byte for.'),
             (cube_with_aux0(3, 300), "Cube: Aux0 of vertex 3 is 300, outside 0 to 255"),
             (cube_with_corner_aux1(5, -1), "Cube: Aux1 of face corner 5 is -1, outside 0 to 255"),
+            (cube_edited(lambda mesh: setattr(mesh.vertices[2], "co", (float("nan"), 0, 0))),
+             "Cube: vertex 2 has a position that is not a finite number"),
+            (cube_edited(lambda mesh: setattr(mesh.uv_layers.active.data[7], "uv", (200, 0.5))),
+             "Cube: face corner 7 has a UV outside -128 to 128"),
         ]
         target = os.path.join(WORK, "export.vk0")
         for make, message in cases:
@@ -246,6 +250,13 @@ def cube_with_aux0(vertex, value):
         bpy.ops.mesh.primitive_cube_add()
         mesh = bpy.context.active_object.data
         mesh.attributes.new("Aux0", "INT", "POINT").data[vertex].value = value
+    return make
+
+
+def cube_edited(edit):
+    def make():
+        bpy.ops.mesh.primitive_cube_add()
+        edit(bpy.context.active_object.data)
     return make
 
 
