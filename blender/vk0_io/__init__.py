@@ -13,7 +13,7 @@ from .textures import TextureError
 bl_info = {
     "name": "VK0 model format",
     "description": "Import and export .vk0 model files through vk0obj and vk0pack",
-    "version": (1, 0, 0),
+    "version": (1, 1, 0),
     "blender": (3, 4, 0),
     "location": "File > Import > VK0 model (.vk0), File > Export > VK0 model (.vk0)",
     "category": "Import-Export",
