@@ -124,7 +124,7 @@ class EXPORT_SCENE_OT_vk0(bpy.types.Operator, ExportHelper):
         name="Replace existing textures", default=False,
         description="Replace a different file already there (off: the export stops and names it)")
 
-    def options(self):
+    def export_options(self):
         return export_vk0.ExportOptions(self.use_selection, self.use_mesh_modifiers, self.uv_map,
                                         self.copy_textures, self.replace_textures)
 
@@ -143,7 +143,7 @@ class EXPORT_SCENE_OT_vk0(bpy.types.Operator, ExportHelper):
         row.prop(self, "replace_textures")
 
     def execute(self, context):
-        reports = export_path(context, self.filepath, self.options())
+        reports = export_path(context, self.filepath, self.export_options())
         for level, text in reports:
             self.report({level}, text)
         return {"CANCELLED"} if any(level == "ERROR" for level, _ in reports) else {"FINISHED"}

@@ -645,6 +645,19 @@ class OptionTest(unittest.TestCase):
                     self.assertEqual(len({tuple(row) for row in obj_rows(text, "vt")}), uvs)
 
 
+    def test_the_menus_operator_takes_the_dialogs_options(self):
+        new_scene()
+        subdivided_cube()
+        target = os.path.join(WORK, "options", "operator.vk0")
+        self.assertEqual(bpy.ops.export_scene.vk0(filepath=target, use_mesh_modifiers=False), {"FINISHED"})
+        self.assertEqual(count_lines(vk0obj_text(target, os.path.join(WORK, "options", "operator_obj")), "f"), 12)
+        bpy.context.active_object.select_set(False)
+        bpy.context.view_layer.objects.active = None
+        with self.assertRaisesRegex(RuntimeError, "No mesh object is selected or active"):
+            bpy.ops.export_scene.vk0(filepath=target)
+        self.assertEqual(bpy.ops.export_scene.vk0(filepath=target, use_selection=False), {"FINISHED"})
+
+
 class NamesTest(unittest.TestCase):
     def test_folders_and_targets_outside_the_code_page(self):
         """A temporary folder and a model folder named outside Windows-1252,
