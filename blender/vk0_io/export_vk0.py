@@ -158,14 +158,23 @@ def split_vertices(vertex_count, corner_vertices, corner_texcoords, corner_aux, 
     Returns each model vertex's Blender vertex, texture coordinates (its
     first corner's) and Aux bytes, and each corner's model vertex. A mesh
     without seams keeps its vertices as they are."""
-    free = np.setdiff1d(np.arange(vertex_count, dtype=np.int64), corner_vertices)
+    used = np.zeros(vertex_count, bool)
+    used[corner_vertices] = True
+    free = np.flatnonzero(~used)
     vertices = np.concatenate([corner_vertices, free])
     texcoords = np.concatenate([corner_texcoords, free_texcoords[free]]).astype(np.float32)
     aux = np.concatenate([corner_aux, free_aux[free]])
-    rows = np.concatenate([vertices[:, None], texcoord_codes(texcoords), aux], axis=1)
-    unique, first, inverse = np.unique(rows, axis=0, return_index=True, return_inverse=True)
-    inverse = inverse.reshape(-1)
-    return unique[:, 0], texcoords[first], unique[:, 3:5], inverse[:len(corner_vertices)].astype(np.uint32)
+    # What tells corners of one vertex apart, in one integer: both codes and both bytes.
+    codes, aux_bytes = texcoord_codes(texcoords), np.clip(aux, 0, 255)
+    rest = (codes[:, 0] << 32) | (codes[:, 1] << 16) | (aux_bytes[:, 0] << 8) | aux_bytes[:, 1]
+    order = np.lexsort((rest, vertices))  # stable: the first corner of each kind leads
+    sorted_vertices, sorted_rest = vertices[order], rest[order]
+    starts = np.ones(len(order), bool)
+    starts[1:] = (sorted_vertices[1:] != sorted_vertices[:-1]) | (sorted_rest[1:] != sorted_rest[:-1])
+    inverse = np.empty(len(order), np.int64)
+    inverse[order] = np.cumsum(starts) - 1
+    first = order[starts]
+    return vertices[first], texcoords[first], aux[first], inverse[:len(corner_vertices)].astype(np.uint32)
 
 
 def object_model(obj, depsgraph, options, material_indices, errors, warnings):
