@@ -167,6 +167,13 @@ def split_vertices(vertex_count, corner_vertices, corner_texcoords, corner_aux, 
     # What tells corners of one vertex apart, in one integer: both codes and both bytes.
     codes, aux_bytes = texcoord_codes(texcoords), np.clip(aux, 0, 255)
     rest = (codes[:, 0] << 32) | (codes[:, 1] << 16) | (aux_bytes[:, 0] << 8) | aux_bytes[:, 1]
+    kind_of = np.empty(vertex_count, np.int64)
+    kind_of[vertices] = rest  # some corner's, for each vertex
+    if (kind_of[vertices] == rest).all():  # no seams: each vertex as it is
+        corner_of = np.empty(vertex_count, np.int64)
+        corner_of[vertices] = np.arange(len(vertices))
+        return (np.arange(vertex_count), texcoords[corner_of], aux[corner_of],
+                corner_vertices.astype(np.uint32))
     order = np.lexsort((rest, vertices))  # stable: the first corner of each kind leads
     sorted_vertices, sorted_rest = vertices[order], rest[order]
     starts = np.ones(len(order), bool)
