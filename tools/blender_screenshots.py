@@ -1,5 +1,5 @@
 # Run by tools/blender-screenshots inside Blender:
-#   ... [WORK/crate.blend] --python blender_screenshots.py -- ZIP VK0OBJ VK0PACK WORK OUT render|menu
+#   ... [WORK/crate.blend] --python blender_screenshots.py -- ZIP VK0OBJ VK0PACK WORK OUT render|menu|export
 import os
 import subprocess
 import sys
@@ -127,4 +127,22 @@ def menu():
     bpy.app.timers.register(open_menu, first_interval=8.0)
 
 
-render() if SHOT == "render" else menu()
+def export_dialog():
+    """Opens File > Export > VK0 model's dialog, with its options beside the
+    files, and takes the shot of the whole screen."""
+    enable_addon()
+
+    def open_dialog():
+        window = bpy.context.window_manager.windows[0]
+        with bpy.context.temp_override(window=window, screen=window.screen):
+            bpy.ops.export_scene.vk0("INVOKE_DEFAULT", filepath=os.path.join(WORK, "models", "crate_painted.vk0"))
+        bpy.app.timers.register(shoot, first_interval=3.0)
+
+    def shoot():
+        subprocess.run(["import", "-window", "root", os.path.join(OUT, "blender-export-dialog.png")], check=True)
+        bpy.ops.wm.quit_blender()
+
+    bpy.app.timers.register(open_dialog, first_interval=8.0)
+
+
+{"render": render, "menu": menu, "export": export_dialog}[SHOT]()

@@ -3,16 +3,17 @@
 import os
 
 import bpy
-from bpy.props import CollectionProperty, StringProperty
+from bpy.props import BoolProperty, CollectionProperty, StringProperty
 from bpy_extras.io_utils import ExportHelper, ImportHelper
 
 from . import export_vk0, import_vk0
 from .programs import ProgramError
+from .textures import TextureError
 
 bl_info = {
     "name": "VK0 model format",
     "description": "Import and export .vk0 model files through vk0obj and vk0pack",
-    "version": (1, 0, 0),
+    "version": (1, 1, 0),
     "blender": (3, 4, 0),
     "location": "File > Import > VK0 model (.vk0), File > Export > VK0 model (.vk0)",
     "category": "Import-Export",
@@ -51,16 +52,19 @@ def import_paths(context, paths, texture_folders):
     return objects, reports
 
 
-def export_path(context, target):
-    """Exports the selection to target; returns the report's lines."""
-    objects = export_vk0.objects_to_export(context)
+def export_path(context, target, options=None):
+    """Exports the meshes the options choose to target; returns the report's lines."""
+    options = options or export_vk0.ExportOptions()
+    objects = export_vk0.objects_to_export(context, options.use_selection)
     if not objects:
-        return [("ERROR", "No mesh object is selected or active")]
+        return [("ERROR", "No mesh object is selected or active" if options.use_selection
+                 else "No mesh object is visible")]
     try:
-        warnings = export_vk0.export_objects(context, objects, target, export_vk0.find_pack_program(context))
-    except (ProgramError, ValueError) as error:
+        warnings = export_vk0.export_objects(context, objects, target, export_vk0.find_pack_program(context),
+                                             options)
+    except (ProgramError, TextureError, ValueError, OSError) as error:
         return [("ERROR", str(error))]
-    return [("WARNING", line) for line in warnings.splitlines() if line.strip()]
+    return [("WARNING", line) for line in warnings]
 
 
 class IMPORT_SCENE_OT_vk0(bpy.types.Operator, ImportHelper):
@@ -79,6 +83,11 @@ class IMPORT_SCENE_OT_vk0(bpy.types.Operator, ImportHelper):
         description="More folders to look for textures in, after the model's own, separated by "
         + ("';'" if os.pathsep == ";" else "':'"))
 
+    def invoke(self, context, event):
+        if self.properties.is_property_set("filepath") and hasattr(self, "invoke_popup"):
+            return self.invoke_popup(context)  # a dropped file: only the options to confirm
+        return super().invoke(context, event)
+
     def execute(self, context):
         names = [entry.name for entry in self.files if entry.name]
         paths = [os.path.join(self.directory, name) for name in names] if names else [self.filepath]
@@ -94,19 +103,76 @@ class IMPORT_SCENE_OT_vk0(bpy.types.Operator, ImportHelper):
 
 
 class EXPORT_SCENE_OT_vk0(bpy.types.Operator, ExportHelper):
-    """Export the selected meshes (or the active one) as a .vk0 model file"""
+    """Export meshes as a .vk0 model file, with their textures beside it"""
 
     bl_idname = "export_scene.vk0"
     bl_label = "Export VK0"
 
     filename_ext = ".vk0"
     filter_glob: StringProperty(default="*.vk0", options={"HIDDEN"})
+    use_selection: BoolProperty(
+        name="Selected Only", default=True,
+        description="Export the selected meshes (or the active one); off: every visible mesh")
+    use_mesh_modifiers: BoolProperty(name="Apply Modifiers", default=True,
+                                     description="Export the meshes as their modifiers make them")
+    uv_map: StringProperty(name="UV Map",
+                           description="The UV map giving the texture coordinates (empty: each mesh's active one)")
+    copy_textures: BoolProperty(
+        name="Copy textures", default=True,
+        description="Put each material's image beside the model, under the file name the model records")
+    replace_textures: BoolProperty(
+        name="Replace existing textures", default=False,
+        description="Replace a different file already there (off: the export stops and names it)")
+
+    def export_options(self):
+        return export_vk0.ExportOptions(self.use_selection, self.use_mesh_modifiers, self.uv_map,
+                                        self.copy_textures, self.replace_textures)
+
+    def draw(self, context):
+        layout = self.layout
+        layout.prop(self, "use_selection")
+        layout.prop(self, "use_mesh_modifiers")
+        obj = context.active_object
+        if obj is not None and obj.type == "MESH":  # the active mesh's maps to choose from
+            layout.prop_search(self, "uv_map", obj.data, "uv_layers")
+        else:
+            layout.prop(self, "uv_map")
+        layout.prop(self, "copy_textures")
+        row = layout.row()
+        row.enabled = self.copy_textures
+        row.prop(self, "replace_textures")
 
     def execute(self, context):
-        reports = export_path(context, self.filepath)
+        reports = export_path(context, self.filepath, self.export_options())
         for level, text in reports:
             self.report({level}, text)
         return {"CANCELLED"} if any(level == "ERROR" for level, _ in reports) else {"FINISHED"}
+
+
+def accepts_drop(context):
+    """Whether a file dropped here is imported: onto the 3D viewport or the
+    outliner's view layer, as Blender's own importers take them."""
+    area = context.area
+    if area is None:
+        return False
+    return area.type == "VIEW_3D" or (area.type == "OUTLINER" and area.spaces.active.display_mode == "VIEW_LAYER")
+
+
+_file_handlers = ()
+if hasattr(bpy.types, "FileHandler"):  # Blender 4.1 and later
+    class IO_FH_vk0(bpy.types.FileHandler):
+        """A .vk0 dropped on Blender's viewport is imported."""
+
+        bl_idname = "IO_FH_vk0"
+        bl_label = "VK0 model"
+        bl_import_operator = "import_scene.vk0"
+        bl_file_extensions = ".vk0"
+
+        @classmethod
+        def poll_drop(cls, context):
+            return accepts_drop(context)
+
+    _file_handlers = (IO_FH_vk0,)
 
 
 def menu_import(self, context):
@@ -117,7 +183,7 @@ def menu_export(self, context):
     self.layout.operator(EXPORT_SCENE_OT_vk0.bl_idname, text="VK0 model (.vk0)")
 
 
-_classes = (VK0_AddonPreferences, IMPORT_SCENE_OT_vk0, EXPORT_SCENE_OT_vk0)
+_classes = (VK0_AddonPreferences, IMPORT_SCENE_OT_vk0, EXPORT_SCENE_OT_vk0, *_file_handlers)
 
 
 def register():

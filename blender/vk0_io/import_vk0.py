@@ -10,6 +10,7 @@ import bpy
 import numpy as np
 
 from . import glb
+from .materials import image_path, use_nodes
 from .programs import find_program, run_program
 
 AUX_ATTRIBUTES = ("Aux0", "Aux1")
@@ -78,9 +79,10 @@ def find_texture(name, folders):
 def make_material(name, group, folders, warnings, source_name):
     material = bpy.data.materials.new(name or "vk0 material")
     material["vk0_name"] = name  # whole: Blender cuts its own names at 63 bytes
+    material["vk0_blender_name"] = material.name  # a rename by the user then shows
     if group is not None:
         material["vk0_group"] = json.dumps(group)  # 32-bit unsigned values, beyond Blender's integers
-    material.use_nodes = True
+    use_nodes(material)
     shader = material.node_tree.nodes.get("Principled BSDF")
     if shader is not None:
         shader.inputs["Metallic"].default_value = 0.0
@@ -92,6 +94,7 @@ def make_material(name, group, folders, warnings, source_name):
         return material
     texture = material.node_tree.nodes.new("ShaderNodeTexImage")
     texture.image = bpy.data.images.load(path, check_existing=True)
+    material["vk0_image"] = image_path(texture.image)  # another image given by the user then shows
     texture.location = (-400, 300)
     if shader is not None:
         material.node_tree.links.new(texture.outputs["Color"], shader.inputs["Base Color"])
@@ -144,9 +147,9 @@ def import_file(context, path, extra_folders, obj_program, warnings):
     """Converts and adds one file; raises ProgramError with vk0obj's message."""
     name = os.path.splitext(os.path.basename(path))[0]
     with tempfile.TemporaryDirectory(prefix="vk0_io") as folder:
-        glb_path = os.path.join(folder, "model.glb")
-        run_program(obj_program, ["-q", "--format", "glb", "-o", glb_path, "--", path])
-        model = read_model(glb_path)
+        # Named in the temporary folder itself, whose path may hold any character.
+        run_program(obj_program, ["-q", "--format", "glb", "-o", "model.glb", "--", os.path.abspath(path)], folder)
+        model = read_model(os.path.join(folder, "model.glb"))
     folders = [os.path.dirname(os.path.abspath(path)), *extra_folders]
     materials = []
     for record in model["materials"]:

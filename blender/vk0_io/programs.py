@@ -6,6 +6,11 @@ import subprocess
 import sys
 
 ADDON_FOLDER = os.path.dirname(os.path.abspath(__file__))
+# The programs write paths as the system spells them and a model's names
+# in its own code page: on Windows the ANSI code page (UTF-8 where a path
+# has a character it lacks), on Linux UTF-8 (and Windows-1252 for a name
+# outside it).
+SYSTEM_CODE_PAGE = "mbcs" if sys.platform == "win32" else "cp1252"
 
 
 class ProgramError(Exception):
@@ -37,6 +42,18 @@ def find_program(name, preferred_path):
     raise ProgramError(f"{name} was not found; looked in " + ", ".join(looked))
 
 
+def decode_output(data, code_page=SYSTEM_CODE_PAGE):
+    """The programs' output as text: each line that is UTF-8 as UTF-8, any
+    other in code_page, a byte it has no character for as U+FFFD."""
+    lines = []
+    for line in data.splitlines(keepends=True):
+        try:
+            lines.append(line.decode("utf-8"))
+        except UnicodeDecodeError:
+            lines.append(line.decode(code_page, "replace"))
+    return "".join(lines)
+
+
 def run_program(path, arguments, folder=None):
     """Runs the program with the arguments (never through a shell); returns
     its standard error text, or raises ProgramError with it on failure."""
@@ -46,7 +63,7 @@ def run_program(path, arguments, folder=None):
                               creationflags=getattr(subprocess, "CREATE_NO_WINDOW", 0))  # no console on Windows
     except OSError as error:
         raise ProgramError(f"{path} could not be started: {error.strerror}") from error
-    text = done.stderr.decode("utf-8", "replace").strip()
+    text = decode_output(done.stderr).strip()
     if done.returncode != 0:
         raise ProgramError(text or f"{os.path.basename(path)} failed with status {done.returncode}")
     return text
