@@ -31,6 +31,8 @@ enum class TOutputFormat {
   Glb, // one glTF 2.0 binary file at the target path
 };
 
+class TCallTextures; // textures/call_textures.h
+
 // What a run does with the textures its output names.
 enum class TTextureHandling {
   Leave, // nothing: the outputs only name them
@@ -47,6 +49,8 @@ struct TConversionOptions {
   TTextureHandling Textures = TTextureHandling::Leave;
   // Where textures are looked for after the source's own folder, in order.
   std::vector<std::string> TextureFolders{};
+  // With Copy in a call of many runs: what its copies share (none alone).
+  TCallTextures* CallTextures = nullptr;
 };
 
 // The same run with a choice of output. A GLB run logs the same lines, and

@@ -27,6 +27,8 @@ public:
   static EPackTargetError IsSource();
   // "Target file is the OBJ's material library"
   static EPackTargetError IsMaterialLibrary();
+  // "Target file is a file the source names (a buffer or an image)"
+  static EPackTargetError IsNamedBySource();
 };
 
 } // namespace vk0
