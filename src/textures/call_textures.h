@@ -22,13 +22,17 @@ public:
   // identities taken now, before any run starts.
   TCallTextures(const std::vector<std::string>& files, const std::vector<std::string>& outputs);
 
-  // True when the place is one of the call's FILEs or outputs.
-  bool Owns(const TFileIdentity& place) const;
+  // True when the path reaches one of the call's FILEs or outputs. Their
+  // files may have been replaced, and their folders made, since the call
+  // began: a path is also compared by its name in each folder above it.
+  bool Owns(const std::string& path) const;
 
-  // Claims the place for a copy of the file at source. None when the copy
-  // may go ahead: the place is new, or was claimed for the same file or
-  // one with the same bytes. Otherwise the source of the first claim.
-  std::optional<std::string> Claim(const TFileIdentity& place, const std::string& source);
+  // Claims the place at the path, whose folder exists, for a copy of the
+  // file at source. None when the copy may go ahead: the place is new, or
+  // was claimed for the same file or one with the same bytes. Otherwise
+  // the source of the first claim. A place is told by its folder's
+  // identity and its name, which the copy replacing the file there keeps.
+  std::optional<std::string> Claim(const std::string& path, const std::string& source);
 
 private:
   std::set<TFileIdentity> owned_;

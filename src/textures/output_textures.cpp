@@ -77,13 +77,14 @@ void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>
       continue;
     }
     const std::string destination = *TextureDestination(outputFolder, name, format);
-    const TFileIdentity place = identities.Of(destination);
-    if (std::find(taken.begin(), taken.end(), place) != taken.end() || (call != nullptr && call->Owns(place))) {
+    if (std::find(taken.begin(), taken.end(), identities.Of(destination)) != taken.end() ||
+        (call != nullptr && call->Owns(destination))) {
       Warn(warn, TextureOverOutputWarning(name));
       continue;
     }
     if (call != nullptr) {
-      if (const auto first = call->Claim(place, *found)) {
+      MakeFolders(FolderOfPath(destination)); // so that the place is told by its own folder
+      if (const auto first = call->Claim(destination, *found)) {
         Warn(warn, TextureClashWarning(name, FullPath(*first), FullPath(*found)));
         continue;
       }
