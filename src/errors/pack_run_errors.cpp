@@ -15,7 +15,7 @@ EPackTargetError EPackTargetError::IsMaterialLibrary() {
   return EPackTargetError("Target file is the OBJ's material library");
 }
 EPackTargetError EPackTargetError::IsNamedBySource() {
-  return EPackTargetError("Target file is a file the source names (a buffer or an image)");
+  return EPackTargetError("Target file is a buffer or an image the source names");
 }
 
 } // namespace vk0

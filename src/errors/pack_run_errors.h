@@ -27,7 +27,7 @@ public:
   static EPackTargetError IsSource();
   // "Target file is the OBJ's material library"
   static EPackTargetError IsMaterialLibrary();
-  // "Target file is a file the source names (a buffer or an image)"
+  // "Target file is a buffer or an image the source names"
   static EPackTargetError IsNamedBySource();
 };
 
