@@ -112,9 +112,9 @@ std::map<std::string, TGlbImage> EmbeddableTextures(const TVarnokmesh& model, co
       continue;
     }
     total += RegularFileSize(*found).value_or(0);
-    if (total > kGlbMaxFileSize) throw EGlbTooLarge(total);
     toRead.push_back({name, *found, *mimeType});
   }
+  if (total > kGlbMaxFileSize) throw EGlbTooLarge(total);
   std::map<std::string, TGlbImage> images;
   for (const TToRead& texture : toRead)
     images.emplace(texture.Name, TGlbImage{ReadTexture(texture.Path, kGlbMaxFileSize), texture.MimeType});

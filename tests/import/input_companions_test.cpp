@@ -3,6 +3,7 @@
 // images name, resolved beside the file that names them.
 #include "import/input_companions.h"
 
+#include "os/file_identity.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
 
@@ -54,11 +55,19 @@ TEST(InputCompanions, EachSourceListsWhatItNamesBesideIt) {
     WriteBytes(dir.File(row.name), row.bytes);
     WriteBytes(dir.File("one.mtl"), "newmtl a\nmap_Kd one.png\n");
     const auto listed = InputCompanions(dir.File(row.name));
+    // Compared by what the paths reach, as their users compare them: the
+    // system's separators may differ.
+    const auto reached = [](const std::vector<std::string>& paths) {
+      std::vector<TFileIdentity> identities;
+      for (const auto& path : paths) identities.push_back(FileIdentityOf(path));
+      return identities;
+    };
     std::vector<std::string> libraries, named;
     for (const auto& name : row.libraries) libraries.push_back(dir.File(name));
     for (const auto& name : row.named) named.push_back(dir.File(name));
-    EXPECT_EQ(listed.Libraries, libraries);
-    EXPECT_EQ(listed.Named, named);
+    EXPECT_EQ(reached(listed.Libraries), reached(libraries));
+    EXPECT_EQ(reached(listed.Named), reached(named));
+    EXPECT_EQ(listed.Named.size(), named.size());
   }
 }
 

@@ -218,7 +218,8 @@ TEST(PackCommandLine, RefusesAModelFileOverAnythingTheRunReads) {
   WriteBytes(dir.File("a.obj"), kObjText);
   const auto batch = RunPack({"-q", "-d", dir.File("out"), dir.File("a.obj"), dir.File("out/b.obj")});
   EXPECT_EQ(batch.status, 2);
-  EXPECT_EQ(batch.err, "vk0pack: " + dir.File("a.obj") + " would write " + dir.File("out/a.vk0") + ", which " +
+  const std::string separator = kWindows ? "\\" : "/"; // -d joins with the system's own
+  EXPECT_EQ(batch.err, "vk0pack: " + dir.File("a.obj") + " would write " + dir.File("out") + separator + "a.vk0, which " +
                            dir.File("out/b.obj") + " reads; nothing was converted\n");
   EXPECT_EQ(vk0::test::FileNamesIn(dir.File("out")), std::set<std::string>{"b.obj"});
 }
