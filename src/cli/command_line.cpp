@@ -78,7 +78,9 @@ std::vector<TPlannedOutputs> PlannedOutputs(const TProgram& program, const std::
                                             const TCommandLineOptions& options) {
   std::vector<TPlannedOutputs> batch;
   for (const auto& model : models) {
-    TPlannedOutputs planned{model.Path, {}, program.Inputs ? program.Inputs(model.Path) : std::vector<std::string>{}};
+    // What a run reads besides its FILE matters only to the other FILEs.
+    const bool othersRead = program.Inputs && models.size() > 1;
+    TPlannedOutputs planned{model.Path, {}, othersRead ? program.Inputs(model.Path) : std::vector<std::string>{}};
     try {
       const std::string target = TargetPathFor(program, model.Path, options, model.Subfolder);
       planned.Outputs = program.Outputs(target, options);

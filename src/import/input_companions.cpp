@@ -13,6 +13,7 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string_view>
 
 namespace vk0 {
 namespace {
@@ -84,8 +85,25 @@ void AddLibraryImages(const std::string& library, std::vector<std::string>& file
       if (!image->empty()) files.push_back(JoinPath(folder, *image));
 }
 
+// The lines of an OBJ that may be mtllib lines (their first word starts
+// so), for tinyobjloader to read: the rest of a large OBJ need not be read
+// a second time to find its libraries.
+std::string LibraryLines(const std::string& objText) {
+  constexpr std::string_view kKeyword = "mtllib";
+  std::string lines;
+  for (std::size_t start = 0; start < objText.size();) {
+    std::size_t end = objText.find('\n', start);
+    if (end == std::string::npos) end = objText.size();
+    const std::size_t first = objText.find_first_not_of(" \t", start);
+    if (first < end && objText.compare(first, kKeyword.size(), kKeyword) == 0)
+      lines.append(objText, start, end - start).push_back('\n');
+    start = end + 1;
+  }
+  return lines;
+}
+
 TInputCompanions ObjCompanions(const std::string& path) {
-  std::istringstream text(ReadWholeFile(path));
+  std::istringstream text(LibraryLines(ReadWholeFile(path)));
   TNamedLibraries libraries;
   std::string warnings, errors;
   tinyobj::LoadObjWithCallback(text, tinyobj::callback_t{}, nullptr, &libraries, &warnings, &errors);
