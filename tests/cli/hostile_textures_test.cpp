@@ -150,16 +150,22 @@ TEST(HostileTextures, EmbeddingRefusesWhatNoGlbHoldsBeforeReadingAndReadsNoDevic
   vk0::test::TChildOptions limited;
   limited.AddressSpaceLimit = 1'000'000'000; // far below any one texture
 
+  const auto named = RunProgram({"-q", "--textures", "embed", "-o", dir.File("device.glb"), device},
+                                VK0_ADDRESS_SANITIZER ? vk0::test::TChildOptions{} : limited);
+  EXPECT_EQ(named.status, kExitConverted);
+  EXPECT_EQ(named.err, Warning(device, "zero.png not found: \"" + dir.File("zero.png") + "\" is not a regular file"));
+  // The sanitizer's shadow memory needs more address space than any limit
+  // that would show a texture read, and without one a build that read them
+  // would take 4.5 GB.
+  if (VK0_ADDRESS_SANITIZER) GTEST_SKIP() << "the textures' size check needs an address-space limit";
+
   const auto refused = RunProgram({"-q", "--textures", "embed", "-o", dir.File("big.glb"), big}, limited);
-  const auto named = RunProgram({"-q", "--textures", "embed", "-o", dir.File("device.glb"), device}, limited);
 
   EXPECT_EQ(refused.status, kExitSomeFailed);
   EXPECT_EQ(refused.err, "vk0obj: " + big +
                              ": Cannot write GLB: the model needs 4500000000 bytes, more than the 4294967295 a GLB "
                              "file can hold.\n");
   EXPECT_FALSE(fs::exists(dir.File("big.glb")));
-  EXPECT_EQ(named.status, kExitConverted);
-  EXPECT_EQ(named.err, Warning(device, "zero.png not found: \"" + dir.File("zero.png") + "\" is not a regular file"));
 }
 
 // Under a file-size limit a write fails as any other does: the FILE is
