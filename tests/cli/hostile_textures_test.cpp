@@ -116,6 +116,32 @@ TEST(HostileTextures, ACopyNeverReplacesWhatTheCallOwnsAndTheFirstOfTwoSourcesSt
   EXPECT_EQ(ReadBytes(dir.File("out/same.png")), "same");
 }
 
+// With runs at once, which copy comes first varies, but never the outcome's
+// sense: one copy stands, whole, and the other model's warning names it.
+TEST(HostileTextures, TwoSourcesAtOnceLeaveOneCopyAndOneWarningNamingIt) {
+  for (int round = 0; round < 5; ++round) {
+    SCOPED_TRACE(round);
+    TempDir dir;
+    for (const char* folder : {"x", "y", "out"}) fs::create_directory(dir.File(folder));
+    const std::string a = dir.File("x/a.vk0"), b = dir.File("y/b.vk0");
+    WriteBytes(a, WithMaterials({"wood.png"}));
+    WriteBytes(b, WithMaterials({"wood.png"}));
+    const std::string xWood = dir.File("x/wood.png"), yWood = dir.File("y/wood.png");
+    WriteBytes(xWood, std::string(1 << 20, 'x'));
+    WriteBytes(yWood, std::string(1 << 20, 'y'));
+
+    const auto run = RunProgram({"-q", "-j", "4", "--textures", "copy", "-d", dir.File("out"), a, b});
+
+    EXPECT_EQ(run.status, kExitConverted);
+    const std::string copied = ReadBytes(dir.File("out/wood.png"));
+    const bool xFirst = copied == ReadBytes(xWood);
+    EXPECT_TRUE(xFirst || copied == ReadBytes(yWood));
+    const std::string& second = xFirst ? b : a;
+    EXPECT_EQ(run.err, Warning(second, "wood.png not copied from \"" + (xFirst ? yWood : xWood) + "\": \"" +
+                                           (xFirst ? xWood : yWood) + "\" with other bytes was copied there first"));
+  }
+}
+
 // A copy is a new file of the user's: its access comes from the umask
 // (022 for the child), not from the texture it copies.
 TEST(HostileTextures, ACopysModeComesFromTheUmask) {
