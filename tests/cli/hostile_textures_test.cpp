@@ -173,17 +173,18 @@ TEST(HostileTextures, EmbeddingRefusesWhatNoGlbHoldsBeforeReadingAndReadsNoDevic
   }
   WriteBytes(device, WithMaterials({"zero.png"}));
   fs::create_symlink("/dev/zero", dir.File("zero.png"));
+  constexpr bool kSanitized = VK0_ADDRESS_SANITIZER || VK0_THREAD_SANITIZER;
   vk0::test::TChildOptions limited;
   limited.AddressSpaceLimit = 1'000'000'000; // far below any one texture
 
   const auto named = RunProgram({"-q", "--textures", "embed", "-o", dir.File("device.glb"), device},
-                                VK0_ADDRESS_SANITIZER ? vk0::test::TChildOptions{} : limited);
+                                kSanitized ? vk0::test::TChildOptions{} : limited);
   EXPECT_EQ(named.status, kExitConverted);
   EXPECT_EQ(named.err, Warning(device, "zero.png not found: \"" + dir.File("zero.png") + "\" is not a regular file"));
-  // The sanitizer's shadow memory needs more address space than any limit
+  // The sanitizers' shadow memory needs more address space than any limit
   // that would show a texture read, and without one a build that read them
   // would take 4.5 GB.
-  if (VK0_ADDRESS_SANITIZER) GTEST_SKIP() << "the textures' size check needs an address-space limit";
+  if (kSanitized) GTEST_SKIP() << "the textures' size check needs an address-space limit";
 
   const auto refused = RunProgram({"-q", "--textures", "embed", "-o", dir.File("big.glb"), big}, limited);
 
