@@ -78,7 +78,9 @@ std::vector<TPlannedOutputs> PlannedOutputs(const TProgram& program, const std::
                                             const TCommandLineOptions& options) {
   std::vector<TPlannedOutputs> batch;
   for (const auto& model : models) {
-    TPlannedOutputs planned{model.Path, {}};
+    // What a run reads besides its FILE matters only to the other FILEs.
+    const bool othersRead = program.Inputs && models.size() > 1;
+    TPlannedOutputs planned{model.Path, {}, othersRead ? program.Inputs(model.Path) : std::vector<std::string>{}};
     try {
       const std::string target = TargetPathFor(program, model.Path, options, model.Subfolder);
       planned.Outputs = program.Outputs(target, options);
@@ -100,10 +102,12 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
   const auto started = std::chrono::steady_clock::now();
   std::vector<TModelEntry> models;
   std::vector<std::size_t> earlierRun;
+  TCommandLineOptions runOptions = options;
   try {
     models = ModelsOf(program, options, console);
     const auto planned = PlannedOutputs(program, models, options);
     earlierRun = RefuseCollidingOutputs(planned);
+    if (options.Textures == TTextureHandling::Copy) runOptions.CallTextures = CallTexturesOf(planned);
   } catch (const EBatchRefused&) {
     console.Err << DiagnosticOfCurrentError(program, console) << "; " << NothingConvertedText() << kPrintedLineEnd << std::flush;
     return kExitUsage;
@@ -117,7 +121,7 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
                          program.Name});
   // A process converts one batch: its first run logs with the user's symbol.
   TDecimalSymbol symbol(ReadUserDecimalSymbol());
-  RunBatch(program, models, earlierRun, options, options.Jobs.value_or(UsableProcessorCount()), symbol, output);
+  RunBatch(program, models, earlierRun, runOptions, options.Jobs.value_or(UsableProcessorCount()), symbol, output);
   output.Close();
 
   const std::size_t failed = output.FailedCount();

@@ -7,6 +7,7 @@
 #include "export/output_format.h"
 #include "errors/usage_errors.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ struct TCommandLineOptions {
   bool NameLibraryInMesh = false;       // --mtllib: the OBJ names its library
   TTextureHandling Textures = TTextureHandling::Leave; // --textures copy|embed
   std::vector<std::string> TextureFolders;  // --texture-dir: where else textures are looked for, in order
+  // Not an option: what the texture copies of the whole call share, set
+  // by the batch before its runs start.
+  std::shared_ptr<TCallTextures> CallTextures;
 };
 
 // Reads the arguments after the program's name. Options may stand anywhere

@@ -15,6 +15,7 @@ std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutput
   std::map<TFileIdentity, std::size_t> firstModel; // a model's identity: its first index
   std::map<TFileIdentity, std::size_t> lastModel;  // and its last index so far
   std::map<TFileIdentity, std::size_t> writer;     // an output's identity: the first model writing it
+  std::multimap<TFileIdentity, std::size_t> readers; // a file read besides a model: the models reading it
   std::vector<TFileIdentity> models;
   std::vector<std::size_t> earlierRun(batch.size(), kNoEarlierRun);
   for (std::size_t index = 0; index < batch.size(); ++index) {
@@ -22,6 +23,7 @@ std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutput
     firstModel.emplace(models.back(), index);
     const auto [last, isNew] = lastModel.try_emplace(models.back(), index);
     if (!isNew) earlierRun[index] = std::exchange(last->second, index);
+    for (const std::string& input : batch[index].Inputs) readers.emplace(lookup.Of(input), index);
   }
   for (std::size_t index = 0; index < batch.size(); ++index) {
     const TFileIdentity& model = models[index];
@@ -29,6 +31,11 @@ std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutput
       const TFileIdentity written = lookup.Of(output);
       if (const auto other = firstModel.find(written); other != firstModel.end() && written != model)
         throw EOutputIsInput(QuotedIfMultiline(batch[index].Model), QuotedIfMultiline(batch[other->second].Model));
+      const auto [firstReader, endOfReaders] = readers.equal_range(written);
+      for (auto read = firstReader; read != endOfReaders; ++read)
+        if (models[read->second] != model)
+          throw EOutputIsRead(QuotedIfMultiline(batch[index].Model), QuotedIfMultiline(output),
+                              QuotedIfMultiline(batch[read->second].Model));
       const auto [first, isNew] = writer.emplace(written, index);
       if (!isNew && models[first->second] != model)
         throw EOutputCollision(QuotedIfMultiline(batch[first->second].Model), QuotedIfMultiline(batch[index].Model),
@@ -36,6 +43,15 @@ std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutput
     }
   }
   return earlierRun;
+}
+
+std::shared_ptr<TCallTextures> CallTexturesOf(const std::vector<TPlannedOutputs>& batch) {
+  std::vector<std::string> models, outputs;
+  for (const TPlannedOutputs& planned : batch) {
+    models.push_back(planned.Model);
+    outputs.insert(outputs.end(), planned.Outputs.begin(), planned.Outputs.end());
+  }
+  return std::make_shared<TCallTextures>(models, outputs);
 }
 
 } // namespace vk0::cli

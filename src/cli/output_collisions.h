@@ -3,7 +3,10 @@
 // batch, or one run would destroy what another wrote or reads.
 #pragma once
 
+#include "textures/call_textures.h"
+
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,13 +15,15 @@ namespace vk0::cli {
 struct TPlannedOutputs {
   std::string Model;               // the model's path as given
   std::vector<std::string> Outputs; // the paths it will write: OBJ and MTL, or GLB
+  std::vector<std::string> Inputs{}; // what its run reads besides the model (TProgram::Inputs)
 };
 
 inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
 
 // Raises EOutputCollision for the first output, in batch order, that an
-// earlier model also writes, and EOutputIsInput for one that is another
-// model. Files are compared by identity (os/file_identity.h), so a link to
+// earlier model also writes, EOutputIsInput for one that is another
+// model, and EOutputIsRead for one that another model's run reads besides
+// it (a model's own such files are its run's to refuse). Files are compared by identity (os/file_identity.h), so a link to
 // a model, or a linked folder that two outputs meet through, counts; a
 // model named twice is one model. The names in the messages are shown with
 // QuotedIfMultiline.
@@ -27,5 +32,9 @@ inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
 // of the batch that is the same model (and so writes the same files), or
 // kNoEarlierRun. Such a run must not start before that one has ended.
 std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
+
+// What the batch's texture copies share: its models and every output,
+// which no copy may replace.
+std::shared_ptr<TCallTextures> CallTexturesOf(const std::vector<TPlannedOutputs>& batch);
 
 } // namespace vk0::cli

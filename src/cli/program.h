@@ -29,6 +29,9 @@ struct TProgram {
   // The output named after a FILE's path (beside it) or its file name
   // (in a -d folder); raises EArgumentError when none can be made.
   std::function<std::string(const std::string& path, const TCommandLineOptions& options)> DefaultTarget;
+  // What a run of FILE reads besides it, for the check that no output
+  // replaces it; none when unset.
+  std::function<std::vector<std::string>(const std::string& path)> Inputs;
   // Every file a run writes for a target path.
   std::function<std::vector<std::string>(const std::string& target, const TCommandLineOptions& options)> Outputs;
   // One run: FILE to target, logging its stages; raises its failure.

@@ -73,7 +73,8 @@ TProgram MakeVk0objProgram() {
   program.Run = [](const std::string& path, const std::string& target, TConversionLog& log, TDecimalSymbol& symbol,
                    const TCommandLineOptions& options, const TRunWarning& warn) {
     ConvertModel(path, target, log, symbol,
-                 {options.Format, options.NameLibraryInMesh, warn, options.Textures, options.TextureFolders});
+                 {options.Format, options.NameLibraryInMesh, warn, options.Textures, options.TextureFolders,
+                  options.CallTextures.get()});
   };
   return program;
 }

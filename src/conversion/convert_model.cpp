@@ -66,7 +66,7 @@ void WriteObjAndMtl(const std::string& sourcePath, const std::string& targetPath
   PlaceOutputs({&library, &mesh});
   if (options.Textures == TTextureHandling::Copy)
     CopyOutputTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), sourcePath,
-                       {targetPath, libraryPath}, TOutputFormat::Obj, options.Warn);
+                       {targetPath, libraryPath}, TOutputFormat::Obj, options.Warn, options.CallTextures);
 }
 
 // What the GLB holds beyond the model: its name, and the textures stored
@@ -94,7 +94,7 @@ void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TCon
   PlaceOutputs({&glb});
   if (options.Textures == TTextureHandling::Copy)
     CopyOutputTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), sourcePath,
-                       {targetPath}, TOutputFormat::Glb, options.Warn);
+                       {targetPath}, TOutputFormat::Glb, options.Warn, options.CallTextures);
 }
 
 // The whole run, with every failed allocation left as std::bad_alloc.

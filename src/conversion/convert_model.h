@@ -27,6 +27,8 @@ namespace vk0 {
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol);
 
+class TCallTextures; // textures/call_textures.h
+
 struct TConversionOptions {
   TOutputFormat Format = TOutputFormat::Obj;
   // The OBJ names its library in an "mtllib" line, unless the library's
@@ -36,6 +38,8 @@ struct TConversionOptions {
   TTextureHandling Textures = TTextureHandling::Leave;
   // Where textures are looked for after the source's own folder, in order.
   std::vector<std::string> TextureFolders{};
+  // With Copy in a call of many runs: what its copies share (none alone).
+  TCallTextures* CallTextures = nullptr;
 };
 
 // The same run with a choice of output. A GLB run logs the same lines, and

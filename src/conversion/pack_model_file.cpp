@@ -6,6 +6,7 @@
 #include "errors/import_errors.h"
 #include "errors/pack_run_errors.h"
 #include "import/gltf_reader.h"
+#include "import/input_companions.h"
 #include "import/obj_reader.h"
 #include "io/file_sink.h"
 #include "model/model_writer.h"
@@ -37,14 +38,20 @@ TSourceKind SourceKindOf(const std::string& path) {
   throw ENotPackable();
 }
 
-// The model file never replaces what the run reads: the source, or the
-// library an OBJ is read with by default (beside it, "mtl" for its last
-// three characters). Files are compared by identity, so a link counts.
-void RefuseTargetsThatAreSources(const std::string& sourcePath, const std::string& targetPath, TSourceKind kind) {
-  const TFileIdentity target = FileIdentityOf(targetPath);
-  if (FileIdentityOf(sourcePath) == target) throw EPackTargetError::IsSource();
-  if (kind == TSourceKind::Obj && FileIdentityOf(LibraryPathFor(sourcePath)) == target)
-    throw EPackTargetError::IsMaterialLibrary();
+// The model file never replaces what the run reads: the source, the
+// libraries an OBJ is read with (those its mtllib lines name, and the one
+// beside it, "mtl" for its last three characters), a glTF's buffer files,
+// and the images either names. Files are compared by identity, so a link
+// counts.
+void RefuseTargetsThatAreSources(const std::string& sourcePath, const std::string& targetPath) {
+  TIdentityLookup identities;
+  const TFileIdentity target = identities.Of(targetPath);
+  if (identities.Of(sourcePath) == target) throw EPackTargetError::IsSource();
+  const TInputCompanions companions = InputCompanions(sourcePath);
+  for (const std::string& library : companions.Libraries)
+    if (identities.Of(library) == target) throw EPackTargetError::IsMaterialLibrary();
+  for (const std::string& named : companions.Named)
+    if (identities.Of(named) == target) throw EPackTargetError::IsNamedBySource();
 }
 
 // The header of the model file written, in the order the reader reports it.
@@ -78,7 +85,7 @@ void RunPacking(const std::string& sourcePath, const std::string& targetPath, TC
   const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn, log));
   LogLine(log, {kPacked});
 
-  RefuseTargetsThatAreSources(sourcePath, targetPath, kind);
+  RefuseTargetsThatAreSources(sourcePath, targetPath);
   symbol.WritingFiles();
   TFileSink file(targetPath);
   const TModelHeader header = WriteModelFile(model, file.Sink());

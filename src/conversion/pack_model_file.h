@@ -22,9 +22,9 @@ namespace vk0 {
 //
 // Raises the first stage's error (a vk0::Exception; memory running out is
 // EOutOfMemory), leaving in the log what was appended before it. Nothing
-// is written when the target is the source, or for an OBJ the material
-// library beside it that it is read with (EPackTargetError), compared by
-// identity. The scale is written with "." (symbol is set to the files'
+// is written when the target is the source, or any file its run reads
+// (import/input_companions.h: an OBJ's libraries, a glTF's buffers, the
+// images either names; EPackTargetError), compared by identity. The scale is written with "." (symbol is set to the files'
 // symbol once the model is packed).
 void PackModelFile(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                    TDecimalSymbol& symbol, const TImportWarning& warn);

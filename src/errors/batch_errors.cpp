@@ -9,6 +9,9 @@ EOutputCollision::EOutputCollision(const std::string& firstModel, const std::str
 EOutputIsInput::EOutputIsInput(const std::string& model, const std::string& otherModel)
     : EBatchRefused(model + " would write " + otherModel + ", which is another FILE to convert") {}
 
+EOutputIsRead::EOutputIsRead(const std::string& model, const std::string& output, const std::string& reader)
+    : EBatchRefused(model + " would write " + output + ", which " + reader + " reads") {}
+
 EListUnreadable::EListUnreadable(const std::string& list) : EBatchRefused("cannot read the list of FILEs " + list) {}
 
 EFolderUnreadable::EFolderUnreadable(const std::string& folder, const std::string& reason)

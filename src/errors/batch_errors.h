@@ -28,6 +28,13 @@ public:
   EOutputIsInput(const std::string& model, const std::string& otherModel);
 };
 
+// "MODEL would write OUTPUT, which READER reads": a file that a FILE's run
+// reads besides the FILE (a library, a buffer, an image).
+class EOutputIsRead : public EBatchRefused {
+public:
+  EOutputIsRead(const std::string& model, const std::string& output, const std::string& reader);
+};
+
 // "cannot read the list of FILEs LIST"
 class EListUnreadable : public EBatchRefused {
 public:

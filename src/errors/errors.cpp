@@ -77,20 +77,45 @@ std::string BlankInLibraryNameWarning(std::string_view libraryName) {
   return "Warning: the OBJ names no material library, because \"" + std::string(libraryName) + "\" holds a blank";
 }
 
+std::string QuotedInput(std::string_view text) {
+  if (text.size() <= kQuotedInputLimit) return std::string(text);
+  std::size_t cut = kQuotedInputLimit;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut; // not inside a character
+  return std::string(text.substr(0, cut)) + "\xE2\x80\xA6"; // the ellipsis
+}
+
 std::string TextureNotFoundWarning(std::string_view name) {
-  return "Warning: texture " + std::string(name) + " not found";
+  return "Warning: texture " + QuotedInput(name) + " not found";
 }
 
 std::string TextureOutsideFolderWarning(std::string_view name) {
-  return "Warning: texture " + std::string(name) + " not copied: the name leads outside the output's folder";
+  return "Warning: texture " + QuotedInput(name) + " not copied: the name leads outside the output's folder";
 }
 
 std::string TextureOverOutputWarning(std::string_view name) {
-  return "Warning: texture " + std::string(name) + " not copied: it would replace the model file or an output";
+  return "Warning: texture " + QuotedInput(name) + " not copied: it would replace the model file or an output";
 }
 
 std::string TextureNotEmbeddableWarning(std::string_view name) {
-  return "Warning: texture " + std::string(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
+  return "Warning: texture " + QuotedInput(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
+}
+
+std::string TextureNotRegularWarning(std::string_view name, const std::string& fullPath) {
+  return "Warning: texture " + QuotedInput(name) + " not found: \"" + fullPath + "\" is not a regular file";
+}
+
+std::string TextureThroughLinkWarning(std::string_view name, const std::string& fullPath) {
+  return "Warning: texture " + QuotedInput(name) + " not copied: \"" + fullPath + "\" is a link";
+}
+
+std::string TextureThroughFileWarning(std::string_view name, const std::string& fullPath) {
+  return "Warning: texture " + QuotedInput(name) + " not copied: \"" + fullPath + "\" is not a folder";
+}
+
+std::string TextureClashWarning(std::string_view name, const std::string& firstSource,
+                                const std::string& secondSource) {
+  return "Warning: texture " + QuotedInput(name) + " not copied from \"" + secondSource + "\": \"" + firstSource +
+         "\" with other bytes was copied there first";
 }
 
 } // namespace vk0

@@ -10,6 +10,7 @@
 // spells a message. How any error becomes the text shown is error_text.h's.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
@@ -169,8 +170,14 @@ public:
 // blank". OBJ separates the names of the "mtllib" line by blanks.
 std::string BlankInLibraryNameWarning(std::string_view libraryName);
 
+// At most 200 bytes of a text read from an input, for quoting it in a
+// message: a longer one is cut at the start of a UTF-8 character and ends
+// in "…", so that a name of any length gives a message of one screen.
+inline constexpr std::size_t kQuotedInputLimit = 200;
+std::string QuotedInput(std::string_view text);
+
 // The warnings of a run that brings its textures along (--textures), NAME
-// the material's name as the model holds it:
+// the material's name as the model holds it, cut by QuotedInput:
 // "Warning: texture NAME not found", in none of the folders searched;
 std::string TextureNotFoundWarning(std::string_view name);
 // "Warning: texture NAME not copied: the name leads outside the output's
@@ -182,5 +189,19 @@ std::string TextureOverOutputWarning(std::string_view name);
 // "Warning: texture NAME is neither PNG nor JPEG, so the GLB names it
 // instead of holding it".
 std::string TextureNotEmbeddableWarning(std::string_view name);
+// "Warning: texture NAME not found: \"FULL PATH\" is not a regular file",
+// for what the name finds that is a device, a pipe or a socket, or a link
+// to one;
+std::string TextureNotRegularWarning(std::string_view name, const std::string& fullPath);
+// "Warning: texture NAME not copied: \"FULL PATH\" is a link" (or "is not
+// a folder"), for a link, or a file where a folder should be, on the way
+// from the output's folder to the copy: never followed, never replaced;
+std::string TextureThroughLinkWarning(std::string_view name, const std::string& fullPath);
+std::string TextureThroughFileWarning(std::string_view name, const std::string& fullPath);
+// "Warning: texture NAME not copied from \"SECOND\": \"FIRST\" with other
+// bytes was copied there first", when two models of one call find one
+// texture place in different files.
+std::string TextureClashWarning(std::string_view name, const std::string& firstSource,
+                                const std::string& secondSource);
 
 } // namespace vk0

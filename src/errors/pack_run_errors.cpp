@@ -14,5 +14,8 @@ EPackTargetError EPackTargetError::IsSource() { return EPackTargetError("Target 
 EPackTargetError EPackTargetError::IsMaterialLibrary() {
   return EPackTargetError("Target file is the OBJ's material library");
 }
+EPackTargetError EPackTargetError::IsNamedBySource() {
+  return EPackTargetError("Target file is a buffer or an image the source names");
+}
 
 } // namespace vk0

@@ -27,6 +27,8 @@ public:
   static EPackTargetError IsSource();
   // "Target file is the OBJ's material library"
   static EPackTargetError IsMaterialLibrary();
+  // "Target file is a buffer or an image the source names"
+  static EPackTargetError IsNamedBySource();
 };
 
 } // namespace vk0

@@ -34,7 +34,7 @@ constexpr std::uint32_t kJsonChunkType = 0x4E4F534A; // "JSON"
 constexpr std::uint32_t kBinChunkType = 0x004E4942;  // "BIN\0"
 constexpr std::uint64_t kFileHeaderSize = 12;
 constexpr std::uint64_t kChunkHeaderSize = 8;
-constexpr std::uint64_t kMaxFileSize = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint64_t kMaxFileSize = kGlbMaxFileSize;
 
 constexpr int kFloat = 5126, kUnsignedByte = 5121, kUnsignedShort = 5123, kUnsignedInt = 5125;
 constexpr int kArrayBuffer = 34962, kElementArrayBuffer = 34963;

@@ -18,6 +18,9 @@
 
 namespace vk0 {
 
+// The most bytes a GLB file can hold: its header counts them in 32 bits.
+inline constexpr std::uint64_t kGlbMaxFileSize = 4294967295;
+
 // An image stored inside the file rather than named beside it.
 struct TGlbImage {
   std::vector<std::uint8_t> Bytes;

@@ -74,6 +74,9 @@ int Exchange(const std::string& first, const std::string& second);
 // A second name for an existing file.
 int LinkFile(const std::string& existing, const std::string& link);
 int RemoveFile(const std::string& path);
+// True when the path itself (a link not followed) is a regular file that
+// the user owns (Linux; on Windows any regular file that is no link).
+bool IsOwnRegularFile(const std::string& path);
 
 // The names in a folder (without the folder), or none where it cannot be
 // read.

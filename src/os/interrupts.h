@@ -13,7 +13,9 @@
 
 namespace vk0 {
 
-// Takes over the interrupts for the whole process while it lives. Made
+// Takes over the interrupts for the whole process while it lives, and on
+// Linux ignores SIGXFSZ, so that a write past the file-size limit fails
+// with EFBIG as any failed write does rather than ending the process. Made
 // once, at the top of main, before any other thread starts (threads
 // started later inherit what it sets up). Without it, interrupts end the
 // process at once, as they would by default.

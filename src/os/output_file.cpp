@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -24,16 +25,22 @@ constexpr std::size_t kMaxNameLength = 255;
 constexpr std::size_t kSuffixLength = 6;
 constexpr char kSuffixLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 
-// The start of the hidden names of a target's temporaries, ".NAME.", NAME
-// shortened so that ".NAME.PROCESS.XXXXXX" fits in a file name.
+// The word in every temporary's name that tells it from a user's file.
+constexpr std::string_view kTemporaryMarker = "vk0-saving";
+constexpr std::size_t kMaxProcessDigits = 20; // of the largest 64-bit number
+
+// The start of the hidden names of a target's temporaries,
+// ".NAME.vk0-saving.", NAME shortened so that the whole name,
+// ".NAME.vk0-saving.PROCESS.XXXXXX", fits in a file name.
 std::string TemporaryPrefixFor(const std::string& targetPath) {
   std::string name = FileNameOf(targetPath);
-  const std::size_t room = kMaxNameLength - kSuffixLength - 3 - std::to_string(~std::uint64_t{0}).size();
+  const std::size_t room = kMaxNameLength - kSuffixLength - kTemporaryMarker.size() - kMaxProcessDigits - 4;
   name.resize(std::min(name.size(), room));
-  return "." + name + ".";
+  return "." + name + "." + std::string(kTemporaryMarker) + ".";
 }
 
-// A new name for a temporary beside the target: ".NAME.PROCESS.XXXXXX".
+// A new name for a temporary beside the target:
+// ".NAME.vk0-saving.PROCESS.XXXXXX".
 std::string TemporaryPathFor(const std::string& targetPath) {
   // The clock too, should the device ever repeat itself.
   std::random_device device;
@@ -46,26 +53,32 @@ std::string TemporaryPathFor(const std::string& targetPath) {
 }
 
 // The process number in a name made by TemporaryPathFor for a target with
-// this prefix; 0 when the name is not one.
+// this prefix, matched exactly: the prefix, a process number (digits, the
+// first not 0), ".", and six of the suffix's letters. 0 when the name is
+// not one. Names of the older form, ".NAME.PROCESS.XXXXXX", are not
+// matched: a user may choose such a name (".ship.vk0.20240101.backup"),
+// so they are left alone.
 std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& prefix) {
   if (name.size() <= prefix.size() + kSuffixLength + 1 ||
       ComparableName(name.substr(0, prefix.size())) != ComparableName(prefix))
     return 0;
   const std::string_view rest = std::string_view(name).substr(prefix.size());
   const std::size_t dot = rest.size() - kSuffixLength - 1;
-  if (rest[dot] != '.' || dot == 0 || dot > 20) return 0;
+  if (rest[dot] != '.' || dot == 0 || dot > kMaxProcessDigits || rest[0] == '0') return 0;
   const std::string_view suffix = rest.substr(dot + 1);
   if (suffix.find_first_not_of(kSuffixLetters) != std::string_view::npos) return 0;
   std::uint64_t process = 0;
   for (const char digit : rest.substr(0, dot)) {
     if (digit < '0' || digit > '9') return 0;
+    if (process > (~std::uint64_t{0} - 9) / 10) return 0; // more than any process number
     process = process * 10 + static_cast<std::uint64_t>(digit - '0');
   }
   return process;
 }
 
 // Removes the temporaries of the targets left by processes that no longer
-// exist: a live process's are never touched, whatever it is doing. Each
+// exist: a live process's are never touched, whatever it is doing, nor a
+// name that is not a regular file of the user's own. Each
 // folder is read once, for all the targets it holds.
 void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
   std::vector<std::string> readFolders;
@@ -79,8 +92,8 @@ void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
     for (const std::string& name : files::FolderEntries(folder))
       for (const std::string& prefix : prefixes) {
         const std::uint64_t process = ProcessOfTemporary(name, prefix);
-        if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process))
-          files::RemoveFile(JoinPath(folder, name));
+        if (process == 0 || process == files::CurrentProcessId() || files::ProcessMayBeAlive(process)) continue;
+        if (const std::string path = JoinPath(folder, name); files::IsOwnRegularFile(path)) files::RemoveFile(path);
       }
   }
 }

@@ -25,9 +25,9 @@ public:
   // folder, a read-only file, or anything but a file (a pipe, a device) at
   // the path; nothing at the path is opened in a way that could wait.
   // Where the system and the folder allow, the temporary has no name until
-  // it is placed; named temporaries are called ".NAME.PROCESS.XXXXXX",
-  // NAME the target's file name (shortened to fit), PROCESS the process's
-  // number.
+  // it is placed; named temporaries are called
+  // ".NAME.vk0-saving.PROCESS.XXXXXX", NAME the target's file name
+  // (shortened to fit), PROCESS the process's number.
   explicit TOutputFile(const std::string& targetPath);
   // An output that was never placed removes its temporary.
   ~TOutputFile();
@@ -84,7 +84,8 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // The moves are made holding the lock that every conversion takes for the
 // targets' folders, so two runs never leave one's file beside the other's;
 // under it, temporaries of the same targets left by processes that no
-// longer exist are removed. The lock binds conversions only: on Linux it
+// longer exist are removed: names of exactly that form, regular files the
+// user owns, and nothing else. The lock binds conversions only: on Linux it
 // is an advisory lock on the folder, on Windows a named mutex, and neither
 // keeps other programs from the files. Raises EOutputBusyError, "Cannot
 // save file \"FULL PATH\". Another conversion is writing it", when the

@@ -3,7 +3,9 @@
 // settles the process (holds ended, temporaries removed), then puts the
 // default action back and raises the signal again, so the process ends
 // as the signal would have ended it. A signal ignored at the start (as
-// nohup ignores SIGHUP) is left ignored; every other signal is untouched.
+// nohup ignores SIGHUP) is left ignored. SIGXFSZ is ignored, so that a
+// write past the file-size limit fails like any other; every other signal
+// is untouched.
 // A program started from here would inherit the blocked signals; the
 // converter starts none.
 #include "os/interrupt_settling.h"
@@ -129,6 +131,10 @@ TSignalWatcher*& CurrentWatcher() {
 
 TInterruptHandling::TInterruptHandling() {
   if (CurrentWatcher() != nullptr) throw std::logic_error("The interrupts are already handled");
+  // A write past the file-size limit (ulimit -f) fails with EFBIG instead
+  // of ending the process, so that it is reported as any failed write and
+  // the rest of a batch goes on.
+  ::signal(SIGXFSZ, SIG_IGN);
   CurrentWatcher() = new TSignalWatcher;
 }
 

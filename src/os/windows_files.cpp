@@ -144,6 +144,12 @@ int LinkFile(const std::string& existing, const std::string& link) {
 
 int RemoveFile(const std::string& path) { return Result(::DeleteFileA(path.c_str()) != 0); }
 
+bool IsOwnRegularFile(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
   WIN32_FIND_DATAA found{};

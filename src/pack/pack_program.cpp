@@ -2,6 +2,7 @@
 
 #include "conversion/output_paths.h"
 #include "conversion/pack_model_file.h"
+#include "import/input_companions.h"
 
 #include <string_view>
 
@@ -38,7 +39,8 @@ constexpr std::string_view kHelpText =
     "standard error. A FILE that fails is reported on standard error, in the\n"
     "same order, and the others go on. Nothing is packed when two FILEs would\n"
     "write the same model file (ship.obj and ship.glb both make ship.vk0), or\n"
-    "a model file is another FILE.\n"
+    "a model file is another FILE or a file that a FILE's run reads (a glTF's\n"
+    "buffers, an OBJ's libraries, the images they name).\n"
     "\n"
     "Exit status: 0 when every FILE was packed, 1 when any failed, 2 when the\n"
     "command line was wrong.\n";
@@ -50,6 +52,7 @@ TProgram MakeVk0packProgram() {
   program.WalkedExtensions = {".glb", ".gltf", ".obj"};
   program.HasOutputFormat = false;
   program.DefaultTarget = [](const std::string& path, const TCommandLineOptions&) { return PackedModelPath(path); };
+  program.Inputs = [](const std::string& path) { return AllInputCompanions(path); };
   program.Outputs = [](const std::string& target, const TCommandLineOptions&) {
     return std::vector<std::string>{target};
   };

@@ -6,6 +6,7 @@
 #include "export/output_format.h"
 #include "export/glb_file.h"
 #include "model/model.h"
+#include "textures/call_textures.h"
 
 #include <functional>
 #include <map>
@@ -21,18 +22,23 @@ using TTextureWarning = std::function<void(const std::string& warning)>;
 std::vector<std::string> TextureSearchFolders(const std::string& sourcePath, const std::vector<std::string>& more);
 
 // Copies the texture of each material name (each name once, in the
-// model's order) to where the output at outputPath looks for it. A name
-// not found, one whose place lies outside the output's folder, and one
-// whose place is the model file or one of the run's outputs each get a
-// warning and are skipped. Raises the first copy that fails.
+// model's order) to where the output at outputPath looks for it. Each of
+// these gets a warning and is skipped: a name not found, or finding no
+// regular file; one whose place lies outside the output's folder, or is
+// reached through a link or a file on the way down from that folder (never
+// followed, never replaced); one whose place is the model file or one of
+// the run's outputs, or with a call, one of the call's FILEs or outputs;
+// and with a call, one whose place another model of it has claimed for a
+// file with other bytes. Raises the first copy that fails.
 void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
                         const std::string& sourcePath, const std::vector<std::string>& outputPaths,
-                        TOutputFormat format, const TTextureWarning& warn);
+                        TOutputFormat format, const TTextureWarning& warn, TCallTextures* call = nullptr);
 
 // The PNG and JPEG textures of the material names, read whole, to be
-// stored in a GLB, by name. A name not found, or found and neither PNG nor
-// JPEG, gets a warning and stays a URI. Raises a found file that cannot
-// be read.
+// stored in a GLB, by name. A name not found, finding no regular file, or
+// found and neither PNG nor JPEG, gets a warning and stays a URI. Raises
+// EGlbTooLarge, before reading any, when the textures found together hold
+// more than a GLB can, and a found file that cannot be read.
 std::map<std::string, TGlbImage> EmbeddableTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
                                                     const TTextureWarning& warn);
 

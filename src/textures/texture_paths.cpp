@@ -84,10 +84,14 @@ std::optional<std::vector<std::string>> TextureNameParts(std::string_view name) 
   return parts;
 }
 
+std::optional<std::vector<std::string>> TextureDestinationParts(std::string_view name, TOutputFormat format) {
+  const bool asUtf8 = format == TOutputFormat::Glb && !kWindows;
+  return TextureNameParts(asUtf8 ? std::string_view(Utf8FromWindows1252(name)) : name);
+}
+
 std::optional<std::string> TextureDestination(const std::string& outputFolder, std::string_view name,
                                               TOutputFormat format) {
-  const bool asUtf8 = format == TOutputFormat::Glb && !kWindows;
-  const auto parts = TextureNameParts(asUtf8 ? std::string_view(Utf8FromWindows1252(name)) : name);
+  const auto parts = TextureDestinationParts(name, format);
   if (!parts) return std::nullopt;
   std::string path = outputFolder;
   for (const std::string& part : *parts) path = JoinPath(path, part);

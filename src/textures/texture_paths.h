@@ -20,6 +20,9 @@ namespace vk0 {
 // no part at all.
 std::optional<std::vector<std::string>> TextureNameParts(std::string_view name);
 
+// The parts of TextureDestination below the output's folder.
+std::optional<std::vector<std::string>> TextureDestinationParts(std::string_view name, TOutputFormat format);
+
 // Where the output in outputFolder looks for the texture of that name: the
 // OBJ (through its library) at the name's own bytes, the GLB at its URI,
 // the name decoded from Windows-1252 into UTF-8 (on Windows the name's own

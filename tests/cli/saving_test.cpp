@@ -239,7 +239,9 @@ TEST(Saving, APipeAtAnOutputPathIsRefusedAtOnce) {
 
 // Temporaries named after a run's own targets and left by processes that
 // no longer exist are removed by the next run that places there; those of
-// a live process, and those of other targets, are not touched.
+// a live process, those of other targets, names of the older form (which a
+// user may choose) and look-alikes are not touched, nor a file in the
+// temporaries' form that is not a regular file of the user's own.
 TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
   TChild ended("true", {});
   const std::string dead = std::to_string(ended.Pid());
@@ -250,14 +252,22 @@ TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
   const TPair fresh = PairOf(model);
   TempDir dir, models;
   WriteBytes(models.File("ship.vk0"), model);
+  const std::string saving = ".vk0-saving.";
   const struct {
     std::string name;
     bool stays;
   } leftovers[] = {
-      {".ship.obj." + dead + ".abc123", false}, {".ship.mtl." + dead + ".zz9zz9", false},
-      {".ship.obj." + alive + ".abc123", true}, {".ship.mtl." + alive + ".abc123", true},
-      {".boat.obj." + dead + ".abc123", true},  {".ship.obj." + dead + ".abc", true}, // not a temporary's name
-      {".ship.obj.abc123", true},
+      {".ship.obj" + saving + dead + ".abc123", false},
+      {".ship.mtl" + saving + dead + ".zz9zz9", false},
+      {".ship.obj" + saving + alive + ".abc123", true},
+      {".ship.mtl" + saving + alive + ".abc123", true},
+      {".boat.obj" + saving + dead + ".abc123", true},
+      {".ship.obj" + saving + dead + ".abc", true},       // too short a suffix
+      {".ship.obj" + saving + "0" + dead + ".abc123", true}, // no process number starts with 0
+      {".ship.obj" + saving + dead + ".ABC123", true},
+      {".ship.obj" + saving + "abc123", true},
+      {".ship.obj." + dead + ".abc123", true}, // the older form: it could be a user's
+      {".ship.obj.20240101.backup", true},
   };
   std::map<std::string, std::string> expected{{"ship.mtl", "0644 " + fresh.library}, {"ship.obj", "0644 " + fresh.mesh}};
   for (const auto& leftover : leftovers) {
@@ -267,11 +277,22 @@ TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
   }
   GiveToUser(dir.Path());
   GiveToUser(models.Path());
+  // In the temporaries' form, but another user's file, and a link.
+  const std::string othersFile = ".ship.obj" + saving + dead + ".other1", link = ".ship.mtl" + saving + dead + ".link12";
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    WriteBytes(dir.File(othersFile), "left\n");
+    fs::permissions(dir.File(othersFile), static_cast<fs::perms>(0644));
+    expected[othersFile] = "0644 left\n";
+  }
+  fs::create_symlink(models.File("ship.vk0"), dir.File(link));
 
   const int status =
       StartProgram({"-q", "-o", dir.File("ship.obj"), models.File("ship.vk0")}, Unprivileged()).Wait().Status;
 
   EXPECT_EQ(status, 0);
+  EXPECT_TRUE(fs::is_symlink(dir.File(link)));
+  fs::remove(dir.File(link));
   EXPECT_EQ(Snapshot(dir.Path()), expected);
 }
 

@@ -77,3 +77,28 @@ TEST(ErrorsTest, CreateErrorStripsTheEndOfTheSystemsReason) {
 
 } // namespace
 } // namespace vk0
+
+namespace vk0 {
+namespace {
+
+// A quoted input keeps at most 200 bytes and never cuts a character in
+// two: a longer one ends in the ellipsis after the last whole character.
+TEST(ErrorsTest, QuotedInputIsCutAtTwoHundredBytesOnACharactersStart) {
+  const std::string ellipsis = "\xE2\x80\xA6", boat = "\xE8\x88\xB9"; // a three-byte character
+  const struct {
+    std::string text, quoted;
+  } rows[] = {
+      {"", ""},
+      {std::string(200, 'a'), std::string(200, 'a')},
+      {std::string(201, 'a'), std::string(200, 'a') + ellipsis},
+      {std::string(140'000, 'u'), std::string(200, 'u') + ellipsis},
+      {std::string(199, 'a') + boat, std::string(199, 'a') + ellipsis},       // 202 bytes: the character would be cut
+      {std::string(197, 'a') + boat + "b", std::string(197, 'a') + boat + ellipsis},
+      {std::string(198, 'a') + "\xC3\xA9" + "b", std::string(198, 'a') + "\xC3\xA9" + ellipsis},
+  };
+  for (const auto& row : rows) EXPECT_EQ(QuotedInput(row.text), row.quoted) << row.text.size();
+  EXPECT_EQ(TextureNotFoundWarning(std::string(300, 'x')), "Warning: texture " + std::string(200, 'x') + ellipsis + " not found");
+}
+
+} // namespace
+} // namespace vk0

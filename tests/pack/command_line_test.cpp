@@ -4,6 +4,7 @@
 #include "pack/pack_support.h"
 
 #include "os/platform.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -154,6 +155,101 @@ TEST(PackCommandLine, RefusesOutputsThatMeetOtherFiles) {
     EXPECT_EQ(ReadBytes(row.target), before);
   }
 }
+
+// One triangle of one textured material, its positions in a buffer file
+// beside it.
+std::string GltfWithBuffer(const std::string& buffer, const std::string& image) {
+  return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
+    "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
+    "materials": [{"name": "hull", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
+    "textures": [{"source": 0}], "images": [{"uri": ")" + image + R"("}],
+    "buffers": [{"uri": ")" + buffer + R"(", "byteLength": 36}],
+    "bufferViews": [{"buffer": 0, "byteLength": 36}],
+    "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
+                   "min": [0, 0, 0], "max": [1, 1, 1]}]})";
+}
+
+// Nothing a run reads is overwritten: a glTF's buffer, the libraries its
+// mtllib line names, an image either names, each also through a link;
+// refused before anything is written, the file left as it was. Across a
+// batch, a model file that another FILE's run reads refuses the batch.
+TEST(PackCommandLine, RefusesAModelFileOverAnythingTheRunReads) {
+  TempDir dir;
+  const float positions[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  WriteBytes(dir.File("x data.bin"), std::string(reinterpret_cast<const char*>(positions), sizeof positions));
+  WriteBytes(dir.File("x.gltf"), GltfWithBuffer("x%20data.bin", "wood.png"));
+  WriteBytes(dir.File("y.obj"), "mtllib lib.mtl spare.mtl\n" + kObjText);
+  WriteBytes(dir.File("lib.mtl"), "newmtl hull\nmap_Kd maps/paint.png\n");
+  WriteBytes(dir.File("spare.mtl"), "newmtl other\n");
+  WriteBytes(dir.File("y.mtl"), "newmtl hull\n");
+  WriteBytes(dir.File("wood.png"), "wood");
+  fs::create_directory(dir.File("maps"));
+  WriteBytes(dir.File("maps/paint.png"), "paint");
+  const struct {
+    std::string source, target, message;
+  } rows[] = {
+      {"x.gltf", "x data.bin", "Target file is a buffer or an image the source names"},
+      {"x.gltf", "wood.png", "Target file is a buffer or an image the source names"},
+      {"y.obj", "lib.mtl", "Target file is the OBJ's material library"},
+      {"y.obj", "spare.mtl", "Target file is the OBJ's material library"},
+      {"y.obj", "y.mtl", "Target file is the OBJ's material library"},
+      {"y.obj", "maps/paint.png", "Target file is a buffer or an image the source names"},
+  };
+  for (const auto& row : rows) {
+    for (const bool throughLink : {false, true}) {
+      if (throughLink && kWindows) continue;
+      SCOPED_TRACE(row.target + (throughLink ? " through a link" : ""));
+      const std::string target = throughLink ? dir.File("link.vk0") : dir.File(row.target);
+      if (throughLink) fs::create_symlink(dir.File(row.target), target);
+      const std::string before = ReadBytes(dir.File(row.target));
+
+      const auto run = RunPack({"-q", "-o", target, dir.File(row.source)});
+
+      EXPECT_EQ(run.status, 1);
+      const std::string line = "vk0pack: " + dir.File(row.source) + ": " + row.message + ".\n";
+      EXPECT_TRUE(run.err.ends_with(line)) << run.err;
+      EXPECT_EQ(ReadBytes(dir.File(row.target)), before);
+      if (throughLink) fs::remove(target);
+    }
+  }
+
+  fs::create_directory(dir.File("out"));
+  WriteBytes(dir.File("out/b.obj"), "mtllib a.vk0\n" + kObjText);
+  WriteBytes(dir.File("a.obj"), kObjText);
+  const auto batch = RunPack({"-q", "-d", dir.File("out"), dir.File("a.obj"), dir.File("out/b.obj")});
+  EXPECT_EQ(batch.status, 2);
+  const std::string separator = kWindows ? "\\" : "/"; // -d joins with the system's own
+  EXPECT_EQ(batch.err, "vk0pack: " + dir.File("a.obj") + " would write " + dir.File("out") + separator + "a.vk0, which " +
+                           dir.File("out/b.obj") + " reads; nothing was converted\n");
+  EXPECT_EQ(vk0::test::FileNamesIn(dir.File("out")), std::set<std::string>{"b.obj"});
+}
+
+#ifndef _WIN32
+// Under a file-size limit (ulimit -f) a model file that does not fit fails
+// as any write does, its older file staying, and the batch goes on.
+TEST(PackCommandLine, AFileSizeLimitFailsOneFileAndTheBatchGoesOn) {
+  TempDir dir;
+  std::string big;
+  for (int k = 0; k < 3000; ++k) big += "v " + std::to_string(k * 7919 % 3001) + " " + std::to_string(k) + " 0\n";
+  for (int k = 1; k + 2 <= 3000; k += 3)
+    big += "f " + std::to_string(k) + " " + std::to_string(k + 1) + " " + std::to_string(k + 2) + "\n";
+  WriteBytes(dir.File("big.obj"), big);
+  WriteBytes(dir.File("small.obj"), kObjText);
+  WriteBytes(dir.File("big.vk0"), "older");
+  vk0::test::TChildOptions options;
+  options.Output = vk0::test::TStream::Null;
+
+  const auto run = vk0::test::RunChild(
+      "/bin/sh", {"-c", "ulimit -f 4; exec \"$0\" \"$@\"", VK0PACK_PATH, "-q", dir.File("big.obj"), dir.File("small.obj")},
+      options); // 4 blocks of 512 bytes
+
+  EXPECT_EQ(run.Status, 1);
+  EXPECT_EQ(run.Err, "vk0pack: " + dir.File("big.obj") + ": Stream write error.\n" +
+                         ObjWarnings(dir.File("small.obj"), dir.File("small.mtl")));
+  EXPECT_EQ(ReadBytes(dir.File("big.vk0")), "older");
+  EXPECT_EQ(ContentsOf(dir.File("small.vk0")).IndexCount, 3);
+}
+#endif
 
 TEST(PackCommandLine, UsageErrorsHelpAndVersion) {
   const struct {
