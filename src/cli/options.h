@@ -5,6 +5,7 @@
 #pragma once
 
 #include "export/output_format.h"
+#include "textures/call_textures.h"
 #include "errors/usage_errors.h"
 
 #include <memory>
