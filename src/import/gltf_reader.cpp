@@ -265,7 +265,9 @@ private:
     TKeptFromFile kept;
     loose_.Scale = CarriedScale(carried_);
     kept.Scale = loose_.Scale.has_value();
-    kept.GroupValuesKept = TakeGroups(records, groupRecords);
+    const bool asWritten = MeshAsWritten();
+    kept.GroupValuesKept = TakeGroups(records, groupRecords, asWritten);
+    if (asWritten) TakeLeftoverIndices();
     kept.Groups = loose_.Groups.size();
     kept.Vertices = loose_.Vertices.size();
     kept.AuxBytesKept = auxKept_;
@@ -280,10 +282,11 @@ private:
   // order, while the mesh is as written and every material has one;
   // otherwise the values not about triangles, for each group made from a
   // material with one. Returns how many groups got values.
-  std::size_t TakeGroups(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords) {
+  std::size_t TakeGroups(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords,
+                         bool asWritten) {
     std::vector<std::optional<TFaceGroup>> groups;
     for (const tinygltf::Material& material : model_.materials) groups.push_back(CarriedGroup(material));
-    if (MeshAsWritten() && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); })) {
+    if (asWritten && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); })) {
       loose_.Materials = records;
       loose_.Groups.clear();
       for (const auto& group : groups) loose_.Groups.push_back(*group);
@@ -299,6 +302,20 @@ private:
       ++taken;
     }
     return taken;
+  }
+
+  // The indices after the last whole triangle, after the triangles' own,
+  // where they are one or two and name vertices of the mesh.
+  void TakeLeftoverIndices() {
+    const auto leftover = carried_.find(kLeftoverIndicesKey);
+    if (leftover == carried_.end() || !leftover->is_array()) return;
+    const std::size_t count = leftover->size();
+    if (count == 0 || count > 2) return;
+    const auto values = Uint32s(carried_, kLeftoverIndicesKey, count);
+    if (!values || std::any_of(values->begin(), values->end(),
+                               [this](std::uint32_t index) { return index >= loose_.Vertices.size(); }))
+      return;
+    loose_.Indices.insert(loose_.Indices.end(), values->begin(), values->end());
   }
 
   void AddPrimitive(const TMeshInstance& instance, std::size_t primitiveIndex, std::size_t instanceNumber) {

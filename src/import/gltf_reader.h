@@ -36,7 +36,9 @@ using TNeighbourReader = std::function<std::string(const std::string& path)>;
 // values beside its triangles; each vertex's Aux bytes where the primitive
 // still has an _AUX attribute for its positions; and the position codes
 // (_CODES) only when every vertex has them, with zero texture codes, which
-// packing finds from the floats. What was not kept is zero, and kept, when given,
+// packing finds from the floats; and, while the mesh is as written, the
+// one or two indices after the last whole triangle, after the triangles'
+// own. What was not kept is zero, and kept, when given,
 // says how much was kept.
 TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept = nullptr);
 

@@ -16,10 +16,12 @@ namespace vk0 {
 //
 // The scale of an axis is the carried one where it reaches every vertex's
 // coordinate on that axis (each no further from 0 than the scale, which is
-// finite; with no vertices any carried scale stands), otherwise the largest
-// absolute coordinate on the axis. A coordinate's code is the carried one
-// where that gives exactly (bit for bit) the coordinate with the scale
-// used, otherwise the nearest code (Quantize). Texture coordinates have the
+// finite; with no vertices any carried scale stands), or a carried scale
+// that is not finite where every vertex carries its codes, otherwise the
+// largest absolute coordinate on the axis. A coordinate's code is the
+// carried one where that gives exactly (bit for bit) the coordinate with
+// the scale used, or on an axis whose scale is not finite, otherwise the
+// nearest code (Quantize). Texture coordinates have the
 // range 128. So a model read from a file, with its scale and codes carried,
 // packs back to the same header values, records, indices and codes.
 //
