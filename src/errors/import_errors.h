@@ -49,9 +49,24 @@ public:
   // "material "NAME" is B bytes long; a model's names hold at most 50".
   static EImportError NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount);
 
+  // "it requires the glTF extension NAME, which is not read".
+  static EImportError RequiredExtension(std::string_view path, std::string_view extension);
+  // "a buffer file is read only as far as a buffer's byteLength, and none
+  // was found for it": a file beside the glTF that no buffer names.
+  static EImportError UnplannedBufferRead(std::string_view path);
+
 private:
   using Exception::Exception;
 };
+
+// The most bytes of a file's own text (a URI, a name, a line) that a
+// message quotes.
+inline constexpr std::size_t kLongestQuotedInput = 200;
+
+// The text as a message quotes it: whole up to kLongestQuotedInput bytes,
+// otherwise cut to at most that many, before a UTF-8 sequence that would
+// not fit, and "…" appended.
+std::string QuotedInput(std::string_view text);
 
 // What a model cannot hold and the reader leaves out, one warning per kind
 // and file.

@@ -1,12 +1,16 @@
 #include "import/gltf_reader.h"
 
 #include "errors/import_errors.h"
+#include "errors/pack_errors.h"
 #include "export/glb_extras.h"
 #include "import/gltf_accessors.h"
+#include "import/gltf_buffer_plan.h"
 #include "import/imported_triangles.h"
 #include "import/material_record.h"
 #include "import/tinygltf.h"
 #include "import/whole_file.h"
+#include "model/model_writer.h"
+#include "os/file_identity.h"
 #include "text/percent_encoding.h"
 
 #include <nlohmann/json.hpp>
@@ -15,10 +19,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace vk0 {
@@ -209,6 +215,7 @@ public:
 
   TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept) {
     const std::vector<TMeshInstance> instances = MeshInstances(model_, path_);
+    RefuseTooManyVertices(instances);
     triangles_.Reserve(TriangleCountHint(instances));
     for (const TMeshInstance& instance : instances) {
       const tinygltf::Mesh& mesh = model_.meshes[static_cast<std::size_t>(instance.Mesh)];
@@ -249,6 +256,30 @@ private:
                                                               : 0;
         }
     return std::min(corners, bufferBytes) / 3;
+  }
+
+  // The vertices the instances' primitives would make, as their position
+  // accessors claim, counted against what a model file holds before any is
+  // made: each node makes its own, once per position and texture accessor.
+  void RefuseTooManyVertices(const std::vector<TMeshInstance>& instances) const {
+    std::uint64_t total = 0;
+    for (std::size_t number = 0; number < instances.size(); ++number) {
+      std::set<std::pair<int, int>> made;
+      for (const tinygltf::Primitive& primitive : model_.meshes[static_cast<std::size_t>(instances[number].Mesh)].primitives) {
+        const bool makesVertices =
+            (primitive.mode >= TINYGLTF_MODE_TRIANGLES && primitive.mode <= TINYGLTF_MODE_TRIANGLE_FAN) ||
+            (primitive.mode == TINYGLTF_MODE_POINTS && !carried_.is_null());
+        const auto position = primitive.attributes.find("POSITION");
+        if (!makesVertices || position == primitive.attributes.end() || position->second < 0 ||
+            static_cast<std::size_t>(position->second) >= model_.accessors.size())
+          continue;
+        const auto texCoord = primitive.attributes.find("TEXCOORD_0");
+        if (!made.emplace(position->second, texCoord == primitive.attributes.end() ? -1 : texCoord->second).second)
+          continue;
+        total += model_.accessors[static_cast<std::size_t>(position->second)].count;
+        if (total > kMaxModelVertices) throw EPackError::TooManyVertices(total, kMaxModelVertices);
+      }
+    }
   }
 
   // Whether the mesh still has the vertices and triangles vk0obj wrote.
@@ -482,18 +513,38 @@ private:
   std::size_t auxKept_ = 0, codesKept_ = 0;
 };
 
-// What tinygltf reads beside the file goes through here.
+// What tinygltf reads beside the file goes through here: each buffer file
+// as far as its buffer's byteLength (the plan's reads, in order), and a
+// file that several buffers name once.
 struct TFileAccess {
   const TNeighbourReader* Read;
+  const std::vector<std::uint64_t>* Planned;
+  std::size_t NextRead = 0;
+  std::map<TFileIdentity, std::string> ReadAlready;
+  std::exception_ptr Refusal; // the reason a buffer file was refused, to be raised as it is
+
+  const std::string& BytesOf(const std::string& path, std::uint64_t byteCount) {
+    std::string& known = ReadAlready[FileIdentityOf(path)];
+    if (known.size() < byteCount) known = (*Read)(path, byteCount);
+    if (known.size() < byteCount) throw EImportError::TooShort(path, known.size(), byteCount);
+    return known;
+  }
 };
 
 bool ReadNeighbour(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* userData) {
-  const auto& access = *static_cast<const TFileAccess*>(userData);
+  auto& access = *static_cast<TFileAccess*>(userData);
   try {
     if (!*access.Read) throw EInOutError(io_code::kFileNotFound);
-    const std::string bytes = (*access.Read)(path);
-    out->assign(bytes.begin(), bytes.end());
+    if (access.NextRead >= access.Planned->size()) throw EImportError::UnplannedBufferRead(QuotedInput(path));
+    const std::uint64_t byteCount = (*access.Planned)[access.NextRead++];
+    const std::string& bytes = access.BytesOf(path, byteCount);
+    out->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(byteCount));
     return true;
+  } catch (const EImportError& refusal) {
+    // It names the buffer file, whose path is the glTF's folder and URI.
+    if (path.size() <= kLongestQuotedInput) access.Refusal = std::current_exception();
+    if (err) *err = refusal.what();
+    return false;
   } catch (const Exception& error) {
     if (err) *err = error.what();
     return false;
@@ -518,18 +569,15 @@ void PassOnWarnings(std::string_view path, std::string_view text, const TImportW
   }
 }
 
-} // namespace
-
-TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
-                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn,
-                                   TKeptFromFile* kept) {
-  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
-  TFileAccess access{&readNeighbour};
+// Loads the file's JSON and its buffers into model, buffer files as the
+// plan says; raises what refused a buffer file, or the library's reasons.
+void LoadGltf(std::string_view bytes, const std::string& sourceName, const TNeighbourReader& readNeighbour,
+              const TGltfBufferPlan& plan, tinygltf::Model& model, const TImportWarning& warn) {
+  TFileAccess access{&readNeighbour, &plan.FileReads, 0, {}, nullptr};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&AnyFileMayExist, &PathAsItIs, &ReadNeighbour, &NeverWrite, &access});
   loader.SetImageLoader(&KeepImageUndecoded, nullptr);
   loader.SetStoreOriginalJSONForExtrasAndExtensions(true); // read whole by CarriedObject
-  tinygltf::Model model;
   std::string error, warnings;
   const std::string folder = FolderOf(sourceName);
   const auto length = static_cast<unsigned int>(bytes.size());
@@ -538,13 +586,26 @@ TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& so
           ? loader.LoadBinaryFromMemory(&model, &error, &warnings, reinterpret_cast<const unsigned char*>(bytes.data()),
                                         length, folder)
           : loader.LoadASCIIFromString(&model, &error, &warnings, bytes.data(), length, folder);
+  if (!loaded && access.Refusal) std::rethrow_exception(access.Refusal);
   if (!loaded) throw EImportError::Rejected(sourceName, error);
   PassOnWarnings(sourceName, warnings, warn);
+}
+
+} // namespace
+
+TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
+                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn,
+                                   TKeptFromFile* kept) {
+  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
+  const TGltfBufferPlan plan = PlanGltfBuffers(bytes, sourceName);
+  if (!plan.Rewritten.empty()) bytes = plan.Rewritten;
+  tinygltf::Model model;
+  LoadGltf(bytes, sourceName, readNeighbour, plan, model, warn);
   return TGltfImport(model, sourceName).Run(warn, kept);
 }
 
 TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept) {
-  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadWholeFile, warn, kept);
+  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadRegularFileStart, warn, kept);
 }
 
 } // namespace vk0

@@ -6,16 +6,19 @@
 #include "import/import_warning.h"
 #include "model/loose_model.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace vk0 {
 
-// The bytes of a file the glTF names beside it (a buffer's URI), by the
-// path made from the glTF's folder and the URI; raises vk0::Exception when
-// there is no such file.
-using TNeighbourReader = std::function<std::string(const std::string& path)>;
+// The first byteCount bytes of a file the glTF names beside it (a
+// buffer's URI, byteCount its byteLength), by the path made from the
+// glTF's folder and the URI; raises vk0::Exception when there is no such
+// file, and EImportError when it is shorter or no ordinary file
+// (ReadRegularFileStart, which reads files so).
+using TNeighbourReader = std::function<std::string(const std::string& path, std::uint64_t byteCount)>;
 
 // The model in the file at path. The scene's node tree is walked depth
 // first, each node's mesh placed by the node's transform (matrix, or
@@ -27,7 +30,10 @@ using TNeighbourReader = std::function<std::string(const std::string& path)>;
 // points, normals, skins and morph targets are left out, with one warning
 // line per kind. Raises EInOutError when a file cannot be read and
 // EImportError for a file the reader refuses or that the model cannot
-// take.
+// take. A buffer is read only when a buffer view uses it, a buffer file
+// only as far as the buffer's byteLength, and a file that several buffers
+// name once; a file requiring an extension the reader does not read is
+// refused (EImportError::RequiredExtension) before any buffer is read.
 //
 // A GLB that vk0obj wrote carries the rest of the model (glb_extras.h);
 // the reader takes what still fits: the scale; each material's face group,

@@ -23,7 +23,7 @@
 namespace vk0 {
 namespace {
 
-constexpr std::size_t kMaxVertices = 65536; // a 16-bit index reaches them all
+constexpr std::size_t kMaxVertices = kMaxModelVertices;
 constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 static_assert(sizeof(TMaterialName) == 51 && sizeof(TFaceGroup) == 20 && sizeof(TPackedVertex) == 12,

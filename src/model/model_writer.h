@@ -7,7 +7,12 @@
 #include "model/loose_model.h"
 #include "model/model.h"
 
+#include <cstddef>
+
 namespace vk0 {
+
+// The most vertices a model file holds: a 16-bit index reaches them all.
+inline constexpr std::size_t kMaxModelVertices = 65536;
 
 // The model as a model file holds it: the header's counts and scale, the
 // records as they are, the indices as 16-bit values and every vertex

@@ -203,6 +203,11 @@ TEST(PackCommandLine, EachFailureIsOneExactLine) {
        "Cannot write model file: vertex 0 has a coordinate that is not a finite number."},
       {"broken.glb", "glTF\x02\x00\x00\x00garbage",
        "Cannot import \"@broken.glb\": Too short data size for glTF Binary."},
+      {"draco.gltf",
+       R"({"asset": {"version": "2.0"}, "extensionsUsed": ["KHR_draco_mesh_compression"],
+           "extensionsRequired": ["KHR_draco_mesh_compression"]})",
+       "Cannot import \"@draco.gltf\": it requires the glTF extension \"KHR_draco_mesh_compression\", which is not "
+       "read."},
       {"notes.txt", "text", "Not a .glb, .gltf or .obj file."},
   };
   for (const auto& row : rows) {
