@@ -16,9 +16,9 @@ std::string CannotImport(std::string_view path, std::string_view reason) {
   return "Cannot import " + Quoted(path) + ": " + std::string(reason);
 }
 
-std::string WithoutTrailingBlanksAndStops(std::string_view text) {
+std::string_view WithoutTrailingBlanksAndStops(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '.')) text.remove_suffix(1);
-  return std::string(text);
+  return text;
 }
 
 // The library's lines, each trimmed and cut as input is quoted (they quote

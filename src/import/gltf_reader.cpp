@@ -127,19 +127,50 @@ std::vector<TMeshInstance> MeshInstances(const tinygltf::Model& model, std::stri
   return instances;
 }
 
+// The image of the material's base colour texture, or null.
+const tinygltf::Image* BaseColourImage(const tinygltf::Model& model, const tinygltf::Material& material) {
+  const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
+  if (texture < 0 || static_cast<std::size_t>(texture) >= model.textures.size()) return nullptr;
+  const int image = model.textures[static_cast<std::size_t>(texture)].source;
+  if (image < 0 || static_cast<std::size_t>(image) >= model.images.size()) return nullptr;
+  return &model.images[static_cast<std::size_t>(image)];
+}
+
+// Whether the file holds the image's bytes (in a buffer view, or as a data
+// URI, which tinygltf reads and leaves no URI for) rather than naming a file.
+bool IsEmbedded(const tinygltf::Image& image) { return image.uri.empty(); }
+
 // The model's name for glTF material: after vk0obj's prefix, otherwise
-// the file name of its base colour texture's image, otherwise its own name.
+// the file name of its base colour texture's image, or for an image held
+// in the file, the image's name (else the material's) with the extension
+// of its MIME type; otherwise its own name.
 std::string MaterialName(const tinygltf::Model& model, const tinygltf::Material& material) {
   if (const auto name = NameAfterPrefix(material.name)) return std::string(*name);
-  const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
-  if (texture >= 0 && static_cast<std::size_t>(texture) < model.textures.size()) {
-    const int image = model.textures[static_cast<std::size_t>(texture)].source;
-    if (image >= 0 && static_cast<std::size_t>(image) < model.images.size()) {
-      const std::string& uri = model.images[static_cast<std::size_t>(image)].uri;
-      if (!uri.empty()) return std::string(FileNameOf(PercentDecodedPath(uri)));
-    }
+  if (const tinygltf::Image* image = BaseColourImage(model, material)) {
+    if (!IsEmbedded(*image)) return std::string(FileNameOf(PercentDecodedPath(image->uri)));
+    return NameWithImageExtension(image->name.empty() ? material.name : image->name, image->mimeType);
   }
   return material.name;
+}
+
+// Each record's image, the first material's where several share a name.
+TGltfImages MaterialImages(const tinygltf::Model& model, const std::vector<TMaterialName>& records,
+                           const std::string& sourceName) {
+  TGltfImages images;
+  const std::string folder = FolderOf(sourceName);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const tinygltf::Image* image = BaseColourImage(model, model.materials[k]);
+    const std::string name(records[k].Text());
+    if (image == nullptr || name.empty() || images.contains(name)) continue;
+    TGltfImage& found = images[name];
+    if (IsEmbedded(*image)) {
+      found.Bytes.assign(image->image.begin(), image->image.end());
+    } else {
+      const std::string uriPath = PercentDecodedPath(image->uri);
+      found.FilePath = folder.empty() ? uriPath : folder + "/" + uriPath;
+    }
+  }
+  return images;
 }
 
 // What vk0obj put under "vk0" in a part's extras (given as their JSON
@@ -213,7 +244,7 @@ public:
   TGltfImport(const tinygltf::Model& model, std::string_view path)
       : model_(model), path_(path), carried_(CarriedModel(model)) {}
 
-  TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept) {
+  TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept, TGltfImages* images) {
     const std::vector<TMeshInstance> instances = MeshInstances(model_, path_);
     RefuseTooManyVertices(instances);
     triangles_.Reserve(TriangleCountHint(instances));
@@ -226,6 +257,7 @@ public:
     std::vector<TMaterialName> records;
     for (const tinygltf::Material& material : model_.materials)
       records.push_back(RecordFromUtf8(path_, MaterialName(model_, material)));
+    if (images) *images = MaterialImages(model_, records, std::string(path_));
     const std::vector<std::size_t> groupRecords = triangles_.Finish(records, loose_);
     TKeptFromFile counts = TakeCarried(records, groupRecords);
     if (kept) *kept = counts;
@@ -554,9 +586,11 @@ bool ReadNeighbour(std::vector<unsigned char>* out, std::string* err, const std:
 bool AnyFileMayExist(const std::string&, void*) { return true; } // the read tells
 std::string PathAsItIs(const std::string& path, void*) { return path; }
 bool NeverWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-// Images are only named, never decoded.
-bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-                        void*) {
+// Images are only named and kept as the file holds them, never decoded:
+// only an image held in the file comes here with its bytes.
+bool KeepImageUndecoded(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                        const unsigned char* bytes, int size, void*) {
+  if (bytes != nullptr && size > 0) image->image.assign(bytes, bytes + size);
   return true;
 }
 
@@ -595,17 +629,18 @@ void LoadGltf(std::string_view bytes, const std::string& sourceName, const TNeig
 
 TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
                                    const TNeighbourReader& readNeighbour, const TImportWarning& warn,
-                                   TKeptFromFile* kept) {
+                                   TKeptFromFile* kept, TGltfImages* images) {
   if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
   const TGltfBufferPlan plan = PlanGltfBuffers(bytes, sourceName);
   if (!plan.Rewritten.empty()) bytes = plan.Rewritten;
   tinygltf::Model model;
   LoadGltf(bytes, sourceName, readNeighbour, plan, model, warn);
-  return TGltfImport(model, sourceName).Run(warn, kept);
+  return TGltfImport(model, sourceName).Run(warn, kept, images);
 }
 
-TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept) {
-  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadRegularFileStart, warn, kept);
+TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept,
+                          TGltfImages* images) {
+  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadRegularFileStart, warn, kept, images);
 }
 
 } // namespace vk0

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vk0 {
 
@@ -19,6 +21,16 @@ namespace vk0 {
 // file, and EImportError when it is shorter or no ordinary file
 // (ReadRegularFileStart, which reads files so).
 using TNeighbourReader = std::function<std::string(const std::string& path, std::uint64_t byteCount)>;
+
+// The image of a material record as the glTF holds it: the bytes of one
+// held in the file, or the path of the file its URI names (the glTF's
+// folder and the percent-decoded URI), FilePath empty for the former.
+struct TGltfImage {
+  std::string FilePath;
+  std::vector<std::uint8_t> Bytes;
+};
+// By the record's name, as the model holds it (Windows-1252 bytes).
+using TGltfImages = std::map<std::string, TGltfImage>;
 
 // The model in the file at path. The scene's node tree is walked depth
 // first, each node's mesh placed by the node's transform (matrix, or
@@ -46,13 +58,19 @@ using TNeighbourReader = std::function<std::string(const std::string& path, std:
 // one or two indices after the last whole triangle, after the triangles'
 // own. What was not kept is zero, and kept, when given,
 // says how much was kept.
-TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept = nullptr);
+//
+// A material whose base colour image the file holds (in a buffer view or
+// a data URI) is named by the image's name, else its own, with the
+// extension of the image's MIME type (NameWithImageExtension); images,
+// when given, receives each record's image by its name.
+TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept = nullptr,
+                          TGltfImages* images = nullptr);
 
 // The same for a file's bytes in memory. sourceName names the file in
 // messages, and its folder is where buffers named by URI are looked for
 // with readNeighbour; without one, such a buffer cannot be found.
 TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
                                    const TNeighbourReader& readNeighbour, const TImportWarning& warn,
-                                   TKeptFromFile* kept = nullptr);
+                                   TKeptFromFile* kept = nullptr, TGltfImages* images = nullptr);
 
 } // namespace vk0
