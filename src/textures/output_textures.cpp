@@ -3,6 +3,7 @@
 #include "errors/errors.h"
 #include "os/file_identity.h"
 #include "os/folders.h"
+#include "os/paths.h"
 #include "textures/texture_files.h"
 #include "textures/texture_paths.h"
 
@@ -58,6 +59,38 @@ void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>
       continue;
     }
     CopyTexture(*found, *destination);
+  }
+}
+
+void CopyPackedTextures(const TVarnokmesh& model, const TPackedTextureOf& textureOf,
+                        const std::vector<std::string>& folders, const std::vector<std::string>& readPaths,
+                        const std::string& modelPath, const TTextureWarning& warn) {
+  TIdentityLookup identities;
+  std::vector<TFileIdentity> taken{identities.Of(modelPath)};
+  for (const std::string& read : readPaths) taken.push_back(identities.Of(read));
+  const std::string modelFolder = ContainingFolder(modelPath);
+  for (const std::string& name : TextureNames(model)) {
+    const auto destination = TextureDestination(modelFolder, name, TOutputFormat::Obj);
+    if (!destination) {
+      Warn(warn, TextureOutsideFolderWarning(name));
+      continue;
+    }
+    std::optional<TPackedTexture> texture = textureOf ? textureOf(name) : std::nullopt;
+    if (!texture) {
+      if (const auto found = FindTexture(name, folders)) texture = TPackedTexture{*found, {}};
+    }
+    if (!texture || (!texture->FilePath.empty() && !FileExists(texture->FilePath))) {
+      Warn(warn, TextureNotFoundWarning(name));
+      continue;
+    }
+    if (std::find(taken.begin(), taken.end(), identities.Of(*destination)) != taken.end()) {
+      Warn(warn, TextureOverOutputWarning(name));
+      continue;
+    }
+    if (texture->FilePath.empty())
+      SaveTexture(texture->Bytes, *destination);
+    else
+      CopyTexture(texture->FilePath, *destination);
   }
 }
 

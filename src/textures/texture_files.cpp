@@ -48,6 +48,14 @@ void CopyTexture(const std::string& source, const std::string& destination) {
   PlaceOutputs({&output});
 }
 
+void SaveTexture(const std::vector<std::uint8_t>& bytes, const std::string& destination) {
+  if (FileExists(destination) && ReadTexture(destination) == bytes) return;
+  MakeFolders(FolderOfPath(destination));
+  TOutputFile output(destination);
+  output.Write(bytes.data(), bytes.size());
+  PlaceOutputs({&output});
+}
+
 std::vector<std::uint8_t> ReadTexture(const std::string& path) {
   TInputFile input(path);
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(input.Remaining()));

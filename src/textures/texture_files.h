@@ -18,6 +18,10 @@ namespace vk0 {
 // bytes. Raises the input file's and the output file's errors.
 void CopyTexture(const std::string& source, const std::string& destination);
 
+// The same for bytes held in memory, such as an image a glTF holds: the
+// destination is left alone when it already holds these bytes.
+void SaveTexture(const std::vector<std::uint8_t>& bytes, const std::string& destination);
+
 // The whole file's bytes; raises the input file's errors.
 std::vector<std::uint8_t> ReadTexture(const std::string& path);
 
