@@ -105,6 +105,34 @@ TEST(GltfBuffersTest, EachFileIsAskedForOnceAndOnlyForUsedBuffers) {
   EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::uint64_t>>{{"in/b.bin", 100}}));
 }
 
+// A GLB whose own chunk holds the triangle, beside buffers of files: the
+// unused ones are never read, and the chunk stays where the JSON said.
+TEST(GltfBuffersTest, AGlbKeepsItsChunkWhenItsUnusedBuffersAreDropped) {
+  const auto glb = [](std::string json, const std::string& binary) {
+    json.resize((json.size() + 3) / 4 * 4, ' ');
+    const std::uint32_t header[5] = {0x46546C67, 2, static_cast<std::uint32_t>(28 + json.size() + binary.size()),
+                                     static_cast<std::uint32_t>(json.size()), 0x4E4F534A};
+    const std::uint32_t chunk[2] = {static_cast<std::uint32_t>(binary.size()), 0x004E4942};
+    return std::string(reinterpret_cast<const char*>(header), sizeof header) + json +
+           std::string(reinterpret_cast<const char*>(chunk), sizeof chunk) + binary;
+  };
+  const std::string file = glb(Gltf(R"([{"byteLength": 36}, {"byteLength": 5000000000, "uri": "huge.bin"},
+                                        {"byteLength": 8, "uri": "small.bin"}])",
+                                    R"(, "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 2, "byteLength": 8}])"),
+                               TriangleBytes());
+  std::vector<std::string> asked;
+  const TLooseModel model = ReadGltfModelFromBytes(
+      file, "m.glb",
+      [&](const std::string& path, std::uint64_t byteCount) {
+        asked.push_back(path);
+        return std::string(byteCount, '\0');
+      },
+      nullptr);
+  EXPECT_EQ(asked, std::vector<std::string>{"small.bin"});
+  ASSERT_EQ(model.Vertices.size(), 3u);
+  EXPECT_EQ(model.Vertices[1].X, -1.0f); // (1, 0, 0) of the file's own chunk
+}
+
 #ifndef _WIN32
 // A pipe, a device or a link to one is no buffer file, and is not even
 // opened when no view uses its buffer.

@@ -99,5 +99,22 @@ TEST(PackTextures, ReferencedImagesAreCopiedAndWhatCannotBeIsAWarning) {
   EXPECT_FALSE(fs::exists(dir.File("up.png")));
 }
 
+// An OBJ names its textures by its materials: each is found beside it, as
+// vk0obj --textures copy finds them beside the model file.
+TEST(PackTextures, AnObjsTexturesAreFoundByTheirNames) {
+  TempDir dir;
+  fs::create_directories(dir.File("out"));
+  WriteBytes(dir.File("ship.obj"), "v 1 0 0\nv 0 1 0\nv 0 0 1\nusemtl material_hull.png\nf 1 2 3\n"
+                                   "usemtl material_sail.png\nf 3 2 1\n");
+  WriteBytes(dir.File("ship.mtl"), "newmtl material_hull.png\nmap_Kd hull.png\nnewmtl material_sail.png\n");
+  WriteBytes(dir.File("hull.png"), "hull image");
+
+  const auto run = RunPack({"-q", "--textures", "copy", "-d", dir.File("out"), dir.File("ship.obj")});
+
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "vk0pack: " + dir.File("ship.obj") + ": Warning: texture sail.png not found\n");
+  EXPECT_EQ(ReadBytes(dir.File("out/hull.png")), "hull image");
+}
+
 } // namespace
 } // namespace vk0::pack::test
