@@ -65,8 +65,10 @@ TRun Run(const std::string& program, std::vector<std::string> args, const std::s
   std::size_t lineLength = 0;
   while (errors.read(piece.data(), static_cast<std::streamsize>(piece.size())) || errors.gcount() > 0) {
     for (std::streamsize i = 0; i < errors.gcount(); ++i) {
-      if (piece[static_cast<std::size_t>(i)] == '\n') lineLength = 0;
-      else run.LongestErrorLine = std::max(run.LongestErrorLine, ++lineLength);
+      if (piece[static_cast<std::size_t>(i)] == '\n')
+        lineLength = 0;
+      else
+        run.LongestErrorLine = std::max(run.LongestErrorLine, ++lineLength);
     }
   }
   return run;
@@ -90,9 +92,12 @@ int main(int argc, char** argv) {
   int runs = 3;
   std::uint64_t megabytes = 200;
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--vk0pack=", 10) == 0) programs.emplace_back(argv[i] + 10);
-    else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
-    else if (std::strncmp(argv[i], "--megabytes=", 12) == 0) megabytes = std::max(1, std::atoi(argv[i] + 12));
+    if (std::strncmp(argv[i], "--vk0pack=", 10) == 0)
+      programs.emplace_back(argv[i] + 10);
+    else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+      runs = std::max(1, std::atoi(argv[i] + 7));
+    else if (std::strncmp(argv[i], "--megabytes=", 12) == 0)
+      megabytes = std::max(1, std::atoi(argv[i] + 12));
   }
 #ifdef VK0PACK_PATH
   if (programs.empty()) programs.emplace_back(VK0PACK_PATH);
@@ -111,7 +116,8 @@ int main(int argc, char** argv) {
     large.write(reinterpret_cast<const char*>(triangle), 36);
     const std::string block(1 << 20, '\x01');
     for (std::uint64_t written = 36; written < largeBytes; written += block.size())
-      large.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), largeBytes - written)));
+      large.write(block.data(),
+                  static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), largeBytes - written)));
   }
   const std::string large = std::to_string(largeBytes);
   std::string unused = R"([{"byteLength": 36, "uri": "tri.bin"})";
@@ -150,7 +156,8 @@ int main(int argc, char** argv) {
     if (mark == std::string::npos) continue;
     const std::string block(1 << 20, 'A');
     for (std::uint64_t written = 0; written < largeBytes; written += block.size())
-      file.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), largeBytes - written)));
+      file.write(block.data(),
+                 static_cast<std::streamsize>(std::min<std::uint64_t>(block.size(), largeBytes - written)));
     file << text.substr(mark + uriMark.size());
   }
 
@@ -158,9 +165,9 @@ int main(int argc, char** argv) {
   for (int round = 0; round < runs; ++round)
     for (const auto& program : programs)
       for (std::size_t k = 0; k < std::size(cases); ++k)
-        results[program + " | " + cases[k].Name].push_back(Run(
-            program, {"-q", dir.File("case" + std::to_string(k) + ".gltf"), "-o", dir.File("out.vk0")},
-            dir.File("errors.txt")));
+        results[program + " | " + cases[k].Name].push_back(
+            Run(program, {"-q", dir.File("case" + std::to_string(k) + ".gltf"), "-o", dir.File("out.vk0")},
+                dir.File("errors.txt")));
 
   for (auto& [way, values] : results) {
     std::sort(values.begin(), values.end(), [](const TRun& a, const TRun& b) { return a.PeakKiB < b.PeakKiB; });

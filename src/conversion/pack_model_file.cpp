@@ -59,8 +59,8 @@ void LogHeader(TConversionLog& log, const TModelHeader& header, char point) {
 // The source read, and one line saying what it kept beyond the mesh: for
 // a glTF how much of what vk0obj's GLB carries survived, for an OBJ that it
 // carries none of it.
-TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn,
-                       TConversionLog& log, TGltfImages* images) {
+TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn, TConversionLog& log,
+                       TGltfImages* images) {
   if (kind == TSourceKind::Obj) {
     TLooseModel model = ReadObjModel(sourcePath, warn);
     LogLine(log, {kObjHoldsNoValues});

@@ -39,7 +39,7 @@ std::string JoinedLines(std::string_view text) {
 std::string QuotedInput(std::string_view text) {
   if (text.size() <= kLongestQuotedInput) return std::string(text);
   std::size_t end = kLongestQuotedInput;
-  while (end > 0 && IsUtf8Continuation(text[end])) --end; // text[end] starts the sequence cut off
+  while (end > 0 && IsUtf8Continuation(text[end])) --end;   // text[end] starts the sequence cut off
   return std::string(text.substr(0, end)) + "\xE2\x80\xA6"; // "…"
 }
 
@@ -108,8 +108,8 @@ EImportError EImportError::NotRegularFile(std::string_view path) {
 }
 
 EImportError EImportError::NameNotInCodePage(std::string_view path, std::string_view name) {
-  return EImportError(
-      CannotImport(path, "material " + Quoted(QuotedInput(name)) + " has a character that Windows-1252 has no byte for"));
+  return EImportError(CannotImport(path, "material " + Quoted(QuotedInput(name)) +
+                                             " has a character that Windows-1252 has no byte for"));
 }
 
 EImportError EImportError::NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount) {
@@ -154,8 +154,9 @@ EImportError EImportError::RequiredExtension(std::string_view path, std::string_
 }
 
 EImportError EImportError::UnplannedBufferRead(std::string_view path) {
-  return EImportError(CannotImport(path, "a buffer file is read only as far as a buffer's byteLength, and none was "
-                                         "found for it"));
+  return EImportError(CannotImport(path,
+                                   "a buffer file is read only as far as a buffer's byteLength, and none was "
+                                   "found for it"));
 }
 
 } // namespace vk0

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <set>
 
@@ -69,7 +69,7 @@ std::uint64_t ByteLength(const json& buffer) {
   if (length->is_number_unsigned()) return length->get<std::uint64_t>();
   const double value = length->get<double>();
   return value >= 0 && value < 0x1p64 && value == std::floor(value) ? static_cast<std::uint64_t>(value)
-                                                                     : std::numeric_limits<std::uint64_t>::max();
+                                                                    : std::numeric_limits<std::uint64_t>::max();
 }
 
 // The same GLB with another JSON chunk, padded with blanks as the format

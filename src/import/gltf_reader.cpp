@@ -297,7 +297,8 @@ private:
     std::uint64_t total = 0;
     for (std::size_t number = 0; number < instances.size(); ++number) {
       std::set<std::pair<int, int>> made;
-      for (const tinygltf::Primitive& primitive : model_.meshes[static_cast<std::size_t>(instances[number].Mesh)].primitives) {
+      for (const tinygltf::Primitive& primitive :
+           model_.meshes[static_cast<std::size_t>(instances[number].Mesh)].primitives) {
         const bool makesVertices =
             (primitive.mode >= TINYGLTF_MODE_TRIANGLES && primitive.mode <= TINYGLTF_MODE_TRIANGLE_FAN) ||
             (primitive.mode == TINYGLTF_MODE_POINTS && !carried_.is_null());
@@ -630,7 +631,8 @@ void LoadGltf(std::string_view bytes, const std::string& sourceName, const TNeig
 TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
                                    const TNeighbourReader& readNeighbour, const TImportWarning& warn,
                                    TKeptFromFile* kept, TGltfImages* images) {
-  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
+  if (bytes.size() > std::numeric_limits<unsigned int>::max())
+    throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
   const TGltfBufferPlan plan = PlanGltfBuffers(bytes, sourceName);
   if (!plan.Rewritten.empty()) bytes = plan.Rewritten;
   tinygltf::Model model;

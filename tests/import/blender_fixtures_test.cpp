@@ -101,10 +101,14 @@ TEST(MaterialRecordTest, AnImageHeldInTheFileGetsItsTypesExtension) {
     const char* MimeType;
     const char* Named;
   } cases[] = {
-      {"wood", "image/png", "wood.png"},   {"wood.png", "image/png", "wood.png"},
-      {"Wood.PNG", "image/png", "Wood.PNG"}, {"bark", "image/jpeg", "bark.jpg"},
-      {"bark.jpeg", "image/jpeg", "bark.jpeg"}, {"bark.JPG", "image/jpeg", "bark.JPG"},
-      {"bark.png", "image/jpeg", "bark.png.jpg"}, {"leaf", "image/webp", "leaf"},
+      {"wood", "image/png", "wood.png"},
+      {"wood.png", "image/png", "wood.png"},
+      {"Wood.PNG", "image/png", "Wood.PNG"},
+      {"bark", "image/jpeg", "bark.jpg"},
+      {"bark.jpeg", "image/jpeg", "bark.jpeg"},
+      {"bark.JPG", "image/jpeg", "bark.JPG"},
+      {"bark.png", "image/jpeg", "bark.png.jpg"},
+      {"leaf", "image/webp", "leaf"},
       {"", "image/png", ".png"},
   };
   for (const auto& c : cases) EXPECT_EQ(NameWithImageExtension(c.Name, c.MimeType), c.Named) << c.Name;

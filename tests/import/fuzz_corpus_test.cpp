@@ -49,8 +49,9 @@ TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
           {"leftover_index.glb", ""},
           {"non_finite_scale.glb", ""},
           {"quad.glb", ""},
-          {"required_extension.gltf", "Cannot import \"fuzz.gltf\": it requires the glTF extension "
-                                      "\"KHR_draco_mesh_compression\", which is not read"},
+          {"required_extension.gltf",
+           "Cannot import \"fuzz.gltf\": it requires the glTF extension "
+           "\"KHR_draco_mesh_compression\", which is not read"},
           {"two_objects.gltf", ""},
           {"unused_buffers.gltf", ""},
       });

@@ -116,10 +116,11 @@ TEST(GltfBuffersTest, AGlbKeepsItsChunkWhenItsUnusedBuffersAreDropped) {
     return std::string(reinterpret_cast<const char*>(header), sizeof header) + json +
            std::string(reinterpret_cast<const char*>(chunk), sizeof chunk) + binary;
   };
-  const std::string file = glb(Gltf(R"([{"byteLength": 36}, {"byteLength": 5000000000, "uri": "huge.bin"},
+  const std::string file =
+      glb(Gltf(R"([{"byteLength": 36}, {"byteLength": 5000000000, "uri": "huge.bin"},
                                         {"byteLength": 8, "uri": "small.bin"}])",
-                                    R"(, "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 2, "byteLength": 8}])"),
-                               TriangleBytes());
+               R"(, "bufferViews": [{"buffer": 0, "byteLength": 36}, {"buffer": 2, "byteLength": 8}])"),
+          TriangleBytes());
   std::vector<std::string> asked;
   const TLooseModel model = ReadGltfModelFromBytes(
       file, "m.glb",
@@ -176,14 +177,16 @@ TEST(GltfBuffersTest, InstancesAreCountedAgainstTheVertexLimitFirst) {
   } cases[] = {
       {2, 32768, "read 65536 vertices"}, // each node's two primitives share their vertices
       {2, 32769, "Cannot write model file: the model has 65538 vertices, more than the 65536 a model file can hold"},
-      {8, 1 << 24, "Cannot write model file: the model has 16777216 vertices, more than the 65536 a model file can hold"},
+      {8, 1 << 24,
+       "Cannot write model file: the model has 16777216 vertices, more than the 65536 a model file can hold"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Count);
     std::string outcome;
     try {
-      outcome = "read " + std::to_string(ReadGltfModelFromBytes(instanced(c.Nodes, c.Count), "i.gltf", nullptr, nullptr)
-                                             .Vertices.size()) +
+      outcome = "read " +
+                std::to_string(
+                    ReadGltfModelFromBytes(instanced(c.Nodes, c.Count), "i.gltf", nullptr, nullptr).Vertices.size()) +
                 " vertices";
     } catch (const std::exception& error) {
       outcome = error.what();
@@ -214,7 +217,8 @@ TEST(GltfBuffersTest, RequiredExtensionsTheReaderDoesNotReadRefuseTheFile) {
     std::string outcome;
     try {
       outcome =
-          "read " + std::to_string(ReadGltfModelFromBytes(Gltf(buffer, c.More), "x.gltf", nullptr, nullptr).Vertices.size()) +
+          "read " +
+          std::to_string(ReadGltfModelFromBytes(Gltf(buffer, c.More), "x.gltf", nullptr, nullptr).Vertices.size()) +
           " vertices";
     } catch (const std::exception& error) {
       outcome = error.what();

@@ -163,7 +163,9 @@ TEST(PackCommandLine, UsageErrorsHelpAndVersion) {
   } rows[] = {
       {{"--format", "glb", "x.obj"}, 2, "vk0pack: unknown option '--format'\n"},
       {{"--mtllib", "x.obj"}, 2, "vk0pack: unknown option '--mtllib'\n"},
-      {{"--textures", "embed", "x.obj"}, 2, "vk0pack: --textures of vk0pack takes only copy: a model file holds no images\n"},
+      {{"--textures", "embed", "x.obj"},
+       2,
+       "vk0pack: --textures of vk0pack takes only copy: a model file holds no images\n"},
       {{"--textures", "copy", "--texture-dir", "d", "x.obj"}, 2, "vk0pack: unknown option '--texture-dir'\n"},
       {{"-q"}, 2, "vk0pack: missing FILE\n"},
       {{"-o", "a.vk0", "x.obj", "y.obj"}, 2, "vk0pack: -o needs exactly one FILE\n"},

@@ -104,8 +104,9 @@ TEST(PackTextures, ReferencedImagesAreCopiedAndWhatCannotBeIsAWarning) {
 TEST(PackTextures, AnObjsTexturesAreFoundByTheirNames) {
   TempDir dir;
   fs::create_directories(dir.File("out"));
-  WriteBytes(dir.File("ship.obj"), "v 1 0 0\nv 0 1 0\nv 0 0 1\nusemtl material_hull.png\nf 1 2 3\n"
-                                   "usemtl material_sail.png\nf 3 2 1\n");
+  WriteBytes(dir.File("ship.obj"),
+             "v 1 0 0\nv 0 1 0\nv 0 0 1\nusemtl material_hull.png\nf 1 2 3\n"
+             "usemtl material_sail.png\nf 3 2 1\n");
   WriteBytes(dir.File("ship.mtl"), "newmtl material_hull.png\nmap_Kd hull.png\nnewmtl material_sail.png\n");
   WriteBytes(dir.File("hull.png"), "hull image");
 
