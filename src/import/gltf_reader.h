@@ -45,7 +45,9 @@ using TGltfImages = std::map<std::string, TGltfImage>;
 // take. A buffer is read only when a buffer view uses it, a buffer file
 // only as far as the buffer's byteLength, and a file that several buffers
 // name once; a file requiring an extension the reader does not read is
-// refused (EImportError::RequiredExtension) before any buffer is read.
+// refused (EImportError::RequiredExtension) before any buffer is read, and
+// one whose nodes would make more vertices than a model file holds, as
+// their accessors claim them, raises EPackError before any is made.
 //
 // A GLB that vk0obj wrote carries the rest of the model (glb_extras.h);
 // the reader takes what still fits: the scale; each material's face group,
@@ -56,8 +58,8 @@ using TGltfImages = std::map<std::string, TGltfImage>;
 // (_CODES) only when every vertex has them, with zero texture codes, which
 // packing finds from the floats; and, while the mesh is as written, the
 // one or two indices after the last whole triangle, after the triangles'
-// own. What was not kept is zero, and kept, when given,
-// says how much was kept.
+// own, where they name vertices of the mesh. What was not kept is zero,
+// and kept, when given, says how much was kept.
 //
 // A material whose base colour image the file holds (in a buffer view or
 // a data URI) is named by the image's name, else its own, with the
