@@ -4,11 +4,19 @@
 #                          materials with image textures, exported as quads
 #   two_objects.glb        two cubes with their own node transforms, the
 #                          second a child of the first
+#   embedded_images.glb    two quads whose materials' images the GLB holds,
+#                          as Blender's exporter does by default: "wood" a
+#                          PNG image named "wood", "bark" a JPEG one named
+#                          "bark.jpg"; the images' own files beside it
+#                          (wood.png and bark.jpg) hold the same bytes
 # Run from the repository's top folder (Blender is not a build dependency):
-#   blender -b --factory-startup --python tools/make-blender-fixtures.py
+#   blender -b --factory-startup --python tools/make-blender-fixtures.py [-- NAME...]
+# (NAME: quads, two_objects, embedded_images; every fixture without one).
 # Made with Blender 3.4.1 (Debian 12's package; its glTF exporter also needs
 # python3-numpy).
 import os
+import shutil
+import sys
 import tempfile
 
 import bpy
@@ -70,6 +78,46 @@ def make_two_objects():
                               export_texcoords=True, export_materials="EXPORT")
 
 
-with tempfile.TemporaryDirectory() as images:
-    make_quads(images)
-make_two_objects()
+def image_material(name, image_name, file_format, colour, folder):
+    image = bpy.data.images.new(image_name, 4, 4)
+    image.pixels = list(colour) * 16
+    image.filepath_raw = os.path.join(folder, image_name)
+    image.file_format = file_format
+    image.save()
+    image.reload()
+    material = bpy.data.materials.new(name)
+    material.use_nodes = True
+    nodes = material.node_tree.nodes
+    texture = nodes.new("ShaderNodeTexImage")
+    texture.image = image
+    material.node_tree.links.new(texture.outputs["Color"], nodes["Principled BSDF"].inputs["Base Color"])
+    return material
+
+
+def make_embedded_images(folder):
+    clear_scene()
+    materials = [image_material("wood", "wood", "PNG", (0.6, 0.4, 0.2, 1), folder),
+                 image_material("bark", "bark.jpg", "JPEG", (0.3, 0.2, 0.1, 1), folder)]
+    for k, material in enumerate(materials):
+        bpy.ops.mesh.primitive_plane_add(size=2, location=(3 * k, 0, 0))
+        plane = bpy.context.active_object
+        plane.name = material.name
+        plane.data.materials.append(material)
+    bpy.ops.export_scene.gltf(filepath=os.path.join(OUT, "embedded_images.glb"), export_format="GLB",
+                              export_normals=False, export_texcoords=True, export_materials="EXPORT",
+                              export_image_format="AUTO")
+    # The images as their files, to compare with what the GLB holds.
+    shutil.copyfile(os.path.join(folder, "wood"), os.path.join(OUT, "embedded_images", "wood.png"))
+    shutil.copyfile(os.path.join(folder, "bark.jpg"), os.path.join(OUT, "embedded_images", "bark.jpg"))
+
+
+chosen = sys.argv[sys.argv.index("--") + 1:] if "--" in sys.argv else ["quads", "two_objects", "embedded_images"]
+if "quads" in chosen:
+    with tempfile.TemporaryDirectory() as images:
+        make_quads(images)
+if "two_objects" in chosen:
+    make_two_objects()
+if "embedded_images" in chosen:
+    os.makedirs(os.path.join(OUT, "embedded_images"), exist_ok=True)
+    with tempfile.TemporaryDirectory() as images:
+        make_embedded_images(images)

@@ -59,7 +59,7 @@ constexpr TOptionEntry kOptions[] = {
      true},
     {'\0', "mtllib", false, [](auto& o, std::string, auto&) { o.NameLibraryInMesh = true; }, true},
     {'\0', "textures", true,
-     [](auto& o, std::string v, auto& shown) { o.Textures = TextureHandlingNamed(v, shown); }, true},
+     [](auto& o, std::string v, auto& shown) { o.Textures = TextureHandlingNamed(v, shown); }},
     {'\0', "texture-dir", true, [](auto& o, std::string v, auto&) { o.TextureFolders.push_back(std::move(v)); },
      true},
     {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
@@ -169,6 +169,7 @@ private:
     if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || !options_.FilesFrom.empty()))
       throw EUsageError::TargetWithManyFiles();
     if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb) throw EUsageError::LibraryLineInGlb();
+    if (!hasOutputFormat_ && options_.Textures == TTextureHandling::Embed) throw EUsageError::EmbedInModelFile();
     if (options_.Textures == TTextureHandling::Embed && options_.Format != TOutputFormat::Glb)
       throw EUsageError::EmbedInObj();
     if (!options_.TextureFolders.empty() && options_.Textures == TTextureHandling::Leave)

@@ -47,8 +47,8 @@ struct TCommandLineOptions {
 // ending in ".glb" or ".obj" against the --format given (without
 // --format, such a name decides the format), --textures other than copy
 // and embed, --textures embed for OBJ, and --texture-dir without
-// --textures. Without hasOutputFormat (vk0pack), --format, --mtllib,
-// --textures and --texture-dir are unknown options.
+// --textures. Without hasOutputFormat (vk0pack), --format, --mtllib and
+// --texture-dir are unknown options, and --textures takes only copy.
 TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args, bool hasOutputFormat = true);
 
 } // namespace vk0::cli

@@ -11,9 +11,11 @@
 #include "io/file_sink.h"
 #include "model/model_writer.h"
 #include "os/file_identity.h"
+#include "os/folders.h"
 #include "os/output_file.h"
 #include "text/file_endings.h"
 #include "text/number_text.h"
+#include "textures/output_textures.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -64,25 +66,38 @@ void LogHeader(TConversionLog& log, const TModelHeader& header, char point) {
 // The source read, and one line saying what it kept beyond the mesh: for
 // a glTF how much of what vk0obj's GLB carries survived, for an OBJ that it
 // carries none of it.
-TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn,
-                       TConversionLog& log) {
+TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TImportWarning& warn, TConversionLog& log,
+                       TGltfImages* images) {
   if (kind == TSourceKind::Obj) {
     TLooseModel model = ReadObjModel(sourcePath, warn);
     LogLine(log, {kObjHoldsNoValues});
     return model;
   }
   TKeptFromFile kept;
-  TLooseModel model = ReadGltfModel(sourcePath, warn, &kept);
+  TLooseModel model = ReadGltfModel(sourcePath, warn, &kept, images);
   LogLine(log, {KeptFromFileLine(sourcePath, kept)});
   return model;
 }
 
+// Each material's texture beside the model file: a glTF's image, held in
+// it or named by it, otherwise the file the name finds beside the source.
+void CopyTextures(const TModelFile& model, const TGltfImages& images, const std::string& sourcePath,
+                  const std::string& targetPath, const TImportWarning& warn) {
+  const TPackedTextureOf imageOf = [&images](const std::string& name) -> std::optional<TPackedTexture> {
+    const auto image = images.find(name);
+    if (image == images.end()) return std::nullopt;
+    return TPackedTexture{image->second.FilePath, image->second.Bytes};
+  };
+  CopyPackedTextures(model.Mesh, imageOf, {ContainingFolder(sourcePath)}, {sourcePath}, targetPath, warn);
+}
+
 void RunPacking(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                TDecimalSymbol& symbol, const TImportWarning& warn) {
+                TDecimalSymbol& symbol, const TImportWarning& warn, bool copyTextures) {
   log.AppendLog(kLineEnd + std::string(kStarted) + kLineEnd);
   LogLine(log, {kLoading, sourcePath});
   const TSourceKind kind = SourceKindOf(sourcePath);
-  const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn, log));
+  TGltfImages images;
+  const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn, log, copyTextures ? &images : nullptr));
   LogLine(log, {kPacked});
 
   RefuseTargetsThatAreSources(sourcePath, targetPath);
@@ -93,14 +108,15 @@ void RunPacking(const std::string& sourcePath, const std::string& targetPath, TC
   LogHeader(log, header, symbol.ForLog());
   LogFaceGroups(log, model.Mesh);
   PlaceOutputs({&saved});
+  if (copyTextures) CopyTextures(model, images, sourcePath, targetPath, warn);
   log.AppendLog(std::string(kEnded) + kLineEnd + kLineEnd);
 }
 
 } // namespace
 
 void PackModelFile(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                   TDecimalSymbol& symbol, const TImportWarning& warn) {
-  RunRaisingOutOfMemory([&] { RunPacking(sourcePath, targetPath, log, symbol, warn); });
+                   TDecimalSymbol& symbol, const TImportWarning& warn, bool copyTextures) {
+  RunRaisingOutOfMemory([&] { RunPacking(sourcePath, targetPath, log, symbol, warn, copyTextures); });
 }
 
 } // namespace vk0

@@ -26,7 +26,13 @@ namespace vk0 {
 // (import/input_companions.h: an OBJ's libraries, a glTF's buffers, the
 // images either names; EPackTargetError), compared by identity. The scale is written with "." (symbol is set to the files'
 // symbol once the model is packed).
+//
+// With copyTextures, once the model file is placed, each material's
+// texture is written beside it under the name the model records
+// (CopyPackedTextures): a glTF's image, the bytes it holds or the file it
+// names, otherwise the file the name finds beside the source; the warnings
+// go to warn.
 void PackModelFile(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
-                   TDecimalSymbol& symbol, const TImportWarning& warn);
+                   TDecimalSymbol& symbol, const TImportWarning& warn, bool copyTextures = false);
 
 } // namespace vk0

@@ -10,21 +10,23 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+
 std::string CannotImport(std::string_view path, std::string_view reason) {
   return "Cannot import " + Quoted(path) + ": " + std::string(reason);
 }
 
-std::string WithoutTrailingBlanksAndStops(std::string_view text) {
+std::string_view WithoutTrailingBlanksAndStops(std::string_view text) {
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '.')) text.remove_suffix(1);
-  return std::string(text);
+  return text;
 }
 
-// The library's lines, each trimmed, the empty ones left out, joined by "; ".
+// The library's lines, each trimmed and cut as input is quoted (they quote
+// the file's URIs and names), the empty ones left out, joined by "; ".
 std::string JoinedLines(std::string_view text) {
   std::string joined;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");
-    const std::string line = WithoutTrailingBlanksAndStops(text.substr(0, end));
+    const std::string line = QuotedInput(WithoutTrailingBlanksAndStops(text.substr(0, end)));
     if (!line.empty()) joined += (joined.empty() ? "" : "; ") + line;
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }
@@ -98,12 +100,12 @@ EImportError EImportError::NotRegularFile(std::string_view path) {
 }
 
 EImportError EImportError::NameNotInCodePage(std::string_view path, std::string_view name) {
-  return EImportError(
-      CannotImport(path, "material " + Quoted(name) + " has a character that Windows-1252 has no byte for"));
+  return EImportError(CannotImport(path, "material " + Quoted(QuotedInput(name)) +
+                                             " has a character that Windows-1252 has no byte for"));
 }
 
 EImportError EImportError::NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount) {
-  return EImportError(CannotImport(path, "material " + Quoted(name) + " is " + std::to_string(byteCount) +
+  return EImportError(CannotImport(path, "material " + Quoted(QuotedInput(name)) + " is " + std::to_string(byteCount) +
                                              " bytes long; a model's names hold at most 50"));
 }
 
@@ -126,7 +128,18 @@ std::string NoMaterialLibraryWarning(std::string_view path, std::string_view lib
 }
 
 std::string ReaderWarning(std::string_view path, std::string_view libraryText) {
-  return "Warning: " + Quoted(path) + ": " + std::string(libraryText);
+  return "Warning: " + Quoted(path) + ": " + QuotedInput(libraryText);
+}
+
+EImportError EImportError::RequiredExtension(std::string_view path, std::string_view extension) {
+  return EImportError(
+      CannotImport(path, "it requires the glTF extension " + Quoted(QuotedInput(extension)) + ", which is not read"));
+}
+
+EImportError EImportError::UnplannedBufferRead(std::string_view path) {
+  return EImportError(CannotImport(path,
+                                   "a buffer file is read only as far as a buffer's byteLength, and none was "
+                                   "found for it"));
 }
 
 } // namespace vk0

@@ -48,6 +48,12 @@ public:
   // "material "NAME" is B bytes long; a model's names hold at most 50".
   static EImportError NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount);
 
+  // "it requires the glTF extension NAME, which is not read".
+  static EImportError RequiredExtension(std::string_view path, std::string_view extension);
+  // "a buffer file is read only as far as a buffer's byteLength, and none
+  // was found for it": a file beside the glTF that no buffer names.
+  static EImportError UnplannedBufferRead(std::string_view path);
+
 private:
   using Exception::Exception;
 };

@@ -39,6 +39,9 @@ EUsageError EUsageError::NeedsTextureHandling(const std::string& shown) {
 EUsageError EUsageError::EmbedInObj() {
   return EUsageError("--textures embed is for GLB files: an OBJ can only name its textures");
 }
+EUsageError EUsageError::EmbedInModelFile() {
+  return EUsageError("--textures of vk0pack takes only copy: a model file holds no images");
+}
 EUsageError EUsageError::TextureFolderWithoutTextures() {
   return EUsageError("--texture-dir needs --textures copy or embed");
 }

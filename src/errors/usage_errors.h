@@ -44,6 +44,8 @@ public:
   static EUsageError EmbedInObj();
   // "--texture-dir needs --textures copy or embed"
   static EUsageError TextureFolderWithoutTextures();
+  // "--textures of vk0pack takes only copy: a model file holds no images".
+  static EUsageError EmbedInModelFile();
 
 private:
   explicit EUsageError(const std::string& message) : Exception(message) {}

@@ -108,13 +108,34 @@ TBounds PositionBounds(const TMeshVertices& vertices) {
   return bounds;
 }
 
-TJson ModelExtras(const TModelHeader& header, std::uint64_t vertexCount, std::uint64_t triangles) {
+// The indices after the last whole triangle, as the model holds them.
+std::vector<std::uint16_t> LeftoverIndices(const TModelHeader& header, const TVarnokmesh& model,
+                                           std::size_t triangles) {
+  const std::size_t indexCount =
+      header.IndexCount <= 0 ? 0 : std::min(static_cast<std::size_t>(header.IndexCount), model.Indices.size());
+  std::vector<std::uint16_t> leftover;
+  for (std::size_t i = 3 * triangles; i < indexCount; ++i)
+    leftover.push_back(i < model.IndicesFilled ? model.Indices[i] : std::uint16_t{0});
+  return leftover;
+}
+
+TJson ModelExtras(const TModelHeader& header, const TVarnokmesh& model, std::uint64_t vertexCount,
+                  std::size_t triangles) {
   const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-  return {{kExtrasKey,
-           {{"version", kExtrasVersion},
-            {kScaleBitsKey, {bits(header.Scale.X), bits(header.Scale.Y), bits(header.Scale.Z)}},
-            {kVertexCountKey, vertexCount},
-            {kTriangleCountKey, triangles}}}};
+  TJson carried = {{"version", kExtrasVersion},
+                   {kScaleBitsKey, {bits(header.Scale.X), bits(header.Scale.Y), bits(header.Scale.Z)}},
+                   {kVertexCountKey, vertexCount},
+                   {kTriangleCountKey, triangles}};
+  if (const std::vector<std::uint16_t> leftover = LeftoverIndices(header, model, triangles); !leftover.empty())
+    carried[kLeftoverIndicesKey] = leftover;
+  return {{kExtrasKey, std::move(carried)}};
+}
+
+// The scale the positions are shown with: the model's, with 1 on each axis
+// whose scale is not finite, where no glTF position could show the codes.
+TScale ShownScale(const TScale& scale) {
+  const auto shown = [](float range) { return std::isfinite(range) ? range : 1.0f; };
+  return {shown(scale.X), shown(scale.Y), shown(scale.Z)};
 }
 
 TJson GroupExtras(const TFaceGroup& group) {
@@ -144,6 +165,10 @@ bool CodesNeedCarrying(const TMeshVertices& vertices, const TScale& scale) {
   constexpr std::uint16_t TPackedVertex::*kAxes[3] = {&TPackedVertex::PX, &TPackedVertex::PY, &TPackedVertex::PZ};
   for (std::size_t axis = 0; axis < 3; ++axis) {
     const float range = ranges[axis];
+    if (!std::isfinite(range)) { // the positions show other values
+      if (vertices.size() > 0) return true;
+      continue;
+    }
     if (EveryCodeDistinct(range)) continue;
     const auto comesBack = [range](std::uint16_t code) { return Quantize(Dequantize(code, range), range) == code; };
     if (codes->size() < vertices.size() && !comesBack(0)) return true; // the zero codes after the filled ones
@@ -420,8 +445,9 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMe
                  const TGlbContent& content) {
   TGlbPlan plan;
   plan.Triangles = TriangleCount(header, model);
+  plan.ShownScale = ShownScale(header.Scale);
   TJson json = {{"asset", {{"generator", "vk0-to-obj"}, {"version", "2.0"}}}, {"scene", 0}};
-  const std::optional<TBounds> bounds = PlannedBounds(vertices, plan.Triangles);
+  const std::optional<TBounds> bounds = PlannedBounds(vertices.WithScale(plan.ShownScale), plan.Triangles);
   if (bounds) {
     const bool wideIndices = plan.Triangles > 0 && NeedsWideIndices(model, vertices.size(), plan.Triangles);
     plan.Binary =
@@ -434,7 +460,7 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMe
   plan.Images = embedded.Images;
   plan.ChunkLength = embedded.ChunkLength;
   AddMaterials(json, model, embedded);
-  json["asset"]["extras"] = ModelExtras(header, vertices.size(), plan.Triangles);
+  json["asset"]["extras"] = ModelExtras(header, model, vertices.size(), plan.Triangles);
   plan.Json = json.dump();
   plan.Json.resize(PaddedTo4(plan.Json.size()), ' ');
   plan.FileSize = kFileHeaderSize + kChunkHeaderSize + plan.Json.size() +
@@ -458,7 +484,7 @@ void PutGlb(const TByteSink& sink, const TGlbPlan& plan, const TVarnokmesh& mode
     bytes.PutBytes(chunkHeader, sizeof chunkHeader);
     std::uint64_t written = 0;
     if (plan.Binary) {
-      PutBinary(bytes, model, vertices, *plan.Binary, plan.Triangles);
+      PutBinary(bytes, model, vertices.WithScale(plan.ShownScale), *plan.Binary, plan.Triangles);
       written = plan.Binary->ByteLength;
     }
     const std::uint8_t zeros[3] = {};

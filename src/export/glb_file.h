@@ -52,7 +52,9 @@ struct TGlbContent {
 // not finite, a file with its materials and no mesh.
 // Beside the mesh the file carries the rest of the model (glb_extras.h):
 // the scale, each material record's face group, each vertex's Aux bytes,
-// and the position codes where the floats cannot give them back. Material
+// and the position codes where the floats cannot give them back (on an
+// axis whose scale is not finite the positions show the codes with the
+// scale 1), and the indices after the last whole triangle. Material
 // names carry the record as the reader sees it (TMaterialName::Text).
 // Raises EVertexIndexOutOfRange, ENonFinitePosition or EGlbTooLarge for a
 // model that a GLB cannot hold.
@@ -98,6 +100,7 @@ struct TGlbPlan {
   std::uint64_t ChunkLength = 0;          // the binary chunk's bytes without its padding; 0: no chunk
   std::size_t Triangles = 0;
   std::uint64_t FileSize = 0;
+  TScale ShownScale{}; // the positions' scale: the model's, 1 where that is not finite
 };
 TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
                  const TGlbContent& content = {});

@@ -1,12 +1,16 @@
 #include "import/gltf_reader.h"
 
 #include "errors/import_errors.h"
+#include "errors/pack_errors.h"
 #include "export/glb_extras.h"
 #include "import/gltf_accessors.h"
+#include "import/gltf_buffer_plan.h"
 #include "import/imported_triangles.h"
 #include "import/material_record.h"
 #include "import/tinygltf.h"
 #include "import/whole_file.h"
+#include "model/model_writer.h"
+#include "os/file_identity.h"
 #include "text/percent_encoding.h"
 
 #include <nlohmann/json.hpp>
@@ -15,10 +19,12 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <exception>
 #include <limits>
 #include <map>
 #include <numeric>
 #include <optional>
+#include <set>
 #include <tuple>
 
 namespace vk0 {
@@ -121,19 +127,50 @@ std::vector<TMeshInstance> MeshInstances(const tinygltf::Model& model, std::stri
   return instances;
 }
 
+// The image of the material's base colour texture, or null.
+const tinygltf::Image* BaseColourImage(const tinygltf::Model& model, const tinygltf::Material& material) {
+  const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
+  if (texture < 0 || static_cast<std::size_t>(texture) >= model.textures.size()) return nullptr;
+  const int image = model.textures[static_cast<std::size_t>(texture)].source;
+  if (image < 0 || static_cast<std::size_t>(image) >= model.images.size()) return nullptr;
+  return &model.images[static_cast<std::size_t>(image)];
+}
+
+// Whether the file holds the image's bytes (in a buffer view, or as a data
+// URI, which tinygltf reads and leaves no URI for) rather than naming a file.
+bool IsEmbedded(const tinygltf::Image& image) { return image.uri.empty(); }
+
 // The model's name for glTF material: after vk0obj's prefix, otherwise
-// the file name of its base colour texture's image, otherwise its own name.
+// the file name of its base colour texture's image, or for an image held
+// in the file, the image's name (else the material's) with the extension
+// of its MIME type; otherwise its own name.
 std::string MaterialName(const tinygltf::Model& model, const tinygltf::Material& material) {
   if (const auto name = NameAfterPrefix(material.name)) return std::string(*name);
-  const int texture = material.pbrMetallicRoughness.baseColorTexture.index;
-  if (texture >= 0 && static_cast<std::size_t>(texture) < model.textures.size()) {
-    const int image = model.textures[static_cast<std::size_t>(texture)].source;
-    if (image >= 0 && static_cast<std::size_t>(image) < model.images.size()) {
-      const std::string& uri = model.images[static_cast<std::size_t>(image)].uri;
-      if (!uri.empty()) return std::string(FileNameOf(PercentDecodedPath(uri)));
-    }
+  if (const tinygltf::Image* image = BaseColourImage(model, material)) {
+    if (!IsEmbedded(*image)) return std::string(FileNameOf(PercentDecodedPath(image->uri)));
+    return NameWithImageExtension(image->name.empty() ? material.name : image->name, image->mimeType);
   }
   return material.name;
+}
+
+// Each record's image, the first material's where several share a name.
+TGltfImages MaterialImages(const tinygltf::Model& model, const std::vector<TMaterialName>& records,
+                           const std::string& sourceName) {
+  TGltfImages images;
+  const std::string folder = FolderOf(sourceName);
+  for (std::size_t k = 0; k < records.size(); ++k) {
+    const tinygltf::Image* image = BaseColourImage(model, model.materials[k]);
+    const std::string name(records[k].Text());
+    if (image == nullptr || name.empty() || images.contains(name)) continue;
+    TGltfImage& found = images[name];
+    if (IsEmbedded(*image)) {
+      found.Bytes.assign(image->image.begin(), image->image.end());
+    } else {
+      const std::string uriPath = PercentDecodedPath(image->uri);
+      found.FilePath = folder.empty() ? uriPath : folder + "/" + uriPath;
+    }
+  }
+  return images;
 }
 
 // What vk0obj put under "vk0" in a part's extras (given as their JSON
@@ -207,8 +244,9 @@ public:
   TGltfImport(const tinygltf::Model& model, std::string_view path)
       : model_(model), path_(path), carried_(CarriedModel(model)) {}
 
-  TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept) {
+  TLooseModel Run(const TImportWarning& warn, TKeptFromFile* kept, TGltfImages* images) {
     const std::vector<TMeshInstance> instances = MeshInstances(model_, path_);
+    RefuseTooManyVertices(instances);
     triangles_.Reserve(TriangleCountHint(instances));
     for (const TMeshInstance& instance : instances) {
       const tinygltf::Mesh& mesh = model_.meshes[static_cast<std::size_t>(instance.Mesh)];
@@ -219,6 +257,7 @@ public:
     std::vector<TMaterialName> records;
     for (const tinygltf::Material& material : model_.materials)
       records.push_back(RecordFromUtf8(path_, MaterialName(model_, material)));
+    if (images) *images = MaterialImages(model_, records, std::string(path_));
     const std::vector<std::size_t> groupRecords = triangles_.Finish(records, loose_);
     TKeptFromFile counts = TakeCarried(records, groupRecords);
     if (kept) *kept = counts;
@@ -251,6 +290,31 @@ private:
     return std::min(corners, bufferBytes) / 3;
   }
 
+  // The vertices the instances' primitives would make, as their position
+  // accessors claim, counted against what a model file holds before any is
+  // made: each node makes its own, once per position and texture accessor.
+  void RefuseTooManyVertices(const std::vector<TMeshInstance>& instances) const {
+    std::uint64_t total = 0;
+    for (std::size_t number = 0; number < instances.size(); ++number) {
+      std::set<std::pair<int, int>> made;
+      for (const tinygltf::Primitive& primitive :
+           model_.meshes[static_cast<std::size_t>(instances[number].Mesh)].primitives) {
+        const bool makesVertices =
+            (primitive.mode >= TINYGLTF_MODE_TRIANGLES && primitive.mode <= TINYGLTF_MODE_TRIANGLE_FAN) ||
+            (primitive.mode == TINYGLTF_MODE_POINTS && !carried_.is_null());
+        const auto position = primitive.attributes.find("POSITION");
+        if (!makesVertices || position == primitive.attributes.end() || position->second < 0 ||
+            static_cast<std::size_t>(position->second) >= model_.accessors.size())
+          continue;
+        const auto texCoord = primitive.attributes.find("TEXCOORD_0");
+        if (!made.emplace(position->second, texCoord == primitive.attributes.end() ? -1 : texCoord->second).second)
+          continue;
+        total += model_.accessors[static_cast<std::size_t>(position->second)].count;
+        if (total > kMaxModelVertices) throw EPackError::TooManyVertices(total, kMaxModelVertices);
+      }
+    }
+  }
+
   // Whether the mesh still has the vertices and triangles vk0obj wrote.
   bool MeshAsWritten() const {
     if (carried_.is_null()) return false;
@@ -265,7 +329,9 @@ private:
     TKeptFromFile kept;
     loose_.Scale = CarriedScale(carried_);
     kept.Scale = loose_.Scale.has_value();
-    kept.GroupValuesKept = TakeGroups(records, groupRecords);
+    const bool asWritten = MeshAsWritten();
+    kept.GroupValuesKept = TakeGroups(records, groupRecords, asWritten);
+    if (asWritten) TakeLeftoverIndices();
     kept.Groups = loose_.Groups.size();
     kept.Vertices = loose_.Vertices.size();
     kept.AuxBytesKept = auxKept_;
@@ -280,10 +346,11 @@ private:
   // order, while the mesh is as written and every material has one;
   // otherwise the values not about triangles, for each group made from a
   // material with one. Returns how many groups got values.
-  std::size_t TakeGroups(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords) {
+  std::size_t TakeGroups(const std::vector<TMaterialName>& records, const std::vector<std::size_t>& groupRecords,
+                         bool asWritten) {
     std::vector<std::optional<TFaceGroup>> groups;
     for (const tinygltf::Material& material : model_.materials) groups.push_back(CarriedGroup(material));
-    if (MeshAsWritten() && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); })) {
+    if (asWritten && std::all_of(groups.begin(), groups.end(), [](const auto& g) { return g.has_value(); })) {
       loose_.Materials = records;
       loose_.Groups.clear();
       for (const auto& group : groups) loose_.Groups.push_back(*group);
@@ -299,6 +366,20 @@ private:
       ++taken;
     }
     return taken;
+  }
+
+  // The indices after the last whole triangle, after the triangles' own,
+  // where they are one or two and name vertices of the mesh.
+  void TakeLeftoverIndices() {
+    const auto leftover = carried_.find(kLeftoverIndicesKey);
+    if (leftover == carried_.end() || !leftover->is_array()) return;
+    const std::size_t count = leftover->size();
+    if (count == 0 || count > 2) return;
+    const auto values = Uint32s(carried_, kLeftoverIndicesKey, count);
+    if (!values || std::any_of(values->begin(), values->end(),
+                               [this](std::uint32_t index) { return index >= loose_.Vertices.size(); }))
+      return;
+    loose_.Indices.insert(loose_.Indices.end(), values->begin(), values->end());
   }
 
   void AddPrimitive(const TMeshInstance& instance, std::size_t primitiveIndex, std::size_t instanceNumber) {
@@ -465,18 +546,38 @@ private:
   std::size_t auxKept_ = 0, codesKept_ = 0;
 };
 
-// What tinygltf reads beside the file goes through here.
+// What tinygltf reads beside the file goes through here: each buffer file
+// as far as its buffer's byteLength (the plan's reads, in order), and a
+// file that several buffers name once.
 struct TFileAccess {
   const TNeighbourReader* Read;
+  const std::vector<std::uint64_t>* Planned;
+  std::size_t NextRead = 0;
+  std::map<TFileIdentity, std::string> ReadAlready;
+  std::exception_ptr Refusal; // the reason a buffer file was refused, to be raised as it is
+
+  const std::string& BytesOf(const std::string& path, std::uint64_t byteCount) {
+    std::string& known = ReadAlready[FileIdentityOf(path)];
+    if (known.size() < byteCount) known = (*Read)(path, byteCount);
+    if (known.size() < byteCount) throw EImportError::TooShort(path, known.size(), byteCount);
+    return known;
+  }
 };
 
 bool ReadNeighbour(std::vector<unsigned char>* out, std::string* err, const std::string& path, void* userData) {
-  const auto& access = *static_cast<const TFileAccess*>(userData);
+  auto& access = *static_cast<TFileAccess*>(userData);
   try {
     if (!*access.Read) throw EInOutError(io_code::kFileNotFound);
-    const std::string bytes = (*access.Read)(path);
-    out->assign(bytes.begin(), bytes.end());
+    if (access.NextRead >= access.Planned->size()) throw EImportError::UnplannedBufferRead(QuotedInput(path));
+    const std::uint64_t byteCount = (*access.Planned)[access.NextRead++];
+    const std::string& bytes = access.BytesOf(path, byteCount);
+    out->assign(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(byteCount));
     return true;
+  } catch (const EImportError& refusal) {
+    // It names the buffer file, whose path is the glTF's folder and URI.
+    if (path.size() <= kQuotedInputLimit) access.Refusal = std::current_exception();
+    if (err) *err = refusal.what();
+    return false;
   } catch (const Exception& error) {
     if (err) *err = error.what();
     return false;
@@ -486,9 +587,11 @@ bool ReadNeighbour(std::vector<unsigned char>* out, std::string* err, const std:
 bool AnyFileMayExist(const std::string&, void*) { return true; } // the read tells
 std::string PathAsItIs(const std::string& path, void*) { return path; }
 bool NeverWrite(std::string*, const std::string&, const std::vector<unsigned char>&, void*) { return false; }
-// Images are only named, never decoded.
-bool KeepImageUndecoded(tinygltf::Image*, const int, std::string*, std::string*, int, int, const unsigned char*, int,
-                        void*) {
+// Images are only named and kept as the file holds them, never decoded:
+// only an image held in the file comes here with its bytes.
+bool KeepImageUndecoded(tinygltf::Image* image, const int, std::string*, std::string*, int, int,
+                        const unsigned char* bytes, int size, void*) {
+  if (bytes != nullptr && size > 0) image->image.assign(bytes, bytes + size);
   return true;
 }
 
@@ -501,18 +604,15 @@ void PassOnWarnings(std::string_view path, std::string_view text, const TImportW
   }
 }
 
-} // namespace
-
-TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
-                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn,
-                                   TKeptFromFile* kept) {
-  if (bytes.size() > std::numeric_limits<unsigned int>::max()) throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
-  TFileAccess access{&readNeighbour};
+// Loads the file's JSON and its buffers into model, buffer files as the
+// plan says; raises what refused a buffer file, or the library's reasons.
+void LoadGltf(std::string_view bytes, const std::string& sourceName, const TNeighbourReader& readNeighbour,
+              const TGltfBufferPlan& plan, tinygltf::Model& model, const TImportWarning& warn) {
+  TFileAccess access{&readNeighbour, &plan.FileReads, 0, {}, nullptr};
   tinygltf::TinyGLTF loader;
   loader.SetFsCallbacks({&AnyFileMayExist, &PathAsItIs, &ReadNeighbour, &NeverWrite, &access});
   loader.SetImageLoader(&KeepImageUndecoded, nullptr);
   loader.SetStoreOriginalJSONForExtrasAndExtensions(true); // read whole by CarriedObject
-  tinygltf::Model model;
   std::string error, warnings;
   const std::string folder = FolderOf(sourceName);
   const auto length = static_cast<unsigned int>(bytes.size());
@@ -521,13 +621,28 @@ TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& so
           ? loader.LoadBinaryFromMemory(&model, &error, &warnings, reinterpret_cast<const unsigned char*>(bytes.data()),
                                         length, folder)
           : loader.LoadASCIIFromString(&model, &error, &warnings, bytes.data(), length, folder);
+  if (!loaded && access.Refusal) std::rethrow_exception(access.Refusal);
   if (!loaded) throw EImportError::Rejected(sourceName, error);
   PassOnWarnings(sourceName, warnings, warn);
-  return TGltfImport(model, sourceName).Run(warn, kept);
 }
 
-TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept) {
-  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadWholeFile, warn, kept);
+} // namespace
+
+TLooseModel ReadGltfModelFromBytes(std::string_view bytes, const std::string& sourceName,
+                                   const TNeighbourReader& readNeighbour, const TImportWarning& warn,
+                                   TKeptFromFile* kept, TGltfImages* images) {
+  if (bytes.size() > std::numeric_limits<unsigned int>::max())
+    throw EImportError::TooLarge(sourceName, bytes.size(), std::numeric_limits<unsigned int>::max());
+  const TGltfBufferPlan plan = PlanGltfBuffers(bytes, sourceName);
+  if (!plan.Rewritten.empty()) bytes = plan.Rewritten;
+  tinygltf::Model model;
+  LoadGltf(bytes, sourceName, readNeighbour, plan, model, warn);
+  return TGltfImport(model, sourceName).Run(warn, kept, images);
+}
+
+TLooseModel ReadGltfModel(const std::string& path, const TImportWarning& warn, TKeptFromFile* kept,
+                          TGltfImages* images) {
+  return ReadGltfModelFromBytes(ReadWholeFile(path), path, &ReadRegularFileStart, warn, kept, images);
 }
 
 } // namespace vk0

@@ -1,6 +1,7 @@
 #include "import/material_record.h"
 
 #include "errors/import_errors.h"
+#include "text/file_endings.h"
 #include "text/windows_1252.h"
 
 #include <algorithm>
@@ -24,6 +25,19 @@ bool IsPlainAscii(std::string_view text) {
 }
 
 } // namespace
+
+std::string NameWithImageExtension(std::string_view name, std::string_view mimeType) {
+  struct TImageType {
+    std::string_view MimeType, Extension, OtherExtension;
+  };
+  constexpr TImageType kTypes[] = {{"image/png", ".png", ".png"}, {"image/jpeg", ".jpg", ".jpeg"}};
+  for (const TImageType& type : kTypes)
+    if (mimeType == type.MimeType)
+      return EndsInAnyCase(name, type.Extension) || EndsInAnyCase(name, type.OtherExtension)
+                 ? std::string(name)
+                 : std::string(name) + std::string(type.Extension);
+  return std::string(name);
+}
 
 std::optional<std::string_view> NameAfterPrefix(std::string_view materialName) {
   if (!materialName.starts_with(kMaterialPrefix)) return std::nullopt;

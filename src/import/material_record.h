@@ -20,6 +20,12 @@ std::optional<std::string_view> NameAfterPrefix(std::string_view materialName);
 // The last part of a path, after its last "/" or "\".
 std::string_view FileNameOf(std::string_view path);
 
+// The name of an image that a file holds inside it rather than as a file:
+// the name, with the extension of its MIME type (".png" for "image/png",
+// ".jpg" for "image/jpeg") unless it already ends in one of that type's
+// extensions, in any case; other types add none.
+std::string NameWithImageExtension(std::string_view name, std::string_view mimeType);
+
 // The record of a name given in UTF-8 (glTF text). Raises EImportError,
 // naming the file at path, for a name with no Windows-1252 form or longer
 // than 50 bytes in it.

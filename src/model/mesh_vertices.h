@@ -31,6 +31,14 @@ public:
 
   std::size_t size() const { return count_; }
 
+  // The same vertices unpacked with another scale (packed ones; unpacked
+  // ones stay as they are).
+  TMeshVertices WithScale(const TScale& scale) const {
+    TMeshVertices rescaled = *this;
+    if (fromPacked_) rescaled.scale_ = scale;
+    return rescaled;
+  }
+
   // Calls visit(first, chunk) for consecutive chunks of std::span<const
   // TMeshVertex> holding every vertex in order, first being the number of
   // the chunk's first vertex. In a chunk unpacked here only the part's

@@ -23,7 +23,7 @@
 namespace vk0 {
 namespace {
 
-constexpr std::size_t kMaxVertices = 65536; // a 16-bit index reaches them all
+constexpr std::size_t kMaxVertices = kMaxModelVertices;
 constexpr std::uint64_t kMaxCount = std::numeric_limits<std::int32_t>::max();
 
 static_assert(sizeof(TMaterialName) == 51 && sizeof(TFaceGroup) == 20 && sizeof(TPackedVertex) == 12,
@@ -60,12 +60,14 @@ void CheckIndices(const std::vector<std::uint32_t>& indices, std::size_t vertexC
 }
 
 // The carried scale of one axis where it reaches every coordinate on it,
-// otherwise the largest absolute coordinate.
+// or where it is not finite and every vertex carries its codes (which no
+// coordinate could give), otherwise the largest absolute coordinate.
 float AxisScale(const std::vector<TLooseVertex>& vertices, float TLooseVertex::*axis,
-                const std::optional<float>& carried) {
+                const std::optional<float>& carried, bool codesCarried) {
   float largest = 0;
   for (const TLooseVertex& v : vertices) largest = std::max(largest, std::abs(v.*axis));
   if (carried && (vertices.empty() || (std::isfinite(*carried) && largest <= std::abs(*carried)))) return *carried;
+  if (carried && !std::isfinite(*carried) && codesCarried) return *carried;
   return largest;
 }
 
@@ -73,12 +75,14 @@ TScale ScaleUsed(const TLooseModel& model) {
   const auto carried = [&](float TScale::*axis) {
     return model.Scale ? std::optional<float>((*model.Scale).*axis) : std::nullopt;
   };
-  return {AxisScale(model.Vertices, &TLooseVertex::X, carried(&TScale::X)),
-          AxisScale(model.Vertices, &TLooseVertex::Y, carried(&TScale::Y)),
-          AxisScale(model.Vertices, &TLooseVertex::Z, carried(&TScale::Z))};
+  const bool codesCarried = !model.CarriedCodes.empty();
+  return {AxisScale(model.Vertices, &TLooseVertex::X, carried(&TScale::X), codesCarried),
+          AxisScale(model.Vertices, &TLooseVertex::Y, carried(&TScale::Y), codesCarried),
+          AxisScale(model.Vertices, &TLooseVertex::Z, carried(&TScale::Z), codesCarried)};
 }
 
 std::uint16_t Code(float value, float range, const std::uint16_t* carried) {
+  if (carried != nullptr && !std::isfinite(range)) return *carried; // only carried codes reach such a scale
   if (carried != nullptr &&
       std::bit_cast<std::uint32_t>(Dequantize(*carried, range)) == std::bit_cast<std::uint32_t>(value))
     return *carried;

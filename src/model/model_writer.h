@@ -7,7 +7,12 @@
 #include "model/loose_model.h"
 #include "model/model.h"
 
+#include <cstddef>
+
 namespace vk0 {
+
+// The most vertices a model file holds: a 16-bit index reaches them all.
+inline constexpr std::size_t kMaxModelVertices = 65536;
 
 // The model as a model file holds it: the header's counts and scale, the
 // records as they are, the indices as 16-bit values and every vertex
@@ -16,10 +21,12 @@ namespace vk0 {
 //
 // The scale of an axis is the carried one where it reaches every vertex's
 // coordinate on that axis (each no further from 0 than the scale, which is
-// finite; with no vertices any carried scale stands), otherwise the largest
-// absolute coordinate on the axis. A coordinate's code is the carried one
-// where that gives exactly (bit for bit) the coordinate with the scale
-// used, otherwise the nearest code (Quantize). Texture coordinates have the
+// finite; with no vertices any carried scale stands), or a carried scale
+// that is not finite where every vertex carries its codes, otherwise the
+// largest absolute coordinate on the axis. A coordinate's code is the
+// carried one where that gives exactly (bit for bit) the coordinate with
+// the scale used, or on an axis whose scale is not finite, otherwise the
+// nearest code (Quantize). Texture coordinates have the
 // range 128. So a model read from a file, with its scale and codes carried,
 // packs back to the same header values, records, indices and codes.
 //

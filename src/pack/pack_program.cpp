@@ -29,6 +29,9 @@ constexpr std::string_view kHelpText =
     "      --files-from LIST  also pack the FILEs named in LIST, one per line;\n"
     "                         LIST \"-\" is standard input\n"
     "  -0, --null             the names in LIST end with a NUL byte, not a line end\n"
+    "      --textures copy    also write each material's image, held in the\n"
+    "                         glTF or named by it, beside the model file under\n"
+    "                         the name the model records for it\n"
     "  -q, --quiet            print no log\n"
     "  -h, --help             show this help and exit\n"
     "      --version          show the version and exit\n"
@@ -57,8 +60,9 @@ TProgram MakeVk0packProgram() {
     return std::vector<std::string>{target};
   };
   program.Run = [](const std::string& path, const std::string& target, TConversionLog& log, TDecimalSymbol& symbol,
-                   const TCommandLineOptions&,
-                   const TRunWarning& warn) { PackModelFile(path, target, log, symbol, warn); };
+                   const TCommandLineOptions& options, const TRunWarning& warn) {
+    PackModelFile(path, target, log, symbol, warn, options.Textures == TTextureHandling::Copy);
+  };
   return program;
 }
 

@@ -56,40 +56,100 @@ std::vector<std::string> TextureSearchFolders(const std::string& sourcePath, con
   return folders;
 }
 
+namespace {
+
+// Where the texture of the name goes below the folder, once nothing that
+// the call owns or reads stands there and no link or file lies on the way;
+// otherwise none, after its warning.
+std::optional<std::string> CheckedDestination(const std::string& folder, const std::string& name,
+                                              TOutputFormat format, const std::vector<TFileIdentity>& taken,
+                                              TIdentityLookup& identities, const TCallTextures* call,
+                                              const TTextureWarning& warn) {
+  const auto parts = TextureDestinationParts(name, format);
+  if (!parts) {
+    Warn(warn, TextureOutsideFolderWarning(name));
+    return std::nullopt;
+  }
+  if (const auto obstacle = ObstacleBelow(folder, *parts)) {
+    Warn(warn, obstacle->IsLink ? TextureThroughLinkWarning(name, FullPath(obstacle->Path))
+                                : TextureThroughFileWarning(name, FullPath(obstacle->Path)));
+    return std::nullopt;
+  }
+  std::string destination = *TextureDestination(folder, name, format);
+  if (std::find(taken.begin(), taken.end(), identities.Of(destination)) != taken.end() ||
+      (call != nullptr && call->Owns(destination))) {
+    Warn(warn, TextureOverOutputWarning(name));
+    return std::nullopt;
+  }
+  return destination;
+}
+
+std::vector<TFileIdentity> IdentitiesOf(TIdentityLookup& identities, const std::vector<std::string>& paths) {
+  std::vector<TFileIdentity> found;
+  for (const std::string& path : paths) found.push_back(identities.Of(path));
+  return found;
+}
+
+} // namespace
+
 void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
                         const std::string& sourcePath, const std::vector<std::string>& outputPaths,
                         TOutputFormat format, const TTextureWarning& warn, TCallTextures* call) {
   TIdentityLookup identities;
-  std::vector<TFileIdentity> taken{identities.Of(sourcePath)};
-  for (const std::string& output : outputPaths) taken.push_back(identities.Of(output));
+  std::vector<TFileIdentity> taken = IdentitiesOf(identities, outputPaths);
+  taken.push_back(identities.Of(sourcePath));
   const std::string outputFolder = ContainingFolder(outputPaths.front());
   for (const std::string& name : TextureNames(model)) {
-    const auto parts = TextureDestinationParts(name, format);
-    if (!parts) {
+    if (!TextureDestinationParts(name, format)) {
       Warn(warn, TextureOutsideFolderWarning(name));
       continue;
     }
     const auto found = FoundRegularTexture(name, folders, warn);
     if (!found) continue;
-    if (const auto obstacle = ObstacleBelow(outputFolder, *parts)) {
-      Warn(warn, obstacle->IsLink ? TextureThroughLinkWarning(name, FullPath(obstacle->Path))
-                                  : TextureThroughFileWarning(name, FullPath(obstacle->Path)));
-      continue;
-    }
-    const std::string destination = *TextureDestination(outputFolder, name, format);
-    if (std::find(taken.begin(), taken.end(), identities.Of(destination)) != taken.end() ||
-        (call != nullptr && call->Owns(destination))) {
-      Warn(warn, TextureOverOutputWarning(name));
-      continue;
-    }
+    const auto destination = CheckedDestination(outputFolder, name, format, taken, identities, call, warn);
+    if (!destination) continue;
     if (call != nullptr) {
-      MakeFolders(FolderOfPath(destination)); // so that the place is told by its own folder
-      if (const auto first = call->Claim(destination, *found)) {
+      MakeFolders(FolderOfPath(*destination)); // so that the place is told by its own folder
+      if (const auto first = call->Claim(*destination, *found)) {
         Warn(warn, TextureClashWarning(name, FullPath(*first), FullPath(*found)));
         continue;
       }
     }
-    CopyTexture(*found, destination);
+    CopyTexture(*found, *destination);
+  }
+}
+
+void CopyPackedTextures(const TVarnokmesh& model, const TPackedTextureOf& textureOf,
+                        const std::vector<std::string>& folders, const std::vector<std::string>& readPaths,
+                        const std::string& modelPath, const TTextureWarning& warn) {
+  TIdentityLookup identities;
+  std::vector<TFileIdentity> taken = IdentitiesOf(identities, readPaths);
+  taken.push_back(identities.Of(modelPath));
+  const std::string modelFolder = ContainingFolder(modelPath);
+  for (const std::string& name : TextureNames(model)) {
+    if (!TextureDestinationParts(name, TOutputFormat::Obj)) {
+      Warn(warn, TextureOutsideFolderWarning(name));
+      continue;
+    }
+    std::optional<TPackedTexture> texture = textureOf ? textureOf(name) : std::nullopt;
+    if (texture && !texture->FilePath.empty()) {
+      if (!IsRegularFile(texture->FilePath)) {
+        Warn(warn, FileExists(texture->FilePath) ? TextureNotRegularWarning(name, FullPath(texture->FilePath))
+                                                 : TextureNotFoundWarning(name));
+        continue;
+      }
+    } else if (!texture) {
+      const auto found = FoundRegularTexture(name, folders, warn);
+      if (!found) continue;
+      texture = TPackedTexture{*found, {}};
+    }
+    const auto destination =
+        CheckedDestination(modelFolder, name, TOutputFormat::Obj, taken, identities, nullptr, warn);
+    if (!destination) continue;
+    if (texture->FilePath.empty())
+      SaveTexture(texture->Bytes, *destination);
+    else
+      CopyTexture(texture->FilePath, *destination);
   }
 }
 

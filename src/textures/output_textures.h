@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,26 @@ std::vector<std::string> TextureSearchFolders(const std::string& sourcePath, con
 void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
                         const std::string& sourcePath, const std::vector<std::string>& outputPaths,
                         TOutputFormat format, const TTextureWarning& warn, TCallTextures* call = nullptr);
+
+// A texture of a packed model's material as its source gives it: the file
+// the source names, or the bytes it holds (FilePath empty).
+struct TPackedTexture {
+  std::string FilePath;
+  std::vector<std::uint8_t> Bytes;
+};
+using TPackedTextureOf = std::function<std::optional<TPackedTexture>(const std::string& name)>;
+
+// Writes the texture of each material name (each once, in the model's
+// order) beside the model file at modelPath, under the name as the model
+// holds it (its bytes, as an OBJ's library names a texture): what
+// textureOf gives for the name, otherwise the file the name finds in the
+// folders. As CopyOutputTextures, a name whose place lies outside the
+// model file's folder, one not found and one whose place is a file the
+// run reads (readPaths) or the model file each get a warning and are
+// skipped. Raises the first copy that fails.
+void CopyPackedTextures(const TVarnokmesh& model, const TPackedTextureOf& textureOf,
+                        const std::vector<std::string>& folders, const std::vector<std::string>& readPaths,
+                        const std::string& modelPath, const TTextureWarning& warn);
 
 // The PNG and JPEG textures of the material names, read whole, to be
 // stored in a GLB, by name. A name not found, finding no regular file, or

@@ -60,6 +60,14 @@ void CopyTexture(const std::string& source, const std::string& destination) {
   PlaceOutputs({&output});
 }
 
+void SaveTexture(const std::vector<std::uint8_t>& bytes, const std::string& destination) {
+  if (RegularFileSize(destination) == bytes.size() && ReadTexture(destination, bytes.size()) == bytes) return;
+  MakeFolders(FolderOfPath(destination));
+  TOutputFile output(destination);
+  output.Write(bytes.data(), bytes.size());
+  PlaceOutputs({&output});
+}
+
 std::vector<std::uint8_t> ReadTexture(const std::string& path, std::uint64_t limit) {
   TInputFile input(path);
   const std::uint64_t size = RemainingOfRegular(input);

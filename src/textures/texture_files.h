@@ -34,6 +34,11 @@ std::vector<std::uint8_t> ReadTextureHead(const std::string& path);
 // device).
 bool SameFileBytes(const std::string& first, const std::string& second);
 
+// The same for bytes held in memory, such as an image a glTF holds: the
+// destination is left alone when it already holds these bytes. The caller
+// makes sure that no link lies on the way, as for CopyTexture.
+void SaveTexture(const std::vector<std::uint8_t>& bytes, const std::string& destination);
+
 // "image/png" or "image/jpeg" for bytes that begin with that format's
 // signature, the only two images a glTF file may carry; none otherwise.
 std::optional<std::string_view> ImageMimeType(const std::vector<std::uint8_t>& bytes);

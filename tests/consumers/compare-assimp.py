@@ -132,6 +132,22 @@ def same_triangles(from_obj, from_glb):
     return None
 
 
+def has_non_finite_positions(triangles):
+    return any(not math.isfinite(x) for t in triangles for corner in t[2] for x in corner[:3])
+
+
+def same_materials(from_obj, from_glb):
+    """For a model whose scale is not finite: the OBJ's positions are too,
+    and the GLB shows the codes instead, so only the triangles' count and
+    materials can be compared."""
+    if len(from_obj) != len(from_glb):
+        return f"{len(from_obj)} triangles from the OBJ, {len(from_glb)} from the GLB"
+    materials = lambda triangles: sorted((str(t[0]), t[1]) for t in triangles)
+    if materials(from_obj) != materials(from_glb):
+        return f"materials {materials(from_obj)} from the OBJ, {materials(from_glb)} from the GLB"
+    return None
+
+
 def main():
     if shutil.which("assimp") is None:
         print("SKIPPED: assimp is not installed (Debian package assimp-utils)")
@@ -149,6 +165,8 @@ def main():
             if from_obj is None or from_glb is None:
                 problem = None if from_obj is None and from_glb is None else \
                     f"assimp read only one of the files: {obj_error or glb_error}"
+            elif has_non_finite_positions(from_obj):
+                problem = same_materials(from_obj, from_glb)
             else:
                 ahead = positions_ahead_of_first_switch(os.path.join(folder, name + ".obj"))
                 problem = same_triangles(without_assimps_material_ahead(from_obj, ahead), from_glb)

@@ -57,6 +57,19 @@ std::vector<Case> Cases() {
   }
   // Scales that map several codes to one float: the GLB carries the codes.
   cases.push_back({"carried_codes", Model(5, 8).Scale(0.0f, 120.0f, -0.0f).Material("a.png", StartingAt(0))});
+  // Scales no position can show (+inf, NaN, -inf): shown with the scale 1.
+  cases.push_back(
+      {"non_finite_scale", Model(5, 8).ScaleBits(0x7F800000, 0x7FC00000, 0xFF800000).Material("a.png", StartingAt(0))});
+  cases.push_back({"non_finite_scale_points", Model(0, 5).ScaleBits(0x3F800000, 0xFFC01234, 0x3F800000)});
+  {
+    // Indices after the last whole triangle.
+    ModelFileBuilder leftover = Model(0, 8).Material("a.png", StartingAt(0));
+    leftover.Indices({0, 1, 2, 3, 4, 5, 7});
+    cases.push_back({"leftover_index", std::move(leftover)});
+    ModelFileBuilder noTriangle = Model(0, 8);
+    noTriangle.Indices({6, 7});
+    cases.push_back({"two_indices_only", std::move(noTriangle)});
+  }
   cases.push_back({"names", Model(5, 8)
                                 .Material("old wood.png", StartingAt(0))
                                 .Material("\xE9t\xE9 \x80 100%.png", StartingAt(1))

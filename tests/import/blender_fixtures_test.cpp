@@ -1,9 +1,12 @@
 // Files another program wrote (tools/make-blender-fixtures.py): quads in an
-// OBJ with its MTL, and a glTF of two objects placed by their nodes.
+// OBJ with its MTL, a glTF of two objects placed by their nodes, and a GLB
+// holding its images.
 #include "conversion/log_lines.h"
 #include "errors/import_errors.h"
 #include "import/gltf_reader.h"
+#include "import/material_record.h"
 #include "import/obj_reader.h"
+#include "support/model_builder.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,42 @@ TEST(BlenderFixturesTest, TwoObjectsFromAGlbArePlacedByTheirNodes) {
       KeptFromFileLine("f.glb", kept),
       "Kept from \"f.glb\": no scale, 0 of 2 groups' values, 0 of 28 vertices' Aux bytes, 0 of 28 vertices' codes");
   EXPECT_EQ(warnings, std::vector<std::string>{});
+}
+
+// Blender's exporter holds the images in the GLB and names them without
+// their extension: the records get the extension of each image's type,
+// and the images are handed on as the bytes of the images' files.
+TEST(BlenderFixturesTest, ImagesHeldInAGlbNameTheirMaterials) {
+  TGltfImages images;
+  const TLooseModel model = ReadGltfModel(kFixtures + "/embedded_images.glb", nullptr, nullptr, &images);
+  EXPECT_EQ(Names(model), (std::vector<std::string>{"wood.png", "bark.jpg"}));
+  ASSERT_EQ(images.size(), 2u);
+  for (const char* name : {"wood.png", "bark.jpg"}) {
+    SCOPED_TRACE(name);
+    const TGltfImage& image = images.at(name);
+    EXPECT_EQ(image.FilePath, "");
+    EXPECT_EQ(std::string(image.Bytes.begin(), image.Bytes.end()),
+              test::ReadBytes(kFixtures + "/embedded_images/" + name));
+  }
+}
+
+TEST(MaterialRecordTest, AnImageHeldInTheFileGetsItsTypesExtension) {
+  const struct {
+    const char* Name;
+    const char* MimeType;
+    const char* Named;
+  } cases[] = {
+      {"wood", "image/png", "wood.png"},
+      {"wood.png", "image/png", "wood.png"},
+      {"Wood.PNG", "image/png", "Wood.PNG"},
+      {"bark", "image/jpeg", "bark.jpg"},
+      {"bark.jpeg", "image/jpeg", "bark.jpeg"},
+      {"bark.JPG", "image/jpeg", "bark.JPG"},
+      {"bark.png", "image/jpeg", "bark.png.jpg"},
+      {"leaf", "image/webp", "leaf"},
+      {"", "image/png", ".png"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NameWithImageExtension(c.Name, c.MimeType), c.Named) << c.Name;
 }
 
 } // namespace

@@ -41,10 +41,19 @@ TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
   ExpectOutcomes(
       "read_gltf_fuzz", &GltfOutcome,
       {
+          {"embedded_images.glb", ""},
           {"external_buffer.gltf", "Cannot import \"fuzz.gltf\": File read error : two objects.bin : File not found"},
+          {"instanced.gltf",
+           "Cannot write model file: the model has 65540 vertices, more than the 65536 a model file can hold"},
           {"left_out.gltf", ""},
+          {"leftover_index.glb", ""},
+          {"non_finite_scale.glb", ""},
           {"quad.glb", ""},
+          {"required_extension.gltf",
+           "Cannot import \"fuzz.gltf\": it requires the glTF extension "
+           "\"KHR_draco_mesh_compression\", which is not read"},
           {"two_objects.gltf", ""},
+          {"unused_buffers.gltf", ""},
       });
   ExpectOutcomes("read_obj_fuzz", &ObjOutcome,
                  {

@@ -156,6 +156,22 @@ ModelFileBuilder Spread(float x, float y, float z, std::size_t vertices = 40) {
       .Vertices(SpreadVertices(vertices));
 }
 
+ModelFileBuilder SpreadBits(std::uint32_t x, std::uint32_t y, std::uint32_t z) {
+  return Spread(1, 1, 1).ScaleBits(x, y, z);
+}
+
+// indexCount indices over 12 vertices: whole triangles and what is left
+// after them, one group over the triangles.
+ModelFileBuilder WithIndexCount(std::size_t indexCount) {
+  std::vector<std::uint16_t> indices = SomeTriangles(4, 12);
+  indices.resize(indexCount);
+  indices.back() = 11; // a leftover index unlike the zero it would become
+  return ModelFileBuilder()
+      .Material("a.bmp", {0, 0, static_cast<std::uint32_t>(indexCount / 3), 0, 0})
+      .Indices(indices)
+      .Vertices(SpreadVertices(12));
+}
+
 TEST(GlbRoundTripTest, EveryModelComesBackValueForValue) {
   const std::string longName(50, 'n');
   const struct {
@@ -198,6 +214,16 @@ TEST(GlbRoundTripTest, EveryModelComesBackValueForValue) {
       {"vertices and no triangles, a zero scale", ModelFileBuilder().Scale(0, 0, 0).Vertices(SpreadVertices(9)), true},
       {"nothing at all, a scale of NaN and infinity", ModelFileBuilder().ScaleBits(0x7FC00001, 0x7F800000, 0xFF800000),
        false},
+      {"a scale of +infinity", SpreadBits(0x7F800000, 0x3F800000, 0x3F800000), true},
+      {"a scale of -infinity", SpreadBits(0x3F800000, 0xFF800000, 0x3F800000), true},
+      {"a NaN scale with a payload and its sign", SpreadBits(0x3F800000, 0x3F800000, 0xFFC01234), true},
+      {"every axis not finite", SpreadBits(0x7FC00000, 0x7F800000, 0xFF800000), true},
+      {"vertices and no triangles, a NaN scale",
+       ModelFileBuilder().ScaleBits(0x7FC00000, 0, 0x3F800000).Vertices(SpreadVertices(9)), true},
+      {"7 indices: one left after the triangles", WithIndexCount(7), false},
+      {"10 indices: one left", WithIndexCount(10), false},
+      {"11 indices: two left", WithIndexCount(11), false},
+      {"2 indices: no triangle at all", WithIndexCount(2), false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -106,15 +106,15 @@ TEST(GltfReaderTest, NodesPlaceTheirMeshesAndStripsAndFansBecomeTriangles) {
 // Bytes in memory find no buffer beside them unless a reader is given.
 TEST(GltfReaderTest, BytesInMemoryReadBuffersOnlyThroughTheGivenReader) {
   const std::string buffer = TwoObjectsBuffer();
-  std::vector<std::string> asked;
+  std::vector<std::pair<std::string, std::uint64_t>> asked;
   const TLooseModel model = ReadGltfModelFromBytes(
       kTwoObjects, "in/scene.gltf",
-      [&](const std::string& path) {
-        asked.push_back(path);
+      [&](const std::string& path, std::uint64_t byteCount) {
+        asked.emplace_back(path, byteCount);
         return buffer;
       },
       nullptr);
-  EXPECT_EQ(asked, std::vector<std::string>{"in/two objects.bin"});
+  EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::uint64_t>>{{"in/two objects.bin", buffer.size()}}));
   EXPECT_EQ(model.Vertices.size(), 10u);
   EXPECT_THROW(ReadGltfModelFromBytes(kTwoObjects, "scene.gltf", nullptr, nullptr), EImportError);
 }

@@ -259,7 +259,10 @@ TEST(PackCommandLine, UsageErrorsHelpAndVersion) {
   } rows[] = {
       {{"--format", "glb", "x.obj"}, 2, "vk0pack: unknown option '--format'\n"},
       {{"--mtllib", "x.obj"}, 2, "vk0pack: unknown option '--mtllib'\n"},
-      {{"--textures", "copy", "x.obj"}, 2, "vk0pack: unknown option '--textures'\n"},
+      {{"--textures", "embed", "x.obj"},
+       2,
+       "vk0pack: --textures of vk0pack takes only copy: a model file holds no images\n"},
+      {{"--textures", "copy", "--texture-dir", "d", "x.obj"}, 2, "vk0pack: unknown option '--texture-dir'\n"},
       {{"-q"}, 2, "vk0pack: missing FILE\n"},
       {{"-o", "a.vk0", "x.obj", "y.obj"}, 2, "vk0pack: -o needs exactly one FILE\n"},
       {{"-j", "0", "x.obj"}, 2, "vk0pack: option '-j' needs a whole number from 1 to 1024\n"},
@@ -299,6 +302,11 @@ TEST(PackCommandLine, EachFailureIsOneExactLine) {
        "Cannot write model file: vertex 0 has a coordinate that is not a finite number."},
       {"broken.glb", "glTF\x02\x00\x00\x00garbage",
        "Cannot import \"@broken.glb\": Too short data size for glTF Binary."},
+      {"draco.gltf",
+       R"({"asset": {"version": "2.0"}, "extensionsUsed": ["KHR_draco_mesh_compression"],
+           "extensionsRequired": ["KHR_draco_mesh_compression"]})",
+       "Cannot import \"@draco.gltf\": it requires the glTF extension \"KHR_draco_mesh_compression\", which is not "
+       "read."},
       {"notes.txt", "text", "Not a .glb, .gltf or .obj file."},
   };
   for (const auto& row : rows) {
