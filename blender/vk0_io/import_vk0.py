@@ -58,6 +58,11 @@ def read_model(glb_path):
     return model
 
 
+# The textures are looked up here rather than by vk0obj's --textures, which
+# copies or embeds what it finds without saying where it found it: an
+# imported image stays linked to the user's own file (vk0_image records it
+# for the export, and Image > Reload shows an outside edit), never to a
+# copy in a temporary folder or bytes packed into the .blend.
 def find_texture(name, folders):
     """The texture file of the material name in the first folder that has it
     (the name's case ignored where no file matches exactly), or None."""
