@@ -41,6 +41,7 @@ def _attribute(mesh, name, field, dtype, width=1, domains=("POINT",)):
         return None, None
     return _array(attribute.data, field, dtype, width), attribute.domain
 
+
 def triangulated_mesh(obj, depsgraph, use_mesh_modifiers):
     """The object's mesh, with its modifiers or without, its polygons split
     into triangles."""
