@@ -20,6 +20,8 @@ bl_info = {
 }
 
 
+# A property annotation holding a string that pyflakes takes for a name
+# ("HIDDEN") says "noqa: F821"; ../setup.cfg tells why.
 class VK0_AddonPreferences(bpy.types.AddonPreferences):
     bl_idname = __package__
 
