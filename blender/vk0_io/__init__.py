@@ -20,12 +20,14 @@ bl_info = {
 }
 
 
+# A property annotation holding a string that pyflakes takes for a name
+# ("HIDDEN") says "noqa: F821"; ../setup.cfg tells why.
 class VK0_AddonPreferences(bpy.types.AddonPreferences):
     bl_idname = __package__
 
-    vk0obj_path: StringProperty(name="vk0obj", subtype="FILE_PATH",
+    vk0obj_path: StringProperty(name="vk0obj", subtype="FILE_PATH",  # noqa: F821
                                 description="The vk0obj program (empty: the add-on's folder, then PATH)")
-    vk0pack_path: StringProperty(name="vk0pack", subtype="FILE_PATH",
+    vk0pack_path: StringProperty(name="vk0pack", subtype="FILE_PATH",  # noqa: F821
                                  description="The vk0pack program (empty: the add-on's folder, then PATH)")
 
     def draw(self, context):
@@ -75,9 +77,9 @@ class IMPORT_SCENE_OT_vk0(bpy.types.Operator, ImportHelper):
     bl_options = {"REGISTER", "UNDO"}
 
     filename_ext = ".vk0"
-    filter_glob: StringProperty(default="*.vk0", options={"HIDDEN"})
-    files: CollectionProperty(type=bpy.types.OperatorFileListElement, options={"HIDDEN", "SKIP_SAVE"})
-    directory: StringProperty(subtype="DIR_PATH", options={"HIDDEN", "SKIP_SAVE"})
+    filter_glob: StringProperty(default="*.vk0", options={"HIDDEN"})  # noqa: F821
+    files: CollectionProperty(type=bpy.types.OperatorFileListElement, options={"HIDDEN", "SKIP_SAVE"})  # noqa: F821
+    directory: StringProperty(subtype="DIR_PATH", options={"HIDDEN", "SKIP_SAVE"})  # noqa: F821
     texture_folders: StringProperty(
         name="Texture folders",
         description="More folders to look for textures in, after the model's own, separated by "
@@ -109,7 +111,7 @@ class EXPORT_SCENE_OT_vk0(bpy.types.Operator, ExportHelper):
     bl_label = "Export VK0"
 
     filename_ext = ".vk0"
-    filter_glob: StringProperty(default="*.vk0", options={"HIDDEN"})
+    filter_glob: StringProperty(default="*.vk0", options={"HIDDEN"})  # noqa: F821
     use_selection: BoolProperty(
         name="Selected Only", default=True,
         description="Export the selected meshes (or the active one); off: every visible mesh")

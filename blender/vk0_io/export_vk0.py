@@ -10,7 +10,7 @@ import bmesh
 import bpy
 import numpy as np
 
-from . import glb
+from . import axes, glb
 from .import_vk0 import AUX_ATTRIBUTES, CODE_ATTRIBUTES, TEXCOORD_ATTRIBUTE, layout_fingerprint
 from .materials import image_of, model_name
 from .programs import find_program, run_program
@@ -41,6 +41,7 @@ def _attribute(mesh, name, field, dtype, width=1, domains=("POINT",)):
         return None, None
     return _array(attribute.data, field, dtype, width), attribute.domain
 
+
 def triangulated_mesh(obj, depsgraph, use_mesh_modifiers):
     """The object's mesh, with its modifiers or without, its polygons split
     into triangles."""
@@ -64,12 +65,6 @@ def _uv_layer(mesh, uv_map, obj, warnings):
             return layer
         warnings.append(f'{obj.name}: no UV map "{uv_map}"; its active UV map was used')
     return mesh.uv_layers.active
-
-
-def _glb_texcoords(uv):
-    """Blender's UVs as the GLB holds them: U, 1 - V (with -0 as 0)."""
-    return np.stack([uv[:, 0].astype(np.float32), (1.0 - uv[:, 1].astype(np.float64)).astype(np.float32)],
-                    axis=1) + np.float32(0)
 
 
 def _outside_a_byte(mesh, name, domains=("POINT", "CORNER")):
@@ -115,7 +110,7 @@ def value_errors(obj, uv_map):
         errors.append(f"{obj.name}: vertex {bad[0]} has a position that is not a finite number")
     layer = (mesh.uv_layers.get(uv_map) if uv_map else None) or mesh.uv_layers.active
     if layer is not None:
-        bad = np.flatnonzero(_outside_texcoords(_glb_texcoords(_array(layer.data, "uv", np.float32, 2))))
+        bad = np.flatnonzero(_outside_texcoords(axes.glb_texcoords(_array(layer.data, "uv", np.float32, 2))))
         if bad.size:
             errors.append(f"{obj.name}: face corner {bad[0]} has a UV outside -128 to 128")
     return errors
@@ -196,7 +191,7 @@ def object_model(obj, depsgraph, options, material_indices, errors, warnings):
         stored, _ = _attribute(mesh, TEXCOORD_ATTRIBUTE, "vector", np.float32, 2)
         free_texcoords = stored if stored is not None else np.zeros((len(positions), 2), np.float32)
         layer = _uv_layer(mesh, options.uv_map, obj, warnings)
-        corner_texcoords = (_glb_texcoords(_array(layer.data, "uv", np.float32, 2)) if layer is not None
+        corner_texcoords = (axes.glb_texcoords(_array(layer.data, "uv", np.float32, 2)) if layer is not None
                             else free_texcoords[corner_vertices])
         corner_aux = _aux_bytes(mesh, corner_vertices)
         free_aux = np.zeros((len(positions), 2), np.int64)
@@ -219,7 +214,7 @@ def object_model(obj, depsgraph, options, material_indices, errors, warnings):
         corners = corners[:, ::-1].copy()
     if not own_errors:
         errors.extend(modifier_errors(obj, positions, texcoords, aux))
-    part = {"positions": np.stack([positions[:, 0], positions[:, 2], -positions[:, 1]], axis=1),
+    part = {"positions": axes.glb_positions(positions),
             "texcoords": texcoords, "aux": aux, "corners": corners,
             "codes": (np.stack([code[vertices] for code in codes], axis=1)
                       if all(code is not None for code in codes) else None)}

@@ -9,7 +9,7 @@ import tempfile
 import bpy
 import numpy as np
 
-from . import glb
+from . import axes, glb
 from .materials import image_path, use_nodes
 from .programs import find_program, run_program
 
@@ -58,6 +58,11 @@ def read_model(glb_path):
     return model
 
 
+# The textures are looked up here rather than by vk0obj's --textures, which
+# copies or embeds what it finds without saying where it found it: an
+# imported image stays linked to the user's own file (vk0_image records it
+# for the export, and Image > Reload shows an outside edit), never to a
+# copy in a temporary folder or bytes packed into the .blend.
 def find_texture(name, folders):
     """The texture file of the material name in the first folder that has it
     (the name's case ignored where no file matches exactly), or None."""
@@ -110,9 +115,8 @@ def build_mesh(name, model, materials):
     """A mesh of the model's vertices and triangles, in Blender's axes (Z up)."""
     positions, corners = model["positions"], model["corners"]
     mesh = bpy.data.meshes.new(name)
-    blender_positions = np.stack([positions[:, 0], -positions[:, 2], positions[:, 1]], axis=1)
     mesh.vertices.add(len(positions))
-    mesh.vertices.foreach_set("co", blender_positions.astype(np.float32).reshape(-1))
+    mesh.vertices.foreach_set("co", axes.blender_positions(positions).astype(np.float32).reshape(-1))
     mesh.loops.add(corners.size)
     mesh.loops.foreach_set("vertex_index", corners.astype(np.int32).reshape(-1))
     mesh.polygons.add(len(corners))
@@ -128,8 +132,7 @@ def build_mesh(name, model, materials):
         mesh.materials.append(None)
         slots[slots < 0] = len(materials)
     mesh.polygons.foreach_set("material_index", slots)
-    texcoords = model["texcoords"].astype(np.float64)
-    uv_of_vertex = np.stack([texcoords[:, 0], 1.0 - texcoords[:, 1]], axis=1).astype(np.float32)
+    uv_of_vertex = axes.blender_uvs(model["texcoords"])
     mesh.uv_layers.new(name="UVMap").data.foreach_set("uv", uv_of_vertex[corners.reshape(-1)].reshape(-1))
     point_attribute(mesh, TEXCOORD_ATTRIBUTE, "FLOAT2", "vector", model["texcoords"].astype(np.float32))
     for column, attribute in enumerate(AUX_ATTRIBUTES):  # the bytes, 0 to 255

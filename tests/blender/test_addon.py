@@ -334,7 +334,10 @@ def blender_polygons(objects):
         polygons += [(co[vertex_of[list(p.loop_indices)]], uv[list(p.loop_indices)]) for p in mesh.polygons]
         evaluated.to_mesh_clear()
     width = max(len(positions) for positions, _ in polygons)
-    pad = lambda rows: np.vstack([rows, np.full((width - len(rows), rows.shape[1]), np.nan)])
+
+    def pad(rows):
+        return np.vstack([rows, np.full((width - len(rows), rows.shape[1]), np.nan)])
+
     return np.array([pad(p) for p, _ in polygons]), np.array([pad(u) for _, u in polygons])
 
 
@@ -380,7 +383,8 @@ def distinct_corners(objects):
     corners = set()
     for number, obj in enumerate(objects):
         mesh = obj.data
-        corners |= {(number, loop.vertex_index, tuple(uv.uv)) for loop, uv in zip(mesh.loops, mesh.uv_layers.active.data)}
+        corners |= {(number, loop.vertex_index, tuple(uv.uv))
+                    for loop, uv in zip(mesh.loops, mesh.uv_layers.active.data)}
     return len(corners)
 
 
@@ -541,7 +545,6 @@ class TextureTest(unittest.TestCase):
         self.assertNotEqual(os.stat(os.path.join(folder, "metal.png")).st_ino, before["metal.png"][0])
         self.assertTrue(filecmp.cmp(os.path.join(folder, "metal.png"), os.path.join(MODELS, "metal.png"), False))
 
-
     def test_names_that_reach_outside_the_folder_or_a_device_are_not_written(self):
         folder = os.path.join(WORK, "models")
         cases = [  # name, on Windows, where it is written (None: nowhere), the reason
@@ -644,7 +647,6 @@ class OptionTest(unittest.TestCase):
                 if uvs is not None:
                     self.assertEqual(len({tuple(row) for row in obj_rows(text, "vt")}), uvs)
 
-
     def test_the_menus_operator_takes_the_dialogs_options(self):
         new_scene()
         subdivided_cube()
@@ -679,8 +681,8 @@ class NamesTest(unittest.TestCase):
             new_scene()
             cube_with_material("\u65e5\u672c.png")()
             self.assertEqual(export(target + "2"), [("ERROR", 'vk0pack: model.glb: Cannot import "model.glb": '
-                                                    'material "\u65e5\u672c.png" has a character that Windows-1252 '
-                                                    "has no byte for.")])
+                                                     'material "\u65e5\u672c.png" has a character that Windows-1252 '
+                                                     "has no byte for.")])
             self.assertEqual(os.listdir(temporary), [])
         finally:
             tempfile.tempdir = saved
@@ -712,9 +714,11 @@ class BlenderTest(unittest.TestCase):
             self.skipTest(f"Blender {bpy.app.version_string} has no file handlers")
         handler = bpy.types.IO_FH_vk0
         self.assertEqual((handler.bl_import_operator, handler.bl_file_extensions), ("import_scene.vk0", ".vk0"))
-        area = lambda kind, mode=None: types.SimpleNamespace(
-            area=types.SimpleNamespace(type=kind, spaces=types.SimpleNamespace(
+
+        def area(kind, mode=None):
+            return types.SimpleNamespace(area=types.SimpleNamespace(type=kind, spaces=types.SimpleNamespace(
                 active=types.SimpleNamespace(display_mode=mode))))
+
         cases = [(area("VIEW_3D"), True), (area("OUTLINER", "VIEW_LAYER"), True),
                  (area("OUTLINER", "SCENES"), False), (area("IMAGE_EDITOR"), False),
                  (types.SimpleNamespace(area=None), False)]
@@ -742,7 +746,8 @@ def main():
         write_png(os.path.join(MODELS, name), size)
     os.makedirs(EXTRA_FOLDER, exist_ok=True)
     write_png(os.path.join(EXTRA_FOLDER, "Bark.PNG"), (2, 2))  # found for "bark.png", case aside
-    print(f"Blender {bpy.app.version_string}, the add-on installed as {'a zip' if INSTALL == 'zip' else 'an extension'}")
+    installed_as = "a zip" if INSTALL == "zip" else "an extension"
+    print(f"Blender {bpy.app.version_string}, the add-on installed as {installed_as}")
     result = unittest.TextTestRunner(stream=sys.stdout, verbosity=2).run(
         unittest.defaultTestLoader.loadTestsFromModule(sys.modules[__name__]))
     if not result.wasSuccessful():
