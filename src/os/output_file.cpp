@@ -12,6 +12,9 @@
 #include "os/paths.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <utility>
 #include <vector>
@@ -35,10 +38,13 @@ std::string TemporaryPrefixFor(const std::string& targetPath) {
 
 // A new name for a temporary beside the target: ".NAME.PROCESS.XXXXXX".
 std::string TemporaryPathFor(const std::string& targetPath) {
-  // The clock too, should the device ever repeat itself.
-  std::random_device device;
-  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::mt19937_64 random((std::uint64_t{device()} << 32 | device()) ^ files::CurrentProcessId() ^ now);
+  // Seeded once for each thread, with the clock too, should the device
+  // ever repeat itself: starting the device costs more than naming a file.
+  thread_local std::mt19937_64 random = [] {
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return std::mt19937_64((std::uint64_t{device()} << 32 | device()) ^ files::CurrentProcessId() ^ now);
+  }();
   std::string suffix(kSuffixLength, ' ');
   for (char& letter : suffix) letter = kSuffixLetters[random() % (sizeof kSuffixLetters - 1)];
   return JoinPath(ContainingFolder(targetPath),
@@ -64,9 +70,54 @@ std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& pre
   return process;
 }
 
+// What the process knows of the folders it places files in, shared by all
+// its conversions (the one record of its kind, kept while the process
+// lives, as the lock it stands for is the process's): a mutex per folder,
+// so that the process's own conversions wait for each other's moves
+// without asking the system, and the hidden names each folder held when
+// the process first placed a file there, where the temporaries of runs
+// that ended before it are found without reading the folder again for
+// every pair.
+class TPlacingFolders {
+public:
+  static TPlacingFolders& OfProcess() {
+    static TPlacingFolders* const folders = new TPlacingFolders; // never destroyed: threads may still place
+    return *folders;
+  }
+
+  // The mutex of the folder that the lock's key names.
+  std::timed_mutex& MutexOf(const std::string& lockKey) {
+    const std::lock_guard lock(mutex_);
+    std::unique_ptr<std::timed_mutex>& entry = mutexes_[lockKey];
+    if (!entry) entry = std::make_unique<std::timed_mutex>();
+    return *entry;
+  }
+
+  // Calls removeIf on each hidden name the folder held when first asked
+  // about, and forgets the names it removed.
+  template <typename TRemoveIf> void ForEachHiddenName(const std::string& folder, TRemoveIf removeIf) {
+    const std::lock_guard lock(mutex_);
+    auto found = hiddenNames_.find(folder);
+    if (found == hiddenNames_.end()) {
+      std::vector<std::string> hidden;
+      for (std::string& name : files::FolderEntries(folder))
+        if (name.size() > 2 && name[0] == '.') hidden.push_back(std::move(name));
+      found = hiddenNames_.emplace(folder, std::move(hidden)).first;
+    }
+    std::vector<std::string>& names = found->second;
+    names.erase(std::remove_if(names.begin(), names.end(), removeIf), names.end());
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<std::timed_mutex>> mutexes_;
+  std::map<std::string, std::vector<std::string>> hiddenNames_;
+};
+
 // Removes the temporaries of the targets left by processes that no longer
 // exist: a live process's are never touched, whatever it is doing. Each
-// folder is read once, for all the targets it holds.
+// folder is read once in the process, for all the targets it holds; what a
+// run that ends while this one places leaves is for the next run.
 void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
   std::vector<std::string> readFolders;
   for (const std::string& target : targetPaths) {
@@ -76,36 +127,44 @@ void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
     std::vector<std::string> prefixes;
     for (const std::string& other : targetPaths)
       if (ContainingFolder(other) == folder) prefixes.push_back(TemporaryPrefixFor(other));
-    for (const std::string& name : files::FolderEntries(folder))
+    TPlacingFolders::OfProcess().ForEachHiddenName(folder, [&](const std::string& name) {
       for (const std::string& prefix : prefixes) {
         const std::uint64_t process = ProcessOfTemporary(name, prefix);
-        if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process))
+        if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process)) {
           files::RemoveFile(JoinPath(folder, name));
+          return true;
+        }
       }
+      return false;
+    });
   }
 }
 
 // The locks on the targets' folders, each folder locked once, always in
 // the same order, so that two runs that need the same two folders never
-// each hold one and wait for the other.
+// each hold one and wait for the other. Each folder's lock is the
+// process's mutex for it, then the lock every conversion takes on it.
 class TFolderLocks {
 public:
   TFolderLocks(const std::vector<std::pair<std::string, const std::string*>>& folders,
                std::chrono::milliseconds wait) {
-    std::vector<const std::string*> givenPaths;
     for (const auto& [folder, givenPath] : folders) {
       files::TFolderLock lock = files::OpenFolderLock(folder);
-      if (std::any_of(locks_.begin(), locks_.end(), [&](const auto& known) { return known.first.Key == lock.Key; })) {
+      if (std::any_of(locks_.begin(), locks_.end(), [&](const THeld& known) { return known.Lock.Key == lock.Key; })) {
         files::ReleaseFolderLock(lock);
         continue;
       }
-      locks_.emplace_back(std::move(lock), givenPath);
+      locks_.push_back({std::move(lock), givenPath, nullptr});
     }
-    std::sort(locks_.begin(), locks_.end(), [](const auto& a, const auto& b) { return a.first.Key < b.first.Key; });
+    std::sort(locks_.begin(), locks_.end(), [](const THeld& a, const THeld& b) { return a.Lock.Key < b.Lock.Key; });
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (const auto& [lock, givenPath] : locks_) {
-      if (files::TakeFolderLock(lock, deadline)) continue;
-      const EOutputBusyError busy(FullPath(*givenPath));
+    for (THeld& held : locks_) {
+      std::timed_mutex& mutex = TPlacingFolders::OfProcess().MutexOf(held.Lock.Key);
+      if (mutex.try_lock_until(deadline)) {
+        held.Mutex = &mutex;
+        if (files::TakeFolderLock(held.Lock, deadline)) continue;
+      }
+      const EOutputBusyError busy(FullPath(*held.GivenPath));
       Release(); // no destructor after a throw
       throw busy;
     }
@@ -115,11 +174,20 @@ public:
   TFolderLocks& operator=(const TFolderLocks&) = delete;
 
 private:
+  struct THeld {
+    files::TFolderLock Lock;
+    const std::string* GivenPath;
+    std::timed_mutex* Mutex; // once taken
+  };
+
   void Release() noexcept {
-    for (const auto& held : locks_) files::ReleaseFolderLock(held.first);
+    for (THeld& held : locks_) {
+      files::ReleaseFolderLock(held.Lock);
+      if (held.Mutex != nullptr) held.Mutex->unlock();
+    }
     locks_.clear();
   }
-  std::vector<std::pair<files::TFolderLock, const std::string*>> locks_;
+  std::vector<THeld> locks_;
 };
 
 } // namespace
@@ -172,19 +240,22 @@ void TOutputFile::CreateTemporary() {
 
 void TOutputFile::Write(const void* data, std::size_t count) {
   if (state_ != TState::Open || !files::WriteAll(handle_, data, count)) throw EWriteError();
+  // Each range starts on its way to the disk as it is written, so that
+  // closing has none of it left to start.
+  files::FlushData(handle_, written_, count);
+  written_ += count;
 }
 
 void TOutputFile::Close() {
   if (state_ != TState::Open) return;
   state_ = TState::Complete;
-  files::FlushData(handle_);
   if (kind_ == TKind::Unnamed) return; // its handle is how it gets its name
   if (!files::CloseFile(std::exchange(handle_, files::kNoHandle))) throw EWriteError();
 }
 
 TOutputFile::TOutputFile(TOutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, files::kNoHandle)), kind_(other.kind_),
-      state_(std::exchange(other.state_, TState::Placed)), givenPath_(std::move(other.givenPath_)),
+      state_(std::exchange(other.state_, TState::Placed)), written_(other.written_), givenPath_(std::move(other.givenPath_)),
       targetPath_(std::move(other.targetPath_)), temporaryPath_(std::move(other.temporaryPath_)), old_(other.old_) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
@@ -193,6 +264,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     handle_ = std::exchange(other.handle_, files::kNoHandle);
     kind_ = other.kind_;
     state_ = std::exchange(other.state_, TState::Placed);
+    written_ = other.written_;
     givenPath_ = std::move(other.givenPath_);
     targetPath_ = std::move(other.targetPath_);
     temporaryPath_ = std::move(other.temporaryPath_);
@@ -348,12 +420,19 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
       folders.emplace_back(std::move(folder), &output->givenPath_);
     targets.push_back(output->targetPath_);
   }
+  {
+    // Named before the lock is waited for, held so that no interrupt comes
+    // between a name's registration and the file taking it.
+    const TInterruptsHeld held;
+    for (TOutputFile* output : outputs) output->Name();
+  }
   std::vector<TPairMove> moves;
   moves.reserve(outputs.size());
   {
-    const TInterruptsHeld held;
-    for (TOutputFile* output : outputs) output->Name();
+    // Waited for without holding interrupts: one that comes meanwhile ends
+    // the run at once, its named temporaries removed.
     const TFolderLocks locks(folders, wait);
+    const TInterruptsHeld held;
     // Only the moves themselves come between the first and the last: what
     // each one replaces is looked at before.
     RemoveDebrisOf(targets);
