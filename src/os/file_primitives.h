@@ -63,9 +63,15 @@ void ShowAsPlaced(const std::string& temporaryPath, const TFileState& old);
 bool WriteAll(THandle handle, const void* data, std::size_t count);
 // Starts writing count bytes of the file's data from offset to the disk
 // (Linux; nothing on Windows), without waiting for them, so that the data
-// is on its way before the file is placed. Called for each range as it is
-// written.
+// is on its way before the file is placed. A large file's pieces are
+// started as they are written (os/writeback.h).
 void FlushData(THandle handle, std::uint64_t offset, std::size_t count);
+// Whether FlushData does anything on this system.
+#ifdef _WIN32
+inline constexpr bool kFlushesData = false;
+#else
+inline constexpr bool kFlushesData = true;
+#endif
 bool CloseFile(THandle handle);
 
 // Moves the file over the target, replacing it in one step.

@@ -240,22 +240,27 @@ void TOutputFile::CreateTemporary() {
 
 void TOutputFile::Write(const void* data, std::size_t count) {
   if (state_ != TState::Open || !files::WriteAll(handle_, data, count)) throw EWriteError();
-  // Each range starts on its way to the disk as it is written, so that
-  // closing has none of it left to start.
-  files::FlushData(handle_, written_, count);
   written_ += count;
+  if (written_ < TWriteback::kPieceSize) return;
+  if (!writeback_) writeback_ = std::make_unique<TWriteback>();
+  writeback_->Written(handle_, written_);
 }
 
 void TOutputFile::Close() {
   if (state_ != TState::Open) return;
   state_ = TState::Complete;
+  if (writeback_)
+    writeback_->Finish(handle_, written_);
+  else
+    files::FlushData(handle_, 0, static_cast<std::size_t>(written_));
   if (kind_ == TKind::Unnamed) return; // its handle is how it gets its name
   if (!files::CloseFile(std::exchange(handle_, files::kNoHandle))) throw EWriteError();
 }
 
 TOutputFile::TOutputFile(TOutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, files::kNoHandle)), kind_(other.kind_),
-      state_(std::exchange(other.state_, TState::Placed)), written_(other.written_), givenPath_(std::move(other.givenPath_)),
+      state_(std::exchange(other.state_, TState::Placed)), written_(other.written_),
+      writeback_(std::move(other.writeback_)), givenPath_(std::move(other.givenPath_)),
       targetPath_(std::move(other.targetPath_)), temporaryPath_(std::move(other.temporaryPath_)), old_(other.old_) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
@@ -265,6 +270,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     kind_ = other.kind_;
     state_ = std::exchange(other.state_, TState::Placed);
     written_ = other.written_;
+    writeback_ = std::move(other.writeback_);
     givenPath_ = std::move(other.givenPath_);
     targetPath_ = std::move(other.targetPath_);
     temporaryPath_ = std::move(other.temporaryPath_);
@@ -276,6 +282,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
 TOutputFile::~TOutputFile() { Discard(); }
 
 void TOutputFile::Discard() noexcept {
+  writeback_.reset(); // its thread is done with the handle
   if (handle_ != files::kNoHandle) files::CloseFile(std::exchange(handle_, files::kNoHandle));
   if (state_ != TState::Placed && !temporaryPath_.empty()) {
     files::RemoveFile(temporaryPath_);

@@ -6,11 +6,13 @@
 #pragma once
 
 #include "os/file_primitives.h"
+#include "os/writeback.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace vk0 {
@@ -37,7 +39,9 @@ public:
   TOutputFile& operator=(const TOutputFile&) = delete;
 
   // Writes all count bytes, or raises EWriteError ("Stream write error").
-  // On Linux they start on their way to the disk as they are written.
+  // On Linux a large file's data starts on its way to the disk piece by
+  // piece as it is written (os/writeback.h), a small one's when it is
+  // complete.
   void Write(const void* data, std::size_t count);
 
   // Completes the file: later writes are errors, and it is ready to be
@@ -65,6 +69,7 @@ private:
   TKind kind_ = TKind::Named;
   TState state_ = TState::Open;
   std::uint64_t written_ = 0; // bytes written so far
+  std::unique_ptr<TWriteback> writeback_; // once the file is large
   std::string givenPath_;     // what messages name
   std::string targetPath_;    // the file replaced: the given path, links followed
   std::string temporaryPath_; // the named temporary; empty while unnamed
