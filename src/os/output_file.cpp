@@ -327,9 +327,19 @@ public:
   // on ext4 also the new file's), and keep the pair mixed meanwhile. Where
   // no swap is had and later moves may still be refused (undoable), the
   // older file is kept under a second name of its own.
+  //
+  // An unnamed output with nothing to replace takes the target's name
+  // itself, by a link that cannot replace anything that came there since.
   TPairMove(TOutputFile& output, bool replaces, bool undoable) : output_(output) {
     const std::string& temporary = output.temporaryPath_;
     const std::string& target = output.targetPath_;
+    if (output.kind_ == TOutputFile::TKind::Unnamed) {
+      if (!replaces) {
+        if (LinkedAtTarget()) return;
+        replaces = files::InspectFile(target).Kind == files::TFileKind::Regular; // what came there since
+      }
+      output.Name();
+    }
     if (replaces) {
       const int error = files::Exchange(temporary, target);
       if (error == 0) {
@@ -379,6 +389,20 @@ public:
 
 private:
   enum class TKept { Nothing, AtTemporary, UnderSecondName, Lost };
+
+  // Links the unnamed output at its target; false when something is there
+  // now, for the move to replace.
+  bool LinkedAtTarget() {
+    const int error = files::NameUnnamed(output_.handle_, output_.targetPath_);
+    if (error == files::kNameTaken) return false;
+    if (error != 0) output_.RaiseCreateError(error);
+    output_.state_ = TOutputFile::TState::Placed;
+    if (!files::CloseFile(std::exchange(output_.handle_, files::kNoHandle))) {
+      files::RemoveFile(output_.targetPath_);
+      throw EWriteError();
+    }
+    return true;
+  }
 
   void KeepUnderSecondName() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
@@ -431,7 +455,8 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     // Named before the lock is waited for, held so that no interrupt comes
     // between a name's registration and the file taking it.
     const TInterruptsHeld held;
-    for (TOutputFile* output : outputs) output->Name();
+    for (TOutputFile* output : outputs)
+      if (output->old_.Kind != files::TFileKind::Missing) output->Name(); // else linked at the target, if it still is
   }
   std::vector<TPairMove> moves;
   moves.reserve(outputs.size());
@@ -444,8 +469,11 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     // each one replaces is looked at before.
     RemoveDebrisOf(targets);
     std::vector<bool> replaces;
+    // (An unnamed output is linked at its target, which tells by itself
+    // whether something is there.)
     for (TOutputFile* output : outputs)
-      replaces.push_back(files::InspectFile(output->targetPath_).Kind == files::TFileKind::Regular);
+      replaces.push_back(output->kind_ == TOutputFile::TKind::Named &&
+                         files::InspectFile(output->targetPath_).Kind == files::TFileKind::Regular);
     try {
       for (std::size_t k = 0; k < outputs.size(); ++k)
         moves.emplace_back(*outputs.begin()[k], replaces[k], k + 1 < outputs.size());
