@@ -70,6 +70,7 @@ void Register(unsigned jobs, bool existing) {
                                })
       ->Iterations(1)
       ->Repetitions(7)
+      ->ReportAggregatesOnly(true)
       ->UseRealTime()
       ->Unit(benchmark::kMillisecond);
 }

@@ -40,8 +40,8 @@ struct TPackInflater::State {
         // Prepared up to the next whole stretch, so that one request
         // serves the many calls of inflate that fill a stretch.
         const std::uint64_t from = std::max(filled, prepared);
-        const std::uint64_t to =
-            std::min<std::uint64_t>(target.size(), (filled + room + kTargetStretch - 1) / kTargetStretch * kTargetStretch);
+        const std::uint64_t stretchEnd = (filled + room + kTargetStretch - 1) / kTargetStretch * kTargetStretch;
+        const std::uint64_t to = std::min<std::uint64_t>(target.size(), stretchEnd);
         PrepareForWriting(target.data() + from, to - from);
         prepared = to;
       }

@@ -10,8 +10,7 @@ void TWriteback::Written(files::THandle handle, std::uint64_t end) {
     shared_ = std::make_unique<TShared>();
     try {
       thread_ = std::thread(Run, std::ref(*shared_), handle);
-    } catch (const std::system_error&) {
-    }
+    } catch (const std::system_error&) {}
   }
   if (!thread_.joinable()) {
     files::FlushData(handle, handedOver_, static_cast<std::size_t>(end - handedOver_));
