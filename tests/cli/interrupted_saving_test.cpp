@@ -34,9 +34,9 @@ using vk0::test::WriteBytes;
 // How long strace keeps the program in the chosen call. A move is held
 // for ample time to find it there and signal it, even while the sanitizer
 // builds' other tests keep every processor busy (1.5 s once proved too
-// short there); the signal must wait for it, so the test does too. A write
-// is held for longer than the test waits for anything, so that only the
-// signal can end it there.
+// short there); the signal must wait for it, so the test does too. A run
+// held while writing is held for longer than the test waits for anything,
+// so that only the signal can end it there.
 constexpr const char* kMoveDelayMicroseconds = "4000000";
 constexpr const char* kWriteDelayMicroseconds = "30000000";
 
@@ -136,7 +136,7 @@ std::string EndingOfHeld(TChild& strace, pid_t program) {
 
 enum class TPhase {
   Moving,  // the first move done, the second delayed: the signal must wait for it
-  Writing, // the mesh's first write delayed, the library written: nothing is placed
+  Writing, // the library written, the mesh's temporary made and held: nothing is placed
 };
 
 struct TInterruptCase {
@@ -167,9 +167,12 @@ TEST_P(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeav
   WriteBytes(mesh, oldMesh);
   // A target that exists is swapped with its replacement (renameat2), a
   // missing one is moved (rename): either way the first move is held.
+  // The mesh's temporary is held as it takes the older mesh's permissions
+  // (fchmod), before its first write: write calls are no sure mark, as the
+  // sanitizer builds make some of their own, more or fewer from run to run.
   const std::string injection = moving
                                     ? std::string("rename,renameat2:delay_exit=") + kMoveDelayMicroseconds + ":when=1"
-                                    : std::string("write:delay_enter=") + kWriteDelayMicroseconds + ":when=2";
+                                    : std::string("fchmod:delay_enter=") + kWriteDelayMicroseconds + ":when=2";
 
   // The program outlives strace where the test kills strace (a held write).
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
