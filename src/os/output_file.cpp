@@ -12,6 +12,7 @@
 #include "os/paths.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,7 +73,7 @@ std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& pre
 
 // What the process knows of the folders it places files in, shared by all
 // its conversions (the one record of its kind, kept while the process
-// lives, as the lock it stands for is the process's): a mutex per folder,
+// lives, as the lock it stands for is the process's): a turn per folder,
 // so that the process's own conversions wait for each other's moves
 // without asking the system, and the hidden names each folder held when
 // the process first placed a file there, where the temporaries of runs
@@ -85,11 +86,37 @@ public:
     return *folders;
   }
 
-  // The mutex of the folder that the lock's key names.
-  std::timed_mutex& MutexOf(const std::string& lockKey) {
+  // A folder's turn: taken by one of the process's conversions at a time,
+  // the others waiting on a condition (a mutex held across the wait, where
+  // the sanitizers see every step).
+  class TTurn {
+  public:
+    // False when the deadline passed first.
+    bool Take(std::chrono::steady_clock::time_point deadline) {
+      std::unique_lock lock(mutex_);
+      if (!given_.wait_until(lock, deadline, [&] { return !taken_; })) return false;
+      taken_ = true;
+      return true;
+    }
+    void Give() noexcept {
+      {
+        const std::lock_guard lock(mutex_);
+        taken_ = false;
+      }
+      given_.notify_one();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable given_;
+    bool taken_ = false;
+  };
+
+  // The turn of the folder that the lock's key names.
+  TTurn& TurnOf(const std::string& lockKey) {
     const std::lock_guard lock(mutex_);
-    std::unique_ptr<std::timed_mutex>& entry = mutexes_[lockKey];
-    if (!entry) entry = std::make_unique<std::timed_mutex>();
+    std::unique_ptr<TTurn>& entry = turns_[lockKey];
+    if (!entry) entry = std::make_unique<TTurn>();
     return *entry;
   }
 
@@ -110,7 +137,7 @@ public:
 
 private:
   std::mutex mutex_;
-  std::map<std::string, std::unique_ptr<std::timed_mutex>> mutexes_;
+  std::map<std::string, std::unique_ptr<TTurn>> turns_;
   std::map<std::string, std::vector<std::string>> hiddenNames_;
 };
 
@@ -143,7 +170,7 @@ void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
 // The locks on the targets' folders, each folder locked once, always in
 // the same order, so that two runs that need the same two folders never
 // each hold one and wait for the other. Each folder's lock is the
-// process's mutex for it, then the lock every conversion takes on it.
+// process's turn for it, then the lock every conversion takes on it.
 class TFolderLocks {
 public:
   TFolderLocks(const std::vector<std::pair<std::string, const std::string*>>& folders,
@@ -159,9 +186,9 @@ public:
     std::sort(locks_.begin(), locks_.end(), [](const THeld& a, const THeld& b) { return a.Lock.Key < b.Lock.Key; });
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (THeld& held : locks_) {
-      std::timed_mutex& mutex = TPlacingFolders::OfProcess().MutexOf(held.Lock.Key);
-      if (mutex.try_lock_until(deadline)) {
-        held.Mutex = &mutex;
+      TPlacingFolders::TTurn& turn = TPlacingFolders::OfProcess().TurnOf(held.Lock.Key);
+      if (turn.Take(deadline)) {
+        held.Turn = &turn;
         if (files::TakeFolderLock(held.Lock, deadline)) continue;
       }
       const EOutputBusyError busy(FullPath(*held.GivenPath));
@@ -177,13 +204,13 @@ private:
   struct THeld {
     files::TFolderLock Lock;
     const std::string* GivenPath;
-    std::timed_mutex* Mutex; // once taken
+    TPlacingFolders::TTurn* Turn; // once taken
   };
 
   void Release() noexcept {
     for (THeld& held : locks_) {
       files::ReleaseFolderLock(held.Lock);
-      if (held.Mutex != nullptr) held.Mutex->unlock();
+      if (held.Turn != nullptr) held.Turn->Give();
     }
     locks_.clear();
   }
