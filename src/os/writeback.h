@@ -21,7 +21,7 @@ class TWriteback {
 public:
   // Bytes written before a piece is handed over, and before the thread
   // starts.
-  static constexpr std::uint64_t kPieceSize = std::uint64_t{1} << 20;
+  static constexpr std::uint64_t kPieceSize = std::uint64_t{1} << 22;
 
   TWriteback() = default;
   ~TWriteback() { Finish(); }
