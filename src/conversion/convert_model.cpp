@@ -41,8 +41,9 @@ TMeshVertices PackedVertices(const TModelFile& model) {
 // Files are compared by identity, so a link is the file it leads to.
 void RefuseTargetsThatMeetOtherFiles(const std::string& sourcePath, const std::string& targetPath,
                                      const std::string& libraryPath) {
-  const TFileIdentity source = FileIdentityOf(sourcePath), target = FileIdentityOf(targetPath),
-                      library = FileIdentityOf(libraryPath);
+  TIdentityLookup identities; // the pair's folder looked up once
+  const TFileIdentity source = identities.Of(sourcePath), target = identities.Of(targetPath),
+                      library = identities.Of(libraryPath);
   if (source == target || source == library) throw ETargetError::IsSource();
   if (target == library) throw ETargetError::IsMaterialLibrary();
 }

@@ -37,9 +37,13 @@ struct TPackInflater::State {
       stream.next_out = reinterpret_cast<Bytef*>(target.data() + filled);
       stream.avail_out = static_cast<uInt>(room);
       if (filled + room > prepared) {
+        // Prepared up to the next whole stretch, so that one request
+        // serves the many calls of inflate that fill a stretch.
         const std::uint64_t from = std::max(filled, prepared);
-        PrepareForWriting(target.data() + from, filled + room - from);
-        prepared = filled + room;
+        const std::uint64_t stretchEnd = (filled + room + kTargetStretch - 1) / kTargetStretch * kTargetStretch;
+        const std::uint64_t to = std::min<std::uint64_t>(target.size(), stretchEnd);
+        PrepareForWriting(target.data() + from, to - from);
+        prepared = to;
       }
       return true;
     }

@@ -61,9 +61,17 @@ void TakeAttributes(THandle handle, const TFileState& old);
 void ShowAsPlaced(const std::string& temporaryPath, const TFileState& old);
 
 bool WriteAll(THandle handle, const void* data, std::size_t count);
-// Starts writing the file's data to the disk (Linux; nothing on Windows),
-// so that it is on its way before the file is placed.
-void FlushData(THandle handle);
+// Starts writing count bytes of the file's data from offset to the disk
+// (Linux; nothing on Windows), without waiting for them, so that the data
+// is on its way before the file is placed. A large file's pieces are
+// started as they are written (os/writeback.h).
+void FlushData(THandle handle, std::uint64_t offset, std::size_t count);
+// Whether FlushData does anything on this system.
+#ifdef _WIN32
+inline constexpr bool kFlushesData = false;
+#else
+inline constexpr bool kFlushesData = true;
+#endif
 bool CloseFile(THandle handle);
 
 // Moves the file over the target, replacing it in one step.
@@ -95,7 +103,8 @@ struct TFolderLock {
 };
 TFolderLock OpenFolderLock(const std::string& folder);
 // True once held, false when the deadline passed first; a lock the system
-// cannot give is taken as held.
+// cannot give is taken as held. The wait is the system's own, not a
+// series of tries.
 bool TakeFolderLock(const TFolderLock& lock, std::chrono::steady_clock::time_point deadline);
 void ReleaseFolderLock(const TFolderLock& lock) noexcept;
 

@@ -12,6 +12,10 @@
 #include "os/paths.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <string_view>
 #include <utility>
@@ -42,10 +46,13 @@ std::string TemporaryPrefixFor(const std::string& targetPath) {
 // A new name for a temporary beside the target:
 // ".NAME.vk0-saving.PROCESS.XXXXXX".
 std::string TemporaryPathFor(const std::string& targetPath) {
-  // The clock too, should the device ever repeat itself.
-  std::random_device device;
-  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  std::mt19937_64 random((std::uint64_t{device()} << 32 | device()) ^ files::CurrentProcessId() ^ now);
+  // Seeded once for each thread, with the clock too, should the device
+  // ever repeat itself: starting the device costs more than naming a file.
+  thread_local std::mt19937_64 random = [] {
+    std::random_device device;
+    const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    return std::mt19937_64((std::uint64_t{device()} << 32 | device()) ^ files::CurrentProcessId() ^ now);
+  }();
   std::string suffix(kSuffixLength, ' ');
   for (char& letter : suffix) letter = kSuffixLetters[random() % (sizeof kSuffixLetters - 1)];
   return JoinPath(ContainingFolder(targetPath),
@@ -76,10 +83,81 @@ std::uint64_t ProcessOfTemporary(const std::string& name, const std::string& pre
   return process;
 }
 
+// What the process knows of the folders it places files in, shared by all
+// its conversions (the one record of its kind, kept while the process
+// lives, as the lock it stands for is the process's): a turn per folder,
+// so that the process's own conversions wait for each other's moves
+// without asking the system, and the hidden names each folder held when
+// the process first placed a file there, where the temporaries of runs
+// that ended before it are found without reading the folder again for
+// every pair.
+class TPlacingFolders {
+public:
+  static TPlacingFolders& OfProcess() {
+    static TPlacingFolders* const folders = new TPlacingFolders; // never destroyed: threads may still place
+    return *folders;
+  }
+
+  // A folder's turn: taken by one of the process's conversions at a time,
+  // the others waiting on a condition (a mutex held across the wait, where
+  // the sanitizers see every step).
+  class TTurn {
+  public:
+    // False when the deadline passed first.
+    bool Take(std::chrono::steady_clock::time_point deadline) {
+      std::unique_lock lock(mutex_);
+      if (!given_.wait_until(lock, deadline, [&] { return !taken_; })) return false;
+      taken_ = true;
+      return true;
+    }
+    void Give() noexcept {
+      {
+        const std::lock_guard lock(mutex_);
+        taken_ = false;
+      }
+      given_.notify_one();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable given_;
+    bool taken_ = false;
+  };
+
+  // The turn of the folder that the lock's key names.
+  TTurn& TurnOf(const std::string& lockKey) {
+    const std::lock_guard lock(mutex_);
+    std::unique_ptr<TTurn>& entry = turns_[lockKey];
+    if (!entry) entry = std::make_unique<TTurn>();
+    return *entry;
+  }
+
+  // Calls removeIf on each hidden name the folder held when first asked
+  // about, and forgets the names it removed.
+  template <typename TRemoveIf> void ForEachHiddenName(const std::string& folder, TRemoveIf removeIf) {
+    const std::lock_guard lock(mutex_);
+    auto found = hiddenNames_.find(folder);
+    if (found == hiddenNames_.end()) {
+      std::vector<std::string> hidden;
+      for (std::string& name : files::FolderEntries(folder))
+        if (name.size() > 2 && name[0] == '.') hidden.push_back(std::move(name));
+      found = hiddenNames_.emplace(folder, std::move(hidden)).first;
+    }
+    std::vector<std::string>& names = found->second;
+    names.erase(std::remove_if(names.begin(), names.end(), removeIf), names.end());
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<std::string, std::unique_ptr<TTurn>> turns_;
+  std::map<std::string, std::vector<std::string>> hiddenNames_;
+};
+
 // Removes the temporaries of the targets left by processes that no longer
 // exist: a live process's are never touched, whatever it is doing, nor a
-// name that is not a regular file of the user's own. Each
-// folder is read once, for all the targets it holds.
+// name that is not a regular file of the user's own. Each folder is read
+// once in the process, for all the targets it holds; what a run that ends
+// while this one places leaves is for the next run.
 void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
   std::vector<std::string> readFolders;
   for (const std::string& target : targetPaths) {
@@ -89,36 +167,44 @@ void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
     std::vector<std::string> prefixes;
     for (const std::string& other : targetPaths)
       if (ContainingFolder(other) == folder) prefixes.push_back(TemporaryPrefixFor(other));
-    for (const std::string& name : files::FolderEntries(folder))
+    TPlacingFolders::OfProcess().ForEachHiddenName(folder, [&](const std::string& name) {
       for (const std::string& prefix : prefixes) {
         const std::uint64_t process = ProcessOfTemporary(name, prefix);
-        if (process == 0 || process == files::CurrentProcessId() || files::ProcessMayBeAlive(process)) continue;
-        if (const std::string path = JoinPath(folder, name); files::IsOwnRegularFile(path)) files::RemoveFile(path);
+        if (process != 0 && process != files::CurrentProcessId() && !files::ProcessMayBeAlive(process)) {
+          if (const std::string path = JoinPath(folder, name); files::IsOwnRegularFile(path)) files::RemoveFile(path);
+          return true;
+        }
       }
+      return false;
+    });
   }
 }
 
 // The locks on the targets' folders, each folder locked once, always in
 // the same order, so that two runs that need the same two folders never
-// each hold one and wait for the other.
+// each hold one and wait for the other. Each folder's lock is the
+// process's turn for it, then the lock every conversion takes on it.
 class TFolderLocks {
 public:
   TFolderLocks(const std::vector<std::pair<std::string, const std::string*>>& folders,
                std::chrono::milliseconds wait) {
-    std::vector<const std::string*> givenPaths;
     for (const auto& [folder, givenPath] : folders) {
       files::TFolderLock lock = files::OpenFolderLock(folder);
-      if (std::any_of(locks_.begin(), locks_.end(), [&](const auto& known) { return known.first.Key == lock.Key; })) {
+      if (std::any_of(locks_.begin(), locks_.end(), [&](const THeld& known) { return known.Lock.Key == lock.Key; })) {
         files::ReleaseFolderLock(lock);
         continue;
       }
-      locks_.emplace_back(std::move(lock), givenPath);
+      locks_.push_back({std::move(lock), givenPath, nullptr});
     }
-    std::sort(locks_.begin(), locks_.end(), [](const auto& a, const auto& b) { return a.first.Key < b.first.Key; });
+    std::sort(locks_.begin(), locks_.end(), [](const THeld& a, const THeld& b) { return a.Lock.Key < b.Lock.Key; });
     const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (const auto& [lock, givenPath] : locks_) {
-      if (files::TakeFolderLock(lock, deadline)) continue;
-      const EOutputBusyError busy(FullPath(*givenPath));
+    for (THeld& held : locks_) {
+      TPlacingFolders::TTurn& turn = TPlacingFolders::OfProcess().TurnOf(held.Lock.Key);
+      if (turn.Take(deadline)) {
+        held.Turn = &turn;
+        if (files::TakeFolderLock(held.Lock, deadline)) continue;
+      }
+      const EOutputBusyError busy(FullPath(*held.GivenPath));
       Release(); // no destructor after a throw
       throw busy;
     }
@@ -128,11 +214,20 @@ public:
   TFolderLocks& operator=(const TFolderLocks&) = delete;
 
 private:
+  struct THeld {
+    files::TFolderLock Lock;
+    const std::string* GivenPath;
+    TPlacingFolders::TTurn* Turn; // once taken
+  };
+
   void Release() noexcept {
-    for (const auto& held : locks_) files::ReleaseFolderLock(held.first);
+    for (THeld& held : locks_) {
+      files::ReleaseFolderLock(held.Lock);
+      if (held.Turn != nullptr) held.Turn->Give();
+    }
     locks_.clear();
   }
-  std::vector<std::pair<files::TFolderLock, const std::string*>> locks_;
+  std::vector<THeld> locks_;
 };
 
 } // namespace
@@ -185,19 +280,27 @@ void TOutputFile::CreateTemporary() {
 
 void TOutputFile::Write(const void* data, std::size_t count) {
   if (state_ != TState::Open || !files::WriteAll(handle_, data, count)) throw EWriteError();
+  written_ += count;
+  if (written_ < TWriteback::kPieceSize) return;
+  if (!writeback_) writeback_ = std::make_unique<TWriteback>();
+  writeback_->Written(handle_, written_);
 }
 
 void TOutputFile::Close() {
   if (state_ != TState::Open) return;
   state_ = TState::Complete;
-  files::FlushData(handle_);
+  if (writeback_)
+    writeback_->Finish(handle_, written_);
+  else
+    files::FlushData(handle_, 0, static_cast<std::size_t>(written_));
   if (kind_ == TKind::Unnamed) return; // its handle is how it gets its name
   if (!files::CloseFile(std::exchange(handle_, files::kNoHandle))) throw EWriteError();
 }
 
 TOutputFile::TOutputFile(TOutputFile&& other) noexcept
     : handle_(std::exchange(other.handle_, files::kNoHandle)), kind_(other.kind_),
-      state_(std::exchange(other.state_, TState::Placed)), givenPath_(std::move(other.givenPath_)),
+      state_(std::exchange(other.state_, TState::Placed)), written_(other.written_),
+      writeback_(std::move(other.writeback_)), givenPath_(std::move(other.givenPath_)),
       targetPath_(std::move(other.targetPath_)), temporaryPath_(std::move(other.temporaryPath_)), old_(other.old_) {}
 
 TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
@@ -206,6 +309,8 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
     handle_ = std::exchange(other.handle_, files::kNoHandle);
     kind_ = other.kind_;
     state_ = std::exchange(other.state_, TState::Placed);
+    written_ = other.written_;
+    writeback_ = std::move(other.writeback_);
     givenPath_ = std::move(other.givenPath_);
     targetPath_ = std::move(other.targetPath_);
     temporaryPath_ = std::move(other.temporaryPath_);
@@ -217,6 +322,7 @@ TOutputFile& TOutputFile::operator=(TOutputFile&& other) noexcept {
 TOutputFile::~TOutputFile() { Discard(); }
 
 void TOutputFile::Discard() noexcept {
+  writeback_.reset(); // its thread is done with the handle
   if (handle_ != files::kNoHandle) files::CloseFile(std::exchange(handle_, files::kNoHandle));
   if (state_ != TState::Placed && !temporaryPath_.empty()) {
     files::RemoveFile(temporaryPath_);
@@ -261,9 +367,19 @@ public:
   // on ext4 also the new file's), and keep the pair mixed meanwhile. Where
   // no swap is had and later moves may still be refused (undoable), the
   // older file is kept under a second name of its own.
+  //
+  // An unnamed output with nothing to replace takes the target's name
+  // itself, by a link that cannot replace anything that came there since.
   TPairMove(TOutputFile& output, bool replaces, bool undoable) : output_(output) {
     const std::string& temporary = output.temporaryPath_;
     const std::string& target = output.targetPath_;
+    if (output.kind_ == TOutputFile::TKind::Unnamed) {
+      if (!replaces) {
+        if (LinkedAtTarget()) return;
+        replaces = files::InspectFile(target).Kind == files::TFileKind::Regular; // what came there since
+      }
+      output.Name();
+    }
     if (replaces) {
       const int error = files::Exchange(temporary, target);
       if (error == 0) {
@@ -314,6 +430,20 @@ public:
 private:
   enum class TKept { Nothing, AtTemporary, UnderSecondName, Lost };
 
+  // Links the unnamed output at its target; false when something is there
+  // now, for the move to replace.
+  bool LinkedAtTarget() {
+    const int error = files::NameUnnamed(output_.handle_, output_.targetPath_);
+    if (error == files::kNameTaken) return false;
+    if (error != 0) output_.RaiseCreateError(error);
+    output_.state_ = TOutputFile::TState::Placed;
+    if (!files::CloseFile(std::exchange(output_.handle_, files::kNoHandle))) {
+      files::RemoveFile(output_.targetPath_);
+      throw EWriteError();
+    }
+    return true;
+  }
+
   void KeepUnderSecondName() {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
       std::string name = TemporaryPathFor(output_.targetPath_);
@@ -361,18 +491,29 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
       folders.emplace_back(std::move(folder), &output->givenPath_);
     targets.push_back(output->targetPath_);
   }
+  {
+    // Named before the lock is waited for, held so that no interrupt comes
+    // between a name's registration and the file taking it.
+    const TInterruptsHeld held;
+    for (TOutputFile* output : outputs)
+      if (output->old_.Kind != files::TFileKind::Missing) output->Name(); // else linked at the target, if it still is
+  }
   std::vector<TPairMove> moves;
   moves.reserve(outputs.size());
   {
-    const TInterruptsHeld held;
-    for (TOutputFile* output : outputs) output->Name();
+    // Waited for without holding interrupts: one that comes meanwhile ends
+    // the run at once, its named temporaries removed.
     const TFolderLocks locks(folders, wait);
+    const TInterruptsHeld held;
     // Only the moves themselves come between the first and the last: what
     // each one replaces is looked at before.
     RemoveDebrisOf(targets);
     std::vector<bool> replaces;
+    // (An unnamed output is linked at its target, which tells by itself
+    // whether something is there.)
     for (TOutputFile* output : outputs)
-      replaces.push_back(files::InspectFile(output->targetPath_).Kind == files::TFileKind::Regular);
+      replaces.push_back(output->kind_ == TOutputFile::TKind::Named &&
+                         files::InspectFile(output->targetPath_).Kind == files::TFileKind::Regular);
     try {
       for (std::size_t k = 0; k < outputs.size(); ++k)
         moves.emplace_back(*outputs.begin()[k], replaces[k], k + 1 < outputs.size());

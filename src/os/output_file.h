@@ -6,11 +6,13 @@
 #pragma once
 
 #include "os/file_primitives.h"
+#include "os/writeback.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace vk0 {
@@ -37,10 +39,13 @@ public:
   TOutputFile& operator=(const TOutputFile&) = delete;
 
   // Writes all count bytes, or raises EWriteError ("Stream write error").
+  // On Linux a large file's data starts on its way to the disk piece by
+  // piece as it is written (os/writeback.h), a small one's when it is
+  // complete.
   void Write(const void* data, std::size_t count);
 
-  // Completes the file: later writes are errors, on Linux its data starts on
-  // its way to the disk, and it is ready to be placed. Raises EWriteError
+  // Completes the file: later writes are errors, and it is ready to be
+  // placed. Raises EWriteError
   // when closing a named temporary fails; an unnamed one stays open until
   // placing names it. Closing again does nothing.
   void Close();
@@ -63,6 +68,8 @@ private:
   files::THandle handle_ = files::kNoHandle;
   TKind kind_ = TKind::Named;
   TState state_ = TState::Open;
+  std::uint64_t written_ = 0; // bytes written so far
+  std::unique_ptr<TWriteback> writeback_; // once the file is large
   std::string givenPath_;     // what messages name
   std::string targetPath_;    // the file replaced: the given path, links followed
   std::string temporaryPath_; // the named temporary; empty while unnamed
@@ -82,7 +89,9 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // name (a link) does an earlier move stay, its older file gone; and an older
 // file that cannot be swapped back stays under its temporary's name. Interrupts wait while the files move.
 // The moves are made holding the lock that every conversion takes for the
-// targets' folders, so two runs never leave one's file beside the other's;
+// targets' folders (waited for by the system, never by polling, and cut
+// short by an interrupt, which then ends the run with nothing moved), so
+// two runs never leave one's file beside the other's;
 // under it, temporaries of the same targets left by processes that no
 // longer exist are removed: names of exactly that form, regular files the
 // user owns, and nothing else. The lock binds conversions only: on Linux it

@@ -1,6 +1,7 @@
 // Saving's file operations on Linux (see file_primitives.h): O_TMPFILE
 // files named through /proc/self/fd, renameat2's exchange, sync_file_range
-// and flock on the folder.
+// and flock on the folder, waited for in the kernel until a timer of the
+// waiting thread's own ends the wait at its deadline.
 #include "os/file_primitives.h"
 #include "os/folders.h"
 
@@ -14,8 +15,10 @@
 #include <filesystem>
 #include <limits>
 #include <sys/file.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace vk0::files {
@@ -24,6 +27,81 @@ namespace {
 constexpr int kMaxLinkDepth = 40; // as the system's own limit on links in a row
 
 int Result(bool done) { return done ? 0 : errno == EEXIST ? kNameTaken : errno; }
+
+// The process's effective user and group, asked once: the converter never
+// changes them.
+uid_t EffectiveUser() {
+  static const uid_t user = ::geteuid();
+  return user;
+}
+gid_t EffectiveGroup() {
+  static const gid_t group = ::getegid();
+  return group;
+}
+
+// The signal that ends a lock's wait at its deadline. Its handler does
+// nothing and is installed without SA_RESTART, so that the blocking flock
+// it arrives in returns EINTR; it is sent only to the thread that waits,
+// by that thread's own timer.
+int DeadlineSignal() { return SIGRTMIN + 3; }
+
+bool DeadlineSignalHandled() {
+  static const bool handled = [] {
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    ::sigemptyset(&action.sa_mask);
+    action.sa_flags = 0; // no SA_RESTART
+    return ::sigaction(DeadlineSignal(), &action, nullptr) == 0;
+  }();
+  return handled;
+}
+
+// A timer that sends DeadlineSignal to the calling thread at the deadline
+// and, should that one arrive just before the thread started waiting, again
+// every few milliseconds after it, until it is deleted.
+class TDeadlineTimer {
+public:
+  explicit TDeadlineTimer(std::chrono::steady_clock::time_point deadline) {
+    if (!DeadlineSignalHandled()) return;
+    sigevent event {};
+    event.sigev_notify = SIGEV_THREAD_ID;
+    event.sigev_signo = DeadlineSignal();
+    event._sigev_un._tid = ::gettid();
+    if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
+    const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(1));
+    itimerspec when {};
+    when.it_value = TimeSpec(left);
+    when.it_interval = TimeSpec(std::chrono::milliseconds(5));
+    if (::timer_settime(timer_, 0, &when, nullptr) != 0) {
+      ::timer_delete(timer_);
+      return;
+    }
+    sigset_t only;
+    ::sigemptyset(&only);
+    ::sigaddset(&only, DeadlineSignal());
+    ::pthread_sigmask(SIG_UNBLOCK, &only, &previousMask_);
+    armed_ = true;
+  }
+  ~TDeadlineTimer() {
+    if (!armed_) return;
+    ::timer_delete(timer_); // a signal still pending is handled, harmlessly, once unblocked or now
+    ::pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+  }
+  TDeadlineTimer(const TDeadlineTimer&) = delete;
+  TDeadlineTimer& operator=(const TDeadlineTimer&) = delete;
+
+  bool Armed() const { return armed_; }
+
+private:
+  static timespec TimeSpec(std::chrono::steady_clock::duration span) {
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(span).count();
+    return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
+  }
+
+  timer_t timer_ {};
+  sigset_t previousMask_ {};
+  bool armed_ = false;
+};
 
 } // namespace
 
@@ -58,16 +136,19 @@ int CheckWritable(const std::string& path) {
 int CheckReplaceable(const std::string& path) {
   struct stat file {}, folder {};
   if (::lstat(path.c_str(), &file) != 0) return errno == ENOENT ? 0 : errno;
-  if (::stat(ContainingFolder(path).c_str(), &folder) != 0) return errno;
   // In a sticky folder only the file's owner, the folder's owner and a
-  // process that may own any file can replace it.
-  const uid_t user = ::geteuid();
-  if ((folder.st_mode & S_ISVTX) != 0 && user != 0 && file.st_uid != user && folder.st_uid != user) return EPERM;
+  // process that may own any file can replace it: the folder is looked at
+  // only for another user's file.
+  const uid_t user = EffectiveUser();
+  if (user == 0 || file.st_uid == user) return 0;
+  if (::stat(ContainingFolder(path).c_str(), &folder) != 0) return errno;
+  if ((folder.st_mode & S_ISVTX) != 0 && folder.st_uid != user) return EPERM;
   return 0;
 }
 
 TCreated CreateUnnamed(const std::string& folder) {
-  if (::access("/proc/self/fd", X_OK) != 0) return {kNoHandle, kUnsupported}; // no way to name it later
+  static const bool canName = ::access("/proc/self/fd", X_OK) == 0;
+  if (!canName) return {kNoHandle, kUnsupported}; // no way to name it later
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) return {fd, 0};
   if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return {kNoHandle, kUnsupported}; // EISDIR: a kernel without it
@@ -88,7 +169,7 @@ void TakeAttributes(THandle handle, const TFileState& old) {
   if (old.Kind != TFileKind::Regular) return;
   const int fd = static_cast<int>(handle);
   ::fchmod(fd, static_cast<mode_t>(old.Mode));
-  if (old.Owner != ::geteuid() || old.Group != ::getegid())
+  if (old.Owner != EffectiveUser() || old.Group != EffectiveGroup())
     (void)!::fchown(fd, static_cast<uid_t>(old.Owner), static_cast<gid_t>(old.Group));
 }
 
@@ -106,13 +187,15 @@ bool WriteAll(THandle handle, const void* data, std::size_t count) {
   return true;
 }
 
-void FlushData(THandle handle) {
+void FlushData(THandle handle, std::uint64_t offset, std::size_t count) {
   // Only started, not waited for, so that the data is on its way before
   // the file takes the target's name. Swapping two names does not start
   // it, as a move over an older file does on ext4 (auto_da_alloc); without
   // it, a power cut soon after placing could leave the target's name on a
   // file whose data never reached the disk.
-  ::sync_file_range(static_cast<int>(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (count == 0) return;
+  ::sync_file_range(static_cast<int>(handle), static_cast<off64_t>(offset), static_cast<off64_t>(count),
+                    SYNC_FILE_RANGE_WRITE);
 }
 
 bool CloseFile(THandle handle) { return ::close(static_cast<int>(handle)) == 0; }
@@ -146,7 +229,11 @@ std::vector<std::string> FolderEntries(const std::string& folder) {
   return names;
 }
 
-std::uint64_t CurrentProcessId() { return static_cast<std::uint64_t>(::getpid()); }
+std::uint64_t CurrentProcessId() {
+  // Asked once: the converter never forks.
+  static const auto process = static_cast<std::uint64_t>(::getpid());
+  return process;
+}
 
 bool ProcessMayBeAlive(std::uint64_t processId) {
   if (processId == 0 || processId > static_cast<std::uint64_t>(std::numeric_limits<pid_t>::max())) return true;
@@ -165,15 +252,19 @@ TFolderLock OpenFolderLock(const std::string& folder) {
 
 bool TakeFolderLock(const TFolderLock& lock, std::chrono::steady_clock::time_point deadline) {
   if (lock.Handle == kNoHandle) return true;
-  auto pause = std::chrono::microseconds(200);
-  while (::flock(static_cast<int>(lock.Handle), LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) return true; // a file system without locks: moved unlocked
+  const int fd = static_cast<int>(lock.Handle);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK && errno != EINTR) return true; // a file system without locks: moved unlocked
+  // Held by another process: waited for in the kernel until the deadline's
+  // signal cuts the wait short.
+  const TDeadlineTimer timer(deadline);
+  for (;;) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(pause);
-    pause = std::min(pause * 2, std::chrono::microseconds(20000));
+    if (::flock(fd, timer.Armed() ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return true;
+    if (errno != EINTR && errno != EWOULDBLOCK) return true;
+    // No timer to be had (the process is out of them): asked again shortly.
+    if (!timer.Armed()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
-  return true;
 }
 
 void ReleaseFolderLock(const TFolderLock& lock) noexcept {

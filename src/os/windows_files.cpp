@@ -126,7 +126,7 @@ bool WriteAll(THandle handle, const void* data, std::size_t count) {
   return true;
 }
 
-void FlushData(THandle) {} // a move on Windows does not wait for the data
+void FlushData(THandle, std::uint64_t, std::size_t) {} // a move on Windows does not wait for the data
 
 bool CloseFile(THandle handle) { return ::CloseHandle(AsHandle(handle)) != 0; }
 

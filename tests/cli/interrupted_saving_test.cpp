@@ -14,6 +14,8 @@
 #include <map>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -29,10 +31,14 @@ using vk0::test::TempDir;
 using vk0::test::TStream;
 using vk0::test::WriteBytes;
 
-// How long strace keeps the program in the chosen call: ample time to find
-// it there and signal it, even while the sanitizer builds' other tests
-// keep every processor busy (1.5 s once proved too short there).
-constexpr const char* kDelayMicroseconds = "3000000";
+// How long strace keeps the program in the chosen call. A move is held
+// for ample time to find it there and signal it, even while the sanitizer
+// builds' other tests keep every processor busy (1.5 s once proved too
+// short there); the signal must wait for it, so the test does too. A run
+// held while writing is held for longer than the test waits for anything,
+// so that only the signal can end it there.
+constexpr const char* kMoveDelayMicroseconds = "4000000";
+constexpr const char* kWriteDelayMicroseconds = "30000000";
 
 // strace is installed and the system lets it trace.
 bool StraceWorks() { return std::system("strace -o /dev/null true >/dev/null 2>&1") == 0; }
@@ -103,68 +109,109 @@ std::string Ending(TChild& strace) {
   return status < 0 ? "signal " + std::to_string(-status) : "exit " + std::to_string(status);
 }
 
-TEST(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeavesTheOlderPair) {
+// The threads the process has, 0 once it is gone.
+int ThreadsOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+  return 0;
+}
+
+// The ending of a program that strace holds in a delayed call, without
+// waiting for the delay. Once the program has begun to end (its watcher
+// thread gone, only the held thread left), strace is killed, which lets
+// the program go, and the program, handed to this process as its
+// subreaper, is waited for here. A program that strace has already seen
+// end ended as strace does.
+std::string EndingOfHeld(TChild& strace, pid_t program) {
+  WaitFor([&] { return ThreadsOf(program) <= 1; });
+  if (ThreadsOf(program) == 0) return Ending(strace);
+  ::kill(strace.Pid(), SIGKILL);
+  strace.Wait();
+  int status = 0;
+  if (::waitpid(program, &status, 0) != program) return "not a child";
+  return WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                             : "exit " + std::to_string(WEXITSTATUS(status));
+}
+
+enum class TPhase {
+  Moving,  // the first move done, the second delayed: the signal must wait for it
+  Writing, // the library written, the mesh's temporary made and held: nothing is placed
+};
+
+struct TInterruptCase {
+  TPhase Phase;
+  TTemporaries Temporaries;
+  int Signal;
+};
+
+// Each case is a test of its own, so that they run side by side: every one
+// spends seconds with its program held in a call.
+class InterruptedSaving : public ::testing::TestWithParam<TInterruptCase> {};
+
+TEST_P(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeavesTheOlderPair) {
+  const TInterruptCase& c = GetParam();
   if (!StraceWorks()) GTEST_SKIP() << "strace is missing or cannot trace here";
+  if (c.Temporaries == TTemporaries::Named && !ProcCanBeHidden())
+    GTEST_SKIP() << "the cases with named temporaries hide /proc, which takes root and mount namespaces";
   TempDir models;
   WriteBytes(models.File("ship.vk0"), GoodModel());
   ASSERT_EQ(RunInProcess({"-q", models.File("ship.vk0")}).status, 0);
   const std::string newLibrary = ReadBytes(models.File("ship.mtl")), newMesh = ReadBytes(models.File("ship.obj"));
   const std::string oldLibrary = "old library\r\n", oldMesh = "old mesh\r\n";
 
-  enum class TPhase {
-    Moving,  // the first move done, the second delayed: the signal must wait for it
-    Writing, // the mesh's first write delayed, the library written: nothing is placed
-  };
-  const struct {
-    TPhase phase;
-    TTemporaries temporaries;
-    int signal;
-  } cases[] = {
-      {TPhase::Moving, TTemporaries::Unnamed, SIGINT},   {TPhase::Moving, TTemporaries::Unnamed, SIGTERM},
-      {TPhase::Moving, TTemporaries::Unnamed, SIGHUP},   {TPhase::Moving, TTemporaries::Named, SIGTERM},
-      {TPhase::Writing, TTemporaries::Named, SIGINT},    {TPhase::Writing, TTemporaries::Named, SIGTERM},
-      {TPhase::Writing, TTemporaries::Named, SIGHUP},    {TPhase::Writing, TTemporaries::Unnamed, SIGTERM},
-  };
-  const bool procCanBeHidden = ProcCanBeHidden();
-  bool namedRowsSkipped = false;
-  for (const auto& c : cases) {
-    const bool moving = c.phase == TPhase::Moving;
-    SCOPED_TRACE(std::string(moving ? "moving" : "writing") +
-                 (c.temporaries == TTemporaries::Named ? ", named temporaries, " : ", unnamed temporaries, ") +
-                 ::strsignal(c.signal));
-    if (c.temporaries == TTemporaries::Named && !procCanBeHidden) {
-      namedRowsSkipped = true;
-      continue;
-    }
-    TempDir dir;
-    const std::string library = dir.File("ship.mtl"), mesh = dir.File("ship.obj");
-    WriteBytes(library, oldLibrary);
-    WriteBytes(mesh, oldMesh);
-    // A target that exists is swapped with its replacement (renameat2), a
-    // missing one is moved (rename): either way the first move is held.
-    const std::string injection = moving
-                                      ? std::string("rename,renameat2:delay_exit=") + kDelayMicroseconds + ":when=1"
-                                      : std::string("write:delay_enter=") + kDelayMicroseconds + ":when=2";
+  const bool moving = c.Phase == TPhase::Moving;
+  TempDir dir;
+  const std::string library = dir.File("ship.mtl"), mesh = dir.File("ship.obj");
+  WriteBytes(library, oldLibrary);
+  WriteBytes(mesh, oldMesh);
+  // A target that exists is swapped with its replacement (renameat2), a
+  // missing one is moved (rename): either way the first move is held.
+  // The mesh's temporary is held as it takes the older mesh's permissions
+  // (fchmod), before its first write: write calls are no sure mark, as the
+  // sanitizer builds make some of their own, more or fewer from run to run.
+  const std::string injection = moving
+                                    ? std::string("rename,renameat2:delay_exit=") + kMoveDelayMicroseconds + ":when=1"
+                                    : std::string("fchmod:delay_enter=") + kWriteDelayMicroseconds + ":when=2";
 
-    TChild strace = StartUnderStrace(injection, c.temporaries, mesh, models.File("ship.vk0"));
-    const pid_t program = TracedProgram(strace.Pid());
-    ASSERT_GT(program, 0) << "strace did not start vk0obj"; // strace is killed as it goes
-    const bool inTheCall = moving ? WaitFor([&] { return ReadBytes(library) == newLibrary; })
-                                  : WaitFor([&] { return BytesWrittenBy(program) >= newLibrary.size(); });
-    ::kill(program, c.signal);
-    const std::string ending = Ending(strace);
+  // The program outlives strace where the test kills strace (a held write).
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  TChild strace = StartUnderStrace(injection, c.Temporaries, mesh, models.File("ship.vk0"));
+  const pid_t program = TracedProgram(strace.Pid());
+  ASSERT_GT(program, 0) << "strace did not start vk0obj"; // strace is killed as it goes
+  const bool inTheCall = moving ? WaitFor([&] { return ReadBytes(library) == newLibrary; })
+                                : WaitFor([&] { return BytesWrittenBy(program) >= newLibrary.size(); });
+  ::kill(program, c.Signal);
+  const std::string ending = moving ? Ending(strace) : EndingOfHeld(strace, program);
 
-    ASSERT_TRUE(inTheCall) << "the program never reached the delayed call; it ended with " << ending;
-    EXPECT_EQ(ending, "signal " + std::to_string(c.signal));
-    const std::map<std::string, std::string> expected =
-        moving ? std::map<std::string, std::string>{{"ship.mtl", newLibrary}, {"ship.obj", newMesh}}
-               : std::map<std::string, std::string>{{"ship.mtl", oldLibrary}, {"ship.obj", oldMesh}};
-    std::map<std::string, std::string> onDisk;
-    for (const std::string& name : FileNamesIn(dir.Path())) onDisk[name] = ReadBytes(dir.File(name));
-    EXPECT_EQ(onDisk, expected);
-  }
-  if (namedRowsSkipped) GTEST_SKIP() << "the rows with named temporaries hide /proc, which takes root and mount namespaces";
+  ASSERT_TRUE(inTheCall) << "the program never reached the delayed call; it ended with " << ending;
+  EXPECT_EQ(ending, "signal " + std::to_string(c.Signal));
+  const std::map<std::string, std::string> expected =
+      moving ? std::map<std::string, std::string>{{"ship.mtl", newLibrary}, {"ship.obj", newMesh}}
+             : std::map<std::string, std::string>{{"ship.mtl", oldLibrary}, {"ship.obj", oldMesh}};
+  std::map<std::string, std::string> onDisk;
+  for (const std::string& name : FileNamesIn(dir.Path())) onDisk[name] = ReadBytes(dir.File(name));
+  EXPECT_EQ(onDisk, expected);
 }
+
+// "MovingUnnamedSIGINT" and the like.
+std::string CaseName(const ::testing::TestParamInfo<TInterruptCase>& info) {
+  const TInterruptCase& c = info.param;
+  const char* signal = c.Signal == SIGINT ? "SIGINT" : c.Signal == SIGTERM ? "SIGTERM" : "SIGHUP";
+  return std::string(c.Phase == TPhase::Moving ? "Moving" : "Writing") +
+         (c.Temporaries == TTemporaries::Named ? "Named" : "Unnamed") + signal;
+}
+
+INSTANTIATE_TEST_SUITE_P(, InterruptedSaving,
+                         ::testing::Values(TInterruptCase{TPhase::Moving, TTemporaries::Unnamed, SIGINT},
+                                           TInterruptCase{TPhase::Moving, TTemporaries::Unnamed, SIGTERM},
+                                           TInterruptCase{TPhase::Moving, TTemporaries::Unnamed, SIGHUP},
+                                           TInterruptCase{TPhase::Moving, TTemporaries::Named, SIGTERM},
+                                           TInterruptCase{TPhase::Writing, TTemporaries::Named, SIGINT},
+                                           TInterruptCase{TPhase::Writing, TTemporaries::Named, SIGTERM},
+                                           TInterruptCase{TPhase::Writing, TTemporaries::Named, SIGHUP},
+                                           TInterruptCase{TPhase::Writing, TTemporaries::Unnamed, SIGTERM}),
+                         CaseName);
 
 } // namespace
 } // namespace vk0::cli::test

@@ -10,9 +10,12 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace vk0::cli::test {
 namespace {
@@ -323,6 +326,63 @@ TEST(Saving, TwoRunsRacingOnOnePairLeaveOneModelsPair) {
       EXPECT_TRUE(isAlphas);
     }
     EXPECT_EQ(FileNamesIn(dir.Path()), (std::set<std::string>{"ship.mtl", "ship.obj"}));
+  }
+}
+
+// Two batches of eight jobs each over one tree of existing pairs, one
+// converting the alpha models and the other the beta models of the same
+// names: every pair is then one model's, whole, as a conversion of it
+// alone writes it, and nothing else is left in the folders.
+TEST(Saving, TwoBatchesRacingOverOneTreeLeaveEachPairWholeAndNothingElse) {
+  constexpr int kModelsPerFolder = 12;
+  const std::vector<std::string> folders{"deck", "hull"};
+  TempDir alphaModels, betaModels, alphaAlone, betaAlone, out;
+  std::vector<std::string> names; // each model's path below the tree
+  for (const std::string& folder : folders)
+    for (int i = 0; i < kModelsPerFolder; ++i) {
+      const std::string name = folder + "/m" + std::to_string(i);
+      names.push_back(name);
+      for (const auto& [models, kind] : {std::pair{&alphaModels, "alpha"}, std::pair{&betaModels, "beta"}}) {
+        fs::create_directories(models->File(folder));
+        WriteBytes(models->File(name + ".vk0"), ModelOfTriangles(kind + std::to_string(i), 300 + 7 * i));
+      }
+    }
+  for (TempDir* dir : {&alphaModels, &betaModels, &alphaAlone, &betaAlone, &out}) GiveToUser(dir->Path());
+  // What each model's conversion alone writes, and the pairs the batches
+  // then replace.
+  for (const std::string& name : names) {
+    for (const auto& [models, alone] : {std::pair{&alphaModels, &alphaAlone}, std::pair{&betaModels, &betaAlone}})
+      ASSERT_EQ(StartProgram({"-q", "-o", alone->File(fs::path(name).filename().string() + ".obj"),
+                              models->File(name + ".vk0")},
+                             Unprivileged())
+                    .Wait()
+                    .Status,
+                0);
+  }
+  const auto pairIn = [](const TempDir& dir, const std::string& stem) {
+    return TPair{ReadBytes(dir.File(stem + ".mtl")), ReadBytes(dir.File(stem + ".obj"))};
+  };
+  const auto batch = [&](const TempDir& models) {
+    return StartProgram({"-q", "-r", "-j", "8", "-d", out.Path(), models.Path()}, Unprivileged());
+  };
+  ASSERT_EQ(batch(alphaModels).Wait().Status, 0);
+  std::set<std::string> expectedNames;
+  for (int i = 0; i < kModelsPerFolder; ++i)
+    for (const char* extension : {".mtl", ".obj"}) expectedNames.insert("m" + std::to_string(i) + extension);
+
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    TChild alpha = batch(alphaModels), beta = batch(betaModels);
+    EXPECT_EQ(alpha.Wait().Status, 0);
+    EXPECT_EQ(beta.Wait().Status, 0);
+    for (const std::string& folder : folders) EXPECT_EQ(FileNamesIn(out.File(folder)), expectedNames) << folder;
+    for (const std::string& name : names) {
+      const std::string stem = fs::path(name).filename().string();
+      const TPair onDisk = pairIn(out, name), alphas = pairIn(alphaAlone, stem), betas = pairIn(betaAlone, stem);
+      EXPECT_TRUE((onDisk.library == alphas.library && onDisk.mesh == alphas.mesh) ||
+                  (onDisk.library == betas.library && onDisk.mesh == betas.mesh))
+          << name << " is mixed or unlike either model's own conversion";
+    }
   }
 }
 

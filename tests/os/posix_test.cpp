@@ -152,6 +152,35 @@ TEST(OutputFile, PlacingGivesWayWhileAnotherConversionHoldsTheFolder) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
+// Whatever is at the target when placing begins, and whatever was there
+// when the output began, the output ends up at the target, whole, and
+// nothing else is left in the folder.
+TEST(OutputFile, PlacingReplacesWhatIsAtTheTargetThenOrPlacesItWhereNothingIs) {
+  const struct {
+    const char* atStart;   // at the target when the output is made; nullptr for nothing
+    const char* atPlacing; // put there (or, for nullptr, removed) just before placing
+  } cases[] = {
+      {nullptr, nullptr}, {nullptr, "came since"}, {"old", nullptr}, {"old", "changed since"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.atStart ? c.atStart : "nothing") + ", then " + (c.atPlacing ? c.atPlacing : "nothing"));
+    test::TempDir dir;
+    const std::string target = dir.File("ship.obj");
+    if (c.atStart) test::WriteBytes(target, c.atStart);
+    {
+      TOutputFile mesh(target);
+      mesh.Write("new", 3);
+      if (c.atPlacing)
+        test::WriteBytes(target, c.atPlacing);
+      else
+        std::filesystem::remove(target);
+      PlaceOutputs({&mesh});
+    }
+    EXPECT_EQ(test::ReadBytes(target), "new");
+    EXPECT_EQ(test::FileNamesIn(dir.Path()), std::set<std::string>{"ship.obj"});
+  }
+}
+
 // Sets or clears the file's immutable flag; false where the file system or
 // the process's rights do not allow it.
 bool SetImmutable(const std::string& path, bool immutable) {

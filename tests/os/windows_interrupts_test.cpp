@@ -82,12 +82,19 @@ TEST(Interrupts, ACtrlBreakDuringAHoldWaitsForItThenRemovesTheTemporariesAndEnds
   ASSERT_EQ(ReadLine(program.Output), "holding");
   const bool sent = ::GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, program.Process.dwProcessId) != 0;
   const DWORD sendError = sent ? 0 : ::GetLastError();
-  ::Sleep(100); // time for the event to reach the program
-  SendLine(program.Input); // the hold ends
-  std::string ending = EndingWithin(program.Process.hProcess, 10000);
-  if (ending == "still running") {
-    SendLine(program.Input); // the program ends
+  std::string ending;
+  if (sent) {
+    ::Sleep(100); // time for the event to reach the program
+    SendLine(program.Input); // the hold ends
     ending = EndingWithin(program.Process.hProcess, 10000);
+    if (ending == "still running") {
+      SendLine(program.Input); // the program ends
+      ending = EndingWithin(program.Process.hProcess, 10000);
+    }
+  } else {
+    // Nothing to wait for: the program is ended here and now.
+    ::TerminateProcess(program.Process.hProcess, 1);
+    ::WaitForSingleObject(program.Process.hProcess, INFINITE);
   }
   for (HANDLE handle : {program.Input, program.Output, program.Process.hProcess, program.Process.hThread})
     ::CloseHandle(handle);
