@@ -28,18 +28,27 @@ public:
   float At(std::uint32_t code) const { return Dequantize(static_cast<std::uint16_t>(code), range_); }
 
   // The lowest code whose value does not come before target in the codes'
-  // order; kCodeCount when every value does. Searched first in a few codes
-  // around where the arithmetic puts target, when the values are spread
-  // evenly enough for that, and in all codes when the answer lies outside.
+  // order; kCodeCount when every value does. Where the values are spread
+  // evenly, the arithmetic puts target within a code of its place, and the
+  // values of the codes there confirm it; otherwise, and whenever they do
+  // not, all codes are searched.
   std::uint32_t FirstNotBefore(float target) const {
     if (followsOrder_) {
-      const double estimate = (static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0);
-      const auto guess = static_cast<std::uint32_t>(std::clamp(estimate, 0.0, double{kCodeCount - 1}));
-      const std::uint32_t low = guess < 2 ? 0 : guess - 2, high = std::min(guess + 2, kCodeCount);
-      if ((low == 0 || Precedes(At(low - 1), target)) && (high == kCodeCount || !Precedes(At(high), target)))
-        return FirstNotBefore(target, low, high);
+      const double estimate = std::ceil((static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0));
+      const auto guess = static_cast<std::uint32_t>(std::clamp(estimate, 0.0, double{kCodeCount}));
+      if (IsFirstNotBefore(guess, target)) return guess;
+      if (guess > 0 && IsFirstNotBefore(guess - 1, target)) return guess - 1;
+      if (guess < kCodeCount && IsFirstNotBefore(guess + 1, target)) return guess + 1;
     }
     return FirstNotBefore(target, 0, kCodeCount);
+  }
+
+  // The lowest code that gives the same float as code, which comes before
+  // the codes after it in its run of equal values: code itself where the
+  // previous code's value differs.
+  std::uint32_t LowestOfItsValue(std::uint32_t code, float value) const {
+    if (code == 0 || !SameBits(At(code - 1), value)) return code;
+    return FirstNotBefore(value, 0, code);
   }
 
   // Whether value lies strictly nearer later than earlier, the values of two
@@ -57,6 +66,11 @@ public:
 
 private:
   bool Precedes(float a, float b) const { return rising_ ? Before(a, b) : Before(b, a); }
+
+  // Whether code is the lowest whose value does not come before target.
+  bool IsFirstNotBefore(std::uint32_t code, float target) const {
+    return (code == 0 || Precedes(At(code - 1), target)) && (code == kCodeCount || !Precedes(At(code), target));
+  }
 
   // The same, for an answer known to lie in low..high.
   std::uint32_t FirstNotBefore(float target, std::uint32_t low, std::uint32_t high) const {
@@ -88,7 +102,7 @@ std::uint16_t Quantize(float value, float range) {
       return static_cast<std::uint16_t>(later);
   }
   // The earlier value wins: the lowest of the codes that give it.
-  return static_cast<std::uint16_t>(line.FirstNotBefore(earlierValue));
+  return static_cast<std::uint16_t>(line.LowestOfItsValue(later - 1, earlierValue));
 }
 
 } // namespace vk0
