@@ -5,11 +5,19 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <optional>
 
 namespace vk0 {
 namespace {
 
 constexpr std::uint32_t kCodeCount = 65536;
+
+// The first code whose value does not come before a number (kCodeCount
+// when there is none), and the values of it and of the code before it.
+struct TPlace {
+  std::uint32_t Later = 0;
+  float EarlierValue = 0, LaterValue = 0;
+};
 
 // The order of finite floats with -0 before +0.
 bool Before(float a, float b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); }
@@ -28,19 +36,31 @@ public:
   float At(std::uint32_t code) const { return Dequantize(static_cast<std::uint16_t>(code), range_); }
 
   // The lowest code whose value does not come before target in the codes'
-  // order; kCodeCount when every value does. Where the values are spread
-  // evenly, the arithmetic puts target within a code of its place, and the
-  // values of the codes there confirm it; otherwise, and whenever they do
-  // not, all codes are searched.
-  std::uint32_t FirstNotBefore(float target) const {
-    if (followsOrder_) {
-      const double estimate = std::ceil((static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0));
-      const auto guess = static_cast<std::uint32_t>(std::clamp(estimate, 0.0, double{kCodeCount}));
-      if (IsFirstNotBefore(guess, target)) return guess;
-      if (guess > 0 && IsFirstNotBefore(guess - 1, target)) return guess - 1;
-      if (guess < kCodeCount && IsFirstNotBefore(guess + 1, target)) return guess + 1;
+  // order; kCodeCount when every value does.
+  std::uint32_t FirstNotBefore(float target) const { return FirstNotBefore(target, 0, kCodeCount); }
+
+  // Where the values are spread evenly, the first code whose value does not
+  // come before target, with the values of it and the code before it (each
+  // only where that code exists): the code the arithmetic gives, or one of
+  // its neighbours, as their values show. None where they show that the
+  // arithmetic missed by more.
+  std::optional<TPlace> PlaceByArithmetic(float target) const {
+    if (!followsOrder_) return std::nullopt;
+    const double estimate = std::ceil((static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0));
+    TPlace place = PlaceAt(static_cast<std::uint32_t>(std::clamp(estimate, 0.0, double{kCodeCount})));
+    if (place.Later > 0 && !Precedes(place.EarlierValue, target)) {
+      place = {place.Later - 1, place.Later > 1 ? At(place.Later - 2) : 0.0f, place.EarlierValue};
+      if (place.Later > 0 && !Precedes(place.EarlierValue, target)) return std::nullopt;
+    } else if (place.Later < kCodeCount && Precedes(place.LaterValue, target)) {
+      place = {place.Later + 1, place.LaterValue, place.Later + 1 < kCodeCount ? At(place.Later + 1) : 0.0f};
+      if (place.Later < kCodeCount && Precedes(place.LaterValue, target)) return std::nullopt;
     }
-    return FirstNotBefore(target, 0, kCodeCount);
+    return place;
+  }
+
+  // later with the values of it and the code before it, where they exist.
+  TPlace PlaceAt(std::uint32_t later) const {
+    return {later, later > 0 ? At(later - 1) : 0.0f, later < kCodeCount ? At(later) : 0.0f};
   }
 
   // The lowest code that gives the same float as code, which comes before
@@ -67,10 +87,6 @@ public:
 private:
   bool Precedes(float a, float b) const { return rising_ ? Before(a, b) : Before(b, a); }
 
-  // Whether code is the lowest whose value does not come before target.
-  bool IsFirstNotBefore(std::uint32_t code, float target) const {
-    return (code == 0 || Precedes(At(code - 1), target)) && (code == kCodeCount || !Precedes(At(code), target));
-  }
 
   // The same, for an answer known to lie in low..high.
   std::uint32_t FirstNotBefore(float target, std::uint32_t low, std::uint32_t high) const {
@@ -89,20 +105,24 @@ private:
   bool followsOrder_;
 };
 
+// The place of value among the codes: from the arithmetic where it holds
+// (two values computed), otherwise from a search of every code.
+TPlace PlaceOf(const TCodeLine& line, float value) {
+  if (const auto place = line.PlaceByArithmetic(value)) return *place;
+  return line.PlaceAt(line.FirstNotBefore(value));
+}
+
 } // namespace
 
 std::uint16_t Quantize(float value, float range) {
   const TCodeLine line(range);
-  const std::uint32_t later = line.FirstNotBefore(value);
-  if (later == 0) return 0;
-  const float earlierValue = line.At(later - 1);
-  if (later < kCodeCount) {
-    const float laterValue = line.At(later);
-    if (SameBits(laterValue, value) || line.NearerLater(earlierValue, value, laterValue))
-      return static_cast<std::uint16_t>(later);
-  }
+  const TPlace place = PlaceOf(line, value);
+  if (place.Later == 0) return 0;
+  if (place.Later < kCodeCount &&
+      (SameBits(place.LaterValue, value) || line.NearerLater(place.EarlierValue, value, place.LaterValue)))
+    return static_cast<std::uint16_t>(place.Later);
   // The earlier value wins: the lowest of the codes that give it.
-  return static_cast<std::uint16_t>(line.LowestOfItsValue(later - 1, earlierValue));
+  return static_cast<std::uint16_t>(line.LowestOfItsValue(place.Later - 1, place.EarlierValue));
 }
 
 } // namespace vk0
