@@ -19,6 +19,12 @@ struct TPlace {
   float EarlierValue = 0, LaterValue = 0;
 };
 
+// A code and its value.
+struct TCodeValue {
+  std::uint32_t Code;
+  float Value;
+};
+
 // The order of finite floats with -0 before +0.
 bool Before(float a, float b) { return a < b || (a == b && std::signbit(a) && !std::signbit(b)); }
 
@@ -31,43 +37,53 @@ bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std:
 class TCodeLine {
 public:
   explicit TCodeLine(float range)
-      : range_(range), rising_(!std::signbit(range)), followsOrder_(FollowsCodeOrder(range)) {}
+      : range_(range), rising_(!std::signbit(range)), followsOrder_(FollowsCodeOrder(range)),
+        distinct_(followsOrder_ && std::abs(range) >= kSmallestDistinctRange) {}
 
   float At(std::uint32_t code) const { return Dequantize(static_cast<std::uint16_t>(code), range_); }
 
-  // The lowest code whose value does not come before target in the codes'
-  // order; kCodeCount when every value does.
-  std::uint32_t FirstNotBefore(float target) const { return FirstNotBefore(target, 0, kCodeCount); }
+  // Whether the values are spread evenly, so that the arithmetic finds a
+  // number's place among them.
+  bool FollowsOrder() const { return followsOrder_; }
 
-  // Where the values are spread evenly, the first code whose value does not
-  // come before target, with the values of it and the code before it (each
-  // only where that code exists): the code the arithmetic gives, or one of
-  // its neighbours, as their values show. None where they show that the
-  // arithmetic missed by more.
-  std::optional<TPlace> PlaceByArithmetic(float target) const {
-    if (!followsOrder_) return std::nullopt;
-    const double estimate = std::ceil((static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0));
-    TPlace place = PlaceAt(static_cast<std::uint32_t>(std::clamp(estimate, 0.0, double{kCodeCount})));
+  // Whether every code gives a float of its own.
+  bool Distinct() const { return distinct_; }
+
+  // The code whose value the arithmetic puts nearest target, and that
+  // value (for a range that follows the codes' order).
+  TCodeValue Nearest(float target) const {
+    const double position = (static_cast<double>(target) / range_ + 1) * ((kCodeCount - 1) / 2.0);
+    const auto code = static_cast<std::uint32_t>(std::clamp(std::round(position), 0.0, double{kCodeCount - 1}));
+    return {code, At(code)};
+  }
+
+  // The place of target next to nearest, the code the arithmetic gave,
+  // found from its value and the value of one neighbour, or one step further
+  // where those show it; none where the arithmetic missed by more.
+  std::optional<TPlace> PlaceNear(const TCodeValue& nearest, float target) const {
+    TPlace place = Precedes(nearest.Value, target) ? TPlace{nearest.Code + 1, nearest.Value, AtOrZero(nearest.Code + 1)}
+                                                   : TPlace{nearest.Code, AtOrZero(nearest.Code - 1), nearest.Value};
     if (place.Later > 0 && !Precedes(place.EarlierValue, target)) {
-      place = {place.Later - 1, place.Later > 1 ? At(place.Later - 2) : 0.0f, place.EarlierValue};
+      place = {place.Later - 1, AtOrZero(place.Later - 2), place.EarlierValue};
       if (place.Later > 0 && !Precedes(place.EarlierValue, target)) return std::nullopt;
     } else if (place.Later < kCodeCount && Precedes(place.LaterValue, target)) {
-      place = {place.Later + 1, place.LaterValue, place.Later + 1 < kCodeCount ? At(place.Later + 1) : 0.0f};
+      place = {place.Later + 1, place.LaterValue, AtOrZero(place.Later + 1)};
       if (place.Later < kCodeCount && Precedes(place.LaterValue, target)) return std::nullopt;
     }
     return place;
   }
 
-  // later with the values of it and the code before it, where they exist.
-  TPlace PlaceAt(std::uint32_t later) const {
-    return {later, later > 0 ? At(later - 1) : 0.0f, later < kCodeCount ? At(later) : 0.0f};
+  // The place of target found by searching every code.
+  TPlace PlaceBySearch(float target) const {
+    const std::uint32_t later = FirstNotBefore(target, 0, kCodeCount);
+    return {later, later > 0 ? At(later - 1) : 0.0f, AtOrZero(later)};
   }
 
   // The lowest code that gives the same float as code, which comes before
-  // the codes after it in its run of equal values: code itself where the
-  // previous code's value differs.
+  // the codes after it in its run of equal values: code itself where every
+  // code gives a float of its own or the previous code's value differs.
   std::uint32_t LowestOfItsValue(std::uint32_t code, float value) const {
-    if (code == 0 || !SameBits(At(code - 1), value)) return code;
+    if (distinct_ || code == 0 || !SameBits(At(code - 1), value)) return code;
     return FirstNotBefore(value, 0, code);
   }
 
@@ -85,10 +101,19 @@ public:
   }
 
 private:
+  // Neighbouring codes' values lie 2/65535 of the range apart: far more
+  // than a float's step at any value of a normal range this large, so no
+  // two codes give one float.
+  static constexpr float kSmallestDistinctRange = 0x1p-100f;
+
   bool Precedes(float a, float b) const { return rising_ ? Before(a, b) : Before(b, a); }
 
+  // The value of a code, or 0 for one beyond the codes at either end (the
+  // unsigned wrap of -1 included), where a place has no value.
+  float AtOrZero(std::uint32_t code) const { return code < kCodeCount ? At(code) : 0.0f; }
 
-  // The same, for an answer known to lie in low..high.
+  // The lowest code in low..high whose value does not come before target;
+  // high when every value does.
   std::uint32_t FirstNotBefore(float target, std::uint32_t low, std::uint32_t high) const {
     while (low < high) {
       const std::uint32_t middle = (low + high) / 2;
@@ -103,26 +128,34 @@ private:
   float range_;
   bool rising_;
   bool followsOrder_;
+  bool distinct_;
 };
 
-// The place of value among the codes: from the arithmetic where it holds
-// (two values computed), otherwise from a search of every code.
-TPlace PlaceOf(const TCodeLine& line, float value) {
-  if (const auto place = line.PlaceByArithmetic(value)) return *place;
-  return line.PlaceAt(line.FirstNotBefore(value));
-}
-
-} // namespace
-
-std::uint16_t Quantize(float value, float range) {
-  const TCodeLine line(range);
-  const TPlace place = PlaceOf(line, value);
+// The code of value at its place: the later code where its value is value
+// itself or lies strictly nearer, otherwise the lowest code of the earlier
+// value.
+std::uint16_t CodeAt(const TCodeLine& line, const TPlace& place, float value) {
   if (place.Later == 0) return 0;
   if (place.Later < kCodeCount &&
       (SameBits(place.LaterValue, value) || line.NearerLater(place.EarlierValue, value, place.LaterValue)))
     return static_cast<std::uint16_t>(place.Later);
-  // The earlier value wins: the lowest of the codes that give it.
   return static_cast<std::uint16_t>(line.LowestOfItsValue(place.Later - 1, place.EarlierValue));
+}
+
+} // namespace
+
+// The arithmetic's nearest code first: its value alone settles a number
+// that is a code's value (as every number read back from an output is),
+// its value and a neighbour's any other; a search only where they show the
+// arithmetic missed.
+std::uint16_t Quantize(float value, float range) {
+  const TCodeLine line(range);
+  if (line.FollowsOrder()) {
+    const TCodeValue nearest = line.Nearest(value);
+    if (line.Distinct() && SameBits(nearest.Value, value)) return static_cast<std::uint16_t>(nearest.Code);
+    if (const auto place = line.PlaceNear(nearest, value)) return CodeAt(line, *place, value);
+  }
+  return CodeAt(line, line.PlaceBySearch(value), value);
 }
 
 } // namespace vk0
