@@ -16,7 +16,7 @@ namespace vk0 {
 
 // The size of the chunks a pack is cut into; a pack no longer than one
 // chunk gets exactly the stream a single zlib deflate at level 9 makes.
-inline constexpr std::size_t kDeflateChunkSize = std::size_t{128} * 1024;
+inline constexpr std::size_t kDeflateChunkSize = std::size_t{512} * 1024;
 
 // The whole zlib stream (header, deflate blocks, Adler-32) of each pack, in
 // the packs' order, their chunks shared among up to threads threads (at

@@ -72,6 +72,16 @@ std::string Repeated(std::size_t count) {
   return bytes;
 }
 
+// Runs of one random byte, up to 60 long: a pack that shrinks about twelve
+// times, where each chunk's fresh code tables weigh most.
+std::string Runs(std::size_t count) {
+  std::mt19937 random(11);
+  std::string bytes;
+  while (bytes.size() < count) bytes.append(1 + random() % 60, static_cast<char>(random() >> 24));
+  bytes.resize(count);
+  return bytes;
+}
+
 struct TDataRow {
   const char* name;
   std::string data;
@@ -88,6 +98,7 @@ std::vector<TDataRow> DataRows() {
       {"zeros over several chunks", std::string(4 * kChunk + 3, '\0')},
       {"matches across every chunk's start", Repeated(6 * kChunk + 999)},
       {"a mesh's indices", WalkingIndices(300000)},
+      {"runs that shrink twelvefold", Runs(6 * kChunk + 5)},
   };
 }
 
@@ -132,9 +143,9 @@ TEST(ChunkedDeflateTest, TheSameBytesOnEverySystem) {
     std::uint32_t crc;
   };
   const Row rows[] = {
-      {"a mesh's indices", WalkingIndices(1000000), 3301924, 0x11154473},
-      {"random bytes", RandomBytes(786432, 4), 786703, 0x5651790a},
-      {"matches across chunks, deflated whole", Repeated(3 * kChunk + 77), 3095, 0x44c86ee3},
+      {"a mesh's indices", WalkingIndices(1000000), 3312274, 0x9ade348a},
+      {"random bytes", RandomBytes(786432, 4), 786683, 0x02fb06aa},
+      {"matches across chunks, deflated whole", Repeated(3 * kChunk + 77), 8809, 0x5542e548},
   };
   for (const Row& row : rows) {
     const std::string stream = Deflated(row.data, 4);
