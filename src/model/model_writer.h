@@ -1,6 +1,7 @@
 // Writing a model file: a loose model packed into the file's records and
 // codes (PackModel), then the header, the two tables and the two packs,
-// deflated with zlib, handed to a byte sink in file order (WriteModelFile).
+// deflated with zlib on several threads to bytes that depend on the model
+// alone, handed to a byte sink in file order (WriteModelFile).
 #pragma once
 
 #include "io/byte_sink.h"
