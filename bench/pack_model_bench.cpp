@@ -1,6 +1,7 @@
 // Packing the large benchmark model back into a model file: PackModel from
 // the loose model (codes carried, and nearest codes sought), the writing of
-// the file with its two packs deflated, and the whole of it; beside them
+// the file with its two packs deflated on 1, 2, 4 and every thread, and
+// the whole of it; beside them
 // the real vk0obj converting the same file to GLB, and zlib's settings
 // deflating the two packs. After the benchmarks, the size of each pack at
 // each setting against what WriteModelFile made.
@@ -66,11 +67,21 @@ std::size_t WriteToCounter(const vk0::TModelFile& file) {
   return written;
 }
 
+// The writing on 1, 2, 4 threads, and 0: one for each usable processor.
 void BM_WriteModelFile(benchmark::State& state) {
   const vk0::TModelFile packed = vk0::PackModel(BigModel().carried);
-  for (auto _ : state) benchmark::DoNotOptimize(WriteToCounter(packed));
+  const auto threads = static_cast<unsigned>(state.range(0));
+  for (auto _ : state) {
+    std::size_t written = 0;
+    const auto count = [&written](const std::uint8_t*, std::size_t size) { written += size; };
+    if (threads == 0)
+      vk0::WriteModelFile(packed, count);
+    else
+      vk0::WriteModelFile(packed, count, threads);
+    benchmark::DoNotOptimize(written);
+  }
 }
-BENCHMARK(BM_WriteModelFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteModelFile)->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PackAndWrite(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(WriteToCounter(vk0::PackModel(BigModel().carried)));

@@ -1,24 +1,22 @@
 #include "model/model_writer.h"
 
 #include "errors/pack_errors.h"
+#include "model/chunked_deflate.h"
 #include "model/quantize.h"
 #include "model/unpack.h"
 #include "numeric/little_endian.h"
+#include "os/processor_count.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <future>
 #include <limits>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string_view>
-#include <system_error>
 #include <vector>
-#include <zlib.h>
 
 namespace vk0 {
 namespace {
@@ -99,53 +97,8 @@ TPackedVertex PackVertex(const TLooseVertex& v, const TScale& scale, const TPack
           Code(v.V, kTextureRange, codeOf(&TPackedVertex::PV)), v.Aux0, v.Aux1};
 }
 
-// zlib's deflate of one pack, released however the pack ends.
-class TPackDeflater {
-public:
-  TPackDeflater() {
-    const int result = deflateInit2(&stream_, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY);
-    if (result == Z_MEM_ERROR) throw EOutOfMemory();
-    if (result != Z_OK) throw std::logic_error("deflateInit2 refused its settings");
-  }
-  ~TPackDeflater() { deflateEnd(&stream_); }
-  TPackDeflater(const TPackDeflater&) = delete;
-  TPackDeflater& operator=(const TPackDeflater&) = delete;
-
-  // The whole zlib stream of bytes.
-  std::vector<std::uint8_t> Deflate(std::span<const std::byte> bytes) {
-    // zlib counts its input in uInt: hand it over in pieces it can count.
-    constexpr std::size_t kInputPiece = std::size_t{1} << 30;
-    constexpr std::size_t kOutputPiece = 64 * 1024;
-    std::vector<std::uint8_t> pack;
-    int result = Z_OK;
-    while (result != Z_STREAM_END) {
-      if (stream_.avail_in == 0 && !bytes.empty()) {
-        const std::size_t piece = std::min(bytes.size(), kInputPiece);
-        stream_.next_in = reinterpret_cast<Bytef*>(const_cast<std::byte*>(bytes.data()));
-        stream_.avail_in = static_cast<uInt>(piece);
-        bytes = bytes.subspan(piece);
-      }
-      const std::size_t before = pack.size();
-      pack.resize(before + kOutputPiece);
-      stream_.next_out = pack.data() + before;
-      stream_.avail_out = static_cast<uInt>(kOutputPiece);
-      result = deflate(&stream_, bytes.empty() ? Z_FINISH : Z_NO_FLUSH);
-      pack.resize(before + kOutputPiece - stream_.avail_out);
-      if (result == Z_MEM_ERROR) throw EOutOfMemory();
-      if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-        throw std::logic_error("deflate failed on a well-formed stream");
-    }
-    return pack;
-  }
-
-private:
-  z_stream stream_{};
-};
-
-std::vector<std::uint8_t> DeflatePack(std::span<const std::byte> bytes, std::string_view packName) {
-  std::vector<std::uint8_t> pack = TPackDeflater().Deflate(bytes);
+void CheckPackSize(const std::vector<std::uint8_t>& pack, std::string_view packName) {
   if (pack.size() > kMaxCount) throw EPackError::PackTooLarge(packName, pack.size(), kMaxCount);
-  return pack;
 }
 
 // The header's 32 bytes, little-endian as the machine's own.
@@ -189,20 +142,18 @@ TModelFile PackModel(const TLooseModel& model) {
   return file;
 }
 
-TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink) {
+TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink, unsigned threads) {
   const TVarnokmesh& mesh = model.Mesh;
   CheckCounts(model.PackedVertices.size(), mesh.Materials.size(), mesh.Groups.size(), mesh.Indices.size());
-  // The two packs are deflated side by side: the larger, the index pack, on
-  // a thread of its own, or after the other where no thread can be started.
-  const auto deflateIndices = [&mesh] { return DeflatePack(std::as_bytes(std::span(mesh.Indices)), "index"); };
-  std::future<std::vector<std::uint8_t>> indexPackDeflated;
-  try {
-    indexPackDeflated = std::async(std::launch::async, deflateIndices);
-  } catch (const std::system_error&) {
-    indexPackDeflated = std::async(std::launch::deferred, deflateIndices);
-  }
-  const auto vertexPack = DeflatePack(std::as_bytes(std::span(model.PackedVertices)), "vertex");
-  const auto indexPack = indexPackDeflated.get();
+  // The two packs' chunks are deflated side by side: the chunks decide the
+  // bytes, the threads only how soon they are ready.
+  const std::span<const std::byte> packBytes[] = {std::as_bytes(std::span(mesh.Indices)),
+                                                  std::as_bytes(std::span(model.PackedVertices))};
+  const auto packs = DeflateInChunks(packBytes, threads);
+  const std::vector<std::uint8_t>& indexPack = packs[0];
+  const std::vector<std::uint8_t>& vertexPack = packs[1];
+  CheckPackSize(indexPack, "index");
+  CheckPackSize(vertexPack, "vertex");
   TModelHeader header;
   header.TextureCount = static_cast<std::int32_t>(mesh.Materials.size());
   header.IndexCount = static_cast<std::int32_t>(mesh.Indices.size());
@@ -216,6 +167,10 @@ TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink) {
   WriteArray(std::span(indexPack), sink);
   WriteArray(std::span(vertexPack), sink);
   return header;
+}
+
+TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink) {
+  return WriteModelFile(model, sink, UsableProcessorCount());
 }
 
 } // namespace vk0

@@ -1,6 +1,7 @@
 // Writing a model file: a loose model packed into the file's records and
 // codes (PackModel), then the header, the two tables and the two packs,
-// deflated with zlib, handed to a byte sink in file order (WriteModelFile).
+// deflated with zlib on several threads to bytes that depend on the model
+// alone, handed to a byte sink in file order (WriteModelFile).
 #pragma once
 
 #include "io/byte_sink.h"
@@ -40,12 +41,17 @@ TModelFile PackModel(const TLooseModel& model);
 
 // Writes model as a model file: the header with the counts of model's
 // arrays, model.Header's scale and the sizes of the packs; the material and
-// face-group records; then the index and vertex packs, each deflated at
-// zlib's best compression. Returns the header written.
+// face-group records; then the index and vertex packs, each one zlib stream
+// deflated at zlib's best compression in chunks (DeflateInChunks) on up to
+// threads threads. The bytes are the same whatever threads is, and on every
+// system. Returns the header written.
 //
 // Raises EPackError for counts or a pack a file cannot hold and
 // EOutOfMemory when zlib cannot get its working memory, before the sink
 // gets a byte; what the sink raises passes.
+TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink, unsigned threads);
+
+// The same on one thread for each processor this process may use.
 TModelHeader WriteModelFile(const TModelFile& model, const TByteSink& sink);
 
 } // namespace vk0

@@ -53,11 +53,11 @@ TModelFile ReadBack(const std::string& bytes) {
   return ReadModelFile(path, {});
 }
 
-std::string Written(const TModelFile& model) {
+std::string Written(const TModelFile& model, unsigned threads = 4) {
   std::string bytes;
-  WriteModelFile(model, [&bytes](const std::uint8_t* data, std::size_t count) {
-    bytes.append(reinterpret_cast<const char*>(data), count);
-  });
+  WriteModelFile(
+      model, [&bytes](const std::uint8_t* data, std::size_t count) { bytes.append(reinterpret_cast<const char*>(data), count); },
+      threads);
   return bytes;
 }
 
@@ -165,18 +165,19 @@ TEST(ModelWriterTest, ReadModelsPackBackToTheSameFile) {
       const TModelFile packed = PackModel(LooseModel(original, carryCodes));
       ExpectSameModel(original, packed);
       const std::string bytes = Written(packed);
+      EXPECT_EQ(Written(packed, 1), bytes) << "the bytes depend on the threads";
       const TModelFile reread = ReadBack(bytes);
       ExpectSameModel(original, reread);
-      // Nothing after the packs, and no pack larger than zlib's best.
+      // Nothing after the packs, and no pack more than 0.5% larger than
+      // zlib's best makes it.
       const std::size_t tables = 71 * static_cast<std::size_t>(original.Header.TextureCount);
       EXPECT_EQ(bytes.size(), 32 + tables + static_cast<std::size_t>(reread.Header.IndexPackSize) +
                                   static_cast<std::size_t>(reread.Header.VertexPackSize));
       const std::vector<std::uint16_t> indices(original.Mesh.Indices.begin(), original.Mesh.Indices.end());
       const std::vector<TPackedVertex> vertices(original.PackedVertices.begin(), original.PackedVertices.end());
-      EXPECT_LE(static_cast<std::size_t>(reread.Header.IndexPackSize),
-                test::ZlibCompress(test::IndexBytes(indices), 9).size());
-      EXPECT_LE(static_cast<std::size_t>(reread.Header.VertexPackSize),
-                test::ZlibCompress(test::PackedVertexBytes(vertices), 9).size());
+      EXPECT_LE(200.0 * reread.Header.IndexPackSize, 201.0 * test::ZlibCompress(test::IndexBytes(indices), 9).size());
+      EXPECT_LE(200.0 * reread.Header.VertexPackSize,
+                201.0 * test::ZlibCompress(test::PackedVertexBytes(vertices), 9).size());
     }
   }
 }

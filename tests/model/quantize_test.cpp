@@ -35,6 +35,7 @@ const std::uint32_t kRangeBits[] = {
     0x41480000, // 12.5
     0xC0600000, // -3.5
     0x0DA24260, // 1e-30
+    0x03AA2425, // 1e-36, normal but below 2^-100
     0x00012345, // a subnormal
     0x7F61B1E6, // 3e38
     0x00000000, // +0
@@ -70,7 +71,7 @@ TEST(QuantizeTest, EveryCodesValueComesBackToItsLowestCode) {
 // codes, beyond the range, and halfway between two codes.
 TEST(QuantizeTest, GivesTheNearestCodeAndTheLowestOfATie) {
   std::mt19937 random(20261215);
-  for (const float range : {1.0f, -1.0f, 12.5f, 3e38f, 1e-30f, FloatFromBits(0x00012345), 65535.0f}) {
+  for (const float range : {1.0f, -1.0f, 12.5f, 3e38f, 1e-30f, -1e-36f, FloatFromBits(0x00012345), 65535.0f}) {
     const std::vector<float> values = CodeValues(range);
     // The lowest code at the least distance, distances exact in doubles
     // for values no nearer zero than the smallest code's value.

@@ -156,6 +156,7 @@ TEST(RoundTrip, ThroughGlbEveryValueComesBack) {
 
     const TContents packed = ContentsOf(dir.File("back.vk0")), original = ContentsOf(dir.File("ship.vk0"));
     ExpectEverythingKept(packed, original);
+    ExpectTheSameBytesEverywhere(dir.File("ship.glb"), dir.File("back.vk0"));
   }
 }
 
