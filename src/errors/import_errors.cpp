@@ -10,6 +10,16 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
+// A text read from a file, quoted: a longer one than 200 bytes cut before
+// the character that would pass them, and ended with "…".
+std::string QuotedFromFile(std::string_view text) {
+  constexpr std::size_t kLongestQuoted = 200;
+  if (text.size() <= kLongestQuoted) return Quoted(text);
+  std::size_t cut = kLongestQuoted;
+  for (int back = 0; back < 3 && cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80; ++back) --cut;
+  return Quoted(std::string(text.substr(0, cut)) + "\u2026");
+}
+
 std::string CannotImport(std::string_view path, std::string_view reason) {
   return "Cannot import " + Quoted(path) + ": " + std::string(reason);
 }
@@ -99,12 +109,38 @@ EImportError EImportError::NotRegularFile(std::string_view path) {
 
 EImportError EImportError::NameNotInCodePage(std::string_view path, std::string_view name) {
   return EImportError(
-      CannotImport(path, "material " + Quoted(name) + " has a character that Windows-1252 has no byte for"));
+      CannotImport(path, "material " + QuotedFromFile(name) + " has a character that Windows-1252 has no byte for"));
 }
 
 EImportError EImportError::NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount) {
-  return EImportError(CannotImport(path, "material " + Quoted(name) + " is " + std::to_string(byteCount) +
+  return EImportError(CannotImport(path, "material " + QuotedFromFile(name) + " is " + std::to_string(byteCount) +
                                              " bytes long; a model's names hold at most 50"));
+}
+
+EImportError EImportError::NotANumber(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " is not a number"));
+}
+
+EImportError EImportError::NumberOutOfRange(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " is out of range"));
+}
+
+EImportError EImportError::NumberNotFinite(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " is not a finite number"));
+}
+
+EImportError EImportError::IndexOfNothing(std::string_view path, std::uint64_t line, std::string_view text,
+                                          std::string_view what) {
+  return EImportError(CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) +
+                                             " refers to no " + std::string(what)));
+}
+
+EImportError EImportError::TooFewNumbers(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " has too few numbers"));
 }
 
 std::string KeptFromFileLine(std::string_view path, const TKeptFromFile& kept) {

@@ -50,8 +50,7 @@ TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
                  {
                      {"polygons.obj", ""},
                      {"quad_with_library.obj", ""},
-                     {"zero_index.obj",
-                      "Cannot import \"fuzz.obj\": Failed parse `f' line(e.g. zero value for face index. line 2.)"},
+                     {"zero_index.obj", "Cannot import \"fuzz.obj\": line 2: \"0\" refers to no vertex"},
                  });
 }
 
