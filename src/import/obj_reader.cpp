@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <functional>
 #include <istream>
 #include <map>
 #include <streambuf>
@@ -24,7 +25,7 @@ namespace {
 
 // The text is read in pieces of about this size, side by side, each piece
 // ending at a line's end. How it is cut changes nothing in the model.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 21;
+constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
 
 constexpr std::int64_t kNoTexCoord = -1;
 
@@ -60,6 +61,7 @@ struct TPiece {
   std::size_t ShortFaces = 0;
   std::vector<TCorner> Corners;
   std::vector<std::uint32_t> FaceCorners; // each face's number of corners
+  std::size_t Triangles = 0;              // those faces make
   std::vector<TSwitch> Switches;
   std::vector<std::string> LibraryNames;                         // of the mtllib lines
   std::vector<std::size_t> RelativePositions, RelativeTexCoords; // corners counted from the piece's start
@@ -84,9 +86,9 @@ public:
     const char* end = gptr();
     if (end > eback() && end[-1] == '\n') --end;
     if (end > eback() && end[-1] == '\r') --end;
-    const std::string_view before(eback(), static_cast<std::size_t>(end - eback()));
-    const std::size_t lastEnd = before.find_last_of("\r\n");
-    return lastEnd == std::string_view::npos ? before : before.substr(lastEnd + 1);
+    const char* start = end;
+    while (start > eback() && start[-1] != '\n' && start[-1] != '\r') --start;
+    return std::string_view(start, static_cast<std::size_t>(end - start));
   }
 
   // Where reading has got to: the start of the next line.
@@ -178,7 +180,8 @@ private:
   void ScanSkipped(const char* end) {
     for (std::string_view rest(scanned_, static_cast<std::size_t>(end - scanned_));
          !rest.empty() && !(piece_.HasLines && piece_.HasPoints);) {
-      const std::size_t lineEnd = std::min(rest.find_first_of("\r\n"), rest.size());
+      std::size_t lineEnd = 0;
+      while (lineEnd < rest.size() && rest[lineEnd] != '\n' && rest[lineEnd] != '\r') ++lineEnd;
       const std::string_view line = rest.substr(0, lineEnd);
       piece_.HasLines |= StartsWithKeyword(line, 'l');
       piece_.HasPoints |= StartsWithKeyword(line, 'p');
@@ -213,6 +216,7 @@ private:
                                 index.texcoord_index == 0 ? kNoTexCoord : Index(line, i, 1, index.texcoord_index)});
     }
     piece_.FaceCorners.push_back(static_cast<std::uint32_t>(indices.size()));
+    piece_.Triangles += indices.size() - 2;
   }
 
   // An OBJ index from 1, or from the end when negative, as a number from
@@ -246,26 +250,31 @@ std::vector<TPiece> Pieces(std::string_view text) {
   return pieces;
 }
 
-// Reads every piece, on as many threads as there are processors to use (or
-// on this one alone where no thread can be started).
-void ReadPieces(std::vector<TPiece>& pieces) {
-  std::atomic<std::size_t> next = 0;
-  const auto work = [&pieces, &next] {
-    for (std::size_t i; (i = next++) < pieces.size();) {
+// Runs work(i) for every i below count: side by side on as many threads
+// as there are processors to use, or on this one alone where no thread can
+// be started or inOrder is set. Once work(i) raises, no work after i is
+// started. What each raised, by i.
+std::vector<std::exception_ptr> SideBySide(std::size_t count, bool inOrder,
+                                           const std::function<void(std::size_t)>& work) {
+  std::vector<std::exception_ptr> failures(count);
+  std::atomic<std::size_t> next = 0, firstFailed = count;
+  const auto worker = [&] {
+    for (std::size_t i; (i = next++) < count && i < firstFailed;) {
       try {
-        TPieceReader(pieces[i]).Read();
+        work(i);
       } catch (...) {
-        pieces[i].Failure = std::current_exception();
+        failures[i] = std::current_exception();
+        for (std::size_t failed = firstFailed; i < failed && !firstFailed.compare_exchange_weak(failed, i);) {}
       }
     }
   };
-  if (pieces.size() <= 1) return work();
   std::vector<std::jthread> helpers;
-  const std::size_t helperCount = std::min<std::size_t>(pieces.size(), UsableProcessorCount()) - 1;
+  const std::size_t helperCount = inOrder ? 0 : std::min<std::size_t>(count, UsableProcessorCount()) - 1;
   try {
-    for (std::size_t i = 0; i < helperCount; ++i) helpers.emplace_back(work);
+    for (std::size_t i = 0; i < helperCount; ++i) helpers.emplace_back(worker);
   } catch (const std::system_error&) {}
-  work();
+  worker();
+  return failures;
 }
 
 // The line number (from 1) of a line that starts at lineStart in the text,
@@ -344,7 +353,9 @@ void Join(TObjContent& content, std::string_view text, const std::string& source
 TObjContent StreamedContent(std::string_view objText, const std::string& sourceName) {
   TObjContent content;
   content.Pieces = Pieces(objText);
-  ReadPieces(content.Pieces);
+  const std::vector<std::exception_ptr> failures =
+      SideBySide(content.Pieces.size(), false, [&content](std::size_t i) { TPieceReader(content.Pieces[i]).Read(); });
+  for (std::size_t i = 0; i < failures.size(); ++i) content.Pieces[i].Failure = failures[i];
   Join(content, objText, sourceName);
   return content;
 }
@@ -416,38 +427,48 @@ bool NumberedAlike(const TObjContent& content) {
   return true;
 }
 
+// Where a piece's triangles start: their first number (from 0), the
+// number of its first usemtl line, and the material in use before it.
+struct TPieceStart {
+  std::size_t Triangle, Switch;
+  std::optional<std::size_t> Material;
+};
+
+// A piece's triangles, three corners each in the pack's order, with the
+// material of each run of them.
+struct TPieceTriangles {
+  std::vector<std::uint32_t> Corners;
+  std::vector<std::pair<std::optional<std::size_t>, std::size_t>> Runs; // material, triangles
+};
+
 class TObjImport {
 public:
   TObjImport(const TObjContent& content, const std::string& sourceName)
       : content_(content), sourceName_(sourceName), positionCount_(content.Positions.size() / 3),
         texCoordCount_(content.TexCoords.size() / 2), alike_(NumberedAlike(content)) {}
 
+  // The pieces' triangles are made side by side where the vertices are the
+  // positions, and in the file's order where they are made on first use.
   void Run(const std::vector<TMaterialName>& records, TLooseModel& model) {
     if (alike_)
       for (std::size_t i = 0; i < positionCount_; ++i)
         model.Vertices.push_back(Vertex(static_cast<std::int64_t>(i), static_cast<std::int64_t>(i)));
     else
       firstOfPosition_.assign(positionCount_, kNone);
+    const std::vector<TPieceStart> starts = PieceStarts();
+    std::vector<TPieceTriangles> made(content_.Pieces.size());
+    const std::vector<std::exception_ptr> failures = SideBySide(
+        made.size(), !alike_, [&](std::size_t i) { made[i] = PieceTriangles(content_.Pieces[i], starts[i], model); });
     TImportedTriangles triangles;
-    triangles.Reserve(TriangleCount());
-    std::optional<std::size_t> material;
-    std::size_t switchNumber = 0;
-    std::vector<std::uint32_t> vertices;
-    for (const TPiece& piece : content_.Pieces) {
-      const TCorner* corners = piece.Corners.data();
-      std::size_t nextSwitch = 0;
-      for (std::size_t face = 0; face < piece.FaceCorners.size(); ++face) {
-        for (; nextSwitch < piece.Switches.size() && piece.Switches[nextSwitch].FirstFace == face; ++nextSwitch)
-          material = switchNumber++;
-        const std::size_t count = piece.FaceCorners[face];
-        for (std::size_t k = 1; k + 1 < count; ++k) CheckCorners(corners, k, triangles.size() + k);
-        vertices.clear();
-        for (std::size_t i = 0; i < count; ++i) vertices.push_back(VertexOf(corners[i], model));
-        for (std::size_t k = 1; k + 1 < count; ++k)
-          triangles.Add(vertices[k + 1], vertices[k], vertices[0], material); // vk0obj reverses each triangle
-        corners += count;
+    triangles.Reserve(starts.empty() ? 0 : starts.back().Triangle + content_.Pieces.back().Triangles);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+      if (failures[i]) std::rethrow_exception(failures[i]);
+      std::span<const std::uint32_t> corners(made[i].Corners);
+      for (const auto& [material, count] : made[i].Runs) {
+        triangles.AddRun(corners.first(3 * count), material);
+        corners = corners.subspan(3 * count);
       }
-      for (; nextSwitch < piece.Switches.size(); ++nextSwitch) material = switchNumber++; // after its last face
+      made[i] = {};
     }
     triangles.Finish(records, model);
   }
@@ -455,11 +476,42 @@ public:
 private:
   static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
-  std::size_t TriangleCount() const {
-    std::size_t triangles = 0;
-    for (const TPiece& piece : content_.Pieces)
-      for (const std::uint32_t count : piece.FaceCorners) triangles += count - 2;
-    return triangles;
+  std::vector<TPieceStart> PieceStarts() const {
+    std::vector<TPieceStart> starts;
+    TPieceStart start{0, 0, std::nullopt};
+    for (const TPiece& piece : content_.Pieces) {
+      starts.push_back(start);
+      start.Triangle += piece.Triangles;
+      start.Switch += piece.Switches.size();
+      if (!piece.Switches.empty()) start.Material = start.Switch - 1;
+    }
+    return starts;
+  }
+
+  // A piece's triangles: each face the fan (1, k, k + 1), each triangle
+  // reversed (vk0obj reverses each triangle).
+  TPieceTriangles PieceTriangles(const TPiece& piece, const TPieceStart& start, TLooseModel& model) {
+    TPieceTriangles made;
+    made.Corners.reserve(3 * piece.Triangles);
+    std::optional<std::size_t> material = start.Material;
+    std::size_t nextSwitch = 0, triangleNumber = start.Triangle;
+    std::vector<std::uint32_t> vertices;
+    const TCorner* corners = piece.Corners.data();
+    for (std::size_t face = 0; face < piece.FaceCorners.size(); ++face) {
+      for (; nextSwitch < piece.Switches.size() && piece.Switches[nextSwitch].FirstFace == face; ++nextSwitch)
+        material = start.Switch + nextSwitch;
+      const std::size_t count = piece.FaceCorners[face];
+      for (std::size_t k = 1; k + 1 < count; ++k) CheckCorners(corners, k, triangleNumber + k);
+      vertices.clear();
+      for (std::size_t i = 0; i < count; ++i) vertices.push_back(VertexOf(corners[i], model));
+      for (std::size_t k = 1; k + 1 < count; ++k)
+        made.Corners.insert(made.Corners.end(), {vertices[k + 1], vertices[k], vertices[0]});
+      if (made.Runs.empty() || made.Runs.back().first != material) made.Runs.emplace_back(material, 0);
+      made.Runs.back().second += count - 2;
+      triangleNumber += count - 2;
+      corners += count;
+    }
+    return made;
   }
 
   // The model's vertex of a corner: the position's own where the file

@@ -9,7 +9,7 @@
 namespace vk0 {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The words of a line, as tinyobjloader splits it: at blanks and tabs.
 class TWords {
@@ -17,13 +17,13 @@ public:
   explicit TWords(std::string_view line) : rest_(line) {}
 
   std::optional<std::string_view> Next() {
-    const std::size_t start = rest_.find_first_not_of(kBlanks);
-    if (start == std::string_view::npos) return std::nullopt;
-    rest_.remove_prefix(start);
-    const std::size_t end = std::min(rest_.find_first_of(kBlanks), rest_.size());
-    const std::string_view word = rest_.substr(0, end);
-    rest_.remove_prefix(end);
-    return word;
+    const char *at = rest_.data(), *end = at + rest_.size();
+    while (at != end && IsBlank(*at)) ++at;
+    if (at == end) return std::nullopt;
+    const char* wordEnd = at;
+    while (wordEnd != end && !IsBlank(*wordEnd)) ++wordEnd;
+    rest_ = std::string_view(wordEnd, static_cast<std::size_t>(end - wordEnd));
+    return std::string_view(at, static_cast<std::size_t>(wordEnd - at));
   }
 
 private:
@@ -80,6 +80,17 @@ std::optional<TObjNumberFault> CoordinateFault(std::string_view text, float valu
 
 // What is wrong with the text of an index (part 0, 1 or 2 of a corner).
 std::optional<TObjNumberFault> IndexFault(std::string_view text, std::size_t part) {
+  constexpr std::array kNothing = {TObjNumberFault::NoVertex, TObjNumberFault::NoTexCoord, TObjNumberFault::NoNormal};
+  // Most indices are a few digits, which fit whatever they are.
+  const std::size_t firstDigit = text.starts_with('-') || text.starts_with('+') ? 1 : 0;
+  if (text.size() > firstDigit && text.size() - firstDigit <= 9) {
+    bool digits = true, zero = true;
+    for (std::size_t i = firstDigit; i < text.size() && digits; ++i) {
+      digits = text[i] >= '0' && text[i] <= '9';
+      zero = zero && text[i] == '0';
+    }
+    if (digits) return zero ? std::optional(kNothing[part]) : std::nullopt;
+  }
   const std::optional<std::string_view> number = WithoutPlus(text);
   if (!number) return TObjNumberFault::NotANumber;
   std::int32_t index = 0;
@@ -88,7 +99,6 @@ std::optional<TObjNumberFault> IndexFault(std::string_view text, std::size_t par
     return TObjNumberFault::NotANumber;
   if (error == std::errc::result_out_of_range) return TObjNumberFault::OutOfRange;
   if (index != 0) return std::nullopt;
-  constexpr std::array kNothing = {TObjNumberFault::NoVertex, TObjNumberFault::NoTexCoord, TObjNumberFault::NoNormal};
   return kNothing[part];
 }
 
@@ -97,13 +107,14 @@ std::optional<TObjNumberFault> IndexFault(std::string_view text, std::size_t par
 std::optional<std::array<std::string_view, 3>> CornerParts(std::string_view corner) {
   std::array<std::string_view, 3> parts;
   std::size_t count = 0;
-  for (std::string_view rest = corner;; ++count) {
+  for (std::size_t start = 0, i = 0;; ++i) {
+    if (i < corner.size() && corner[i] != '/') continue;
     if (count == parts.size()) return std::nullopt;
-    const std::size_t slash = rest.find('/');
-    parts[count] = rest.substr(0, slash);
-    if (slash == std::string_view::npos) break;
-    rest.remove_prefix(slash + 1);
+    parts[count++] = corner.substr(start, i - start);
+    if (i == corner.size()) break;
+    start = i + 1;
   }
+  --count; // the number of slashes
   const bool formed = !parts[0].empty() && (count != 1 || !parts[1].empty()) && (count != 2 || !parts[2].empty());
   if (!formed) return std::nullopt;
   return parts;
@@ -119,7 +130,7 @@ std::optional<TObjLineFault> CheckCoordinateLine(std::string_view line, std::spa
     const std::optional<std::string_view> word = words.Next();
     if (!word) {
       if (i < required)
-        return TObjLineFault{TObjNumberFault::TooFewNumbers, line.substr(line.find_first_not_of(kBlanks))};
+        return TObjLineFault{TObjNumberFault::TooFewNumbers, line.substr(line.find_first_not_of(" \t"))};
       break;
     }
     if (const auto fault = CoordinateFault(*word, values[i])) return TObjLineFault{*fault, *word};
