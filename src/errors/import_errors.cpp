@@ -122,6 +122,11 @@ EImportError EImportError::NotANumber(std::string_view path, std::uint64_t line,
       CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " is not a number"));
 }
 
+EImportError EImportError::NotACorner(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " is not a corner"));
+}
+
 EImportError EImportError::NumberOutOfRange(std::string_view path, std::uint64_t line, std::string_view text) {
   return EImportError(
       CannotImport(path, "line " + std::to_string(line) + ": " + QuotedFromFile(text) + " is out of range"));

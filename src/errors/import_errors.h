@@ -51,8 +51,10 @@ public:
   static EImportError NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount);
   // The numbers of an OBJ's lines, LINE counted from 1, TEXT the number or
   // corner at fault (each quoted text is cut after 200 bytes, with "…"):
-  // "line LINE: "TEXT" is not a number" (nor a corner "i", "i/j", "i//k", "i/j/k");
+  // "line LINE: "TEXT" is not a number";
   static EImportError NotANumber(std::string_view path, std::uint64_t line, std::string_view text);
+  // "line LINE: "TEXT" is not a corner" (of the forms "i", "i/j", "i//k", "i/j/k");
+  static EImportError NotACorner(std::string_view path, std::uint64_t line, std::string_view text);
   // "line LINE: "TEXT" is out of range" (of a float, or an index of a 32-bit integer);
   static EImportError NumberOutOfRange(std::string_view path, std::uint64_t line, std::string_view text);
   // "line LINE: "TEXT" is not a finite number" ("inf", "nan");

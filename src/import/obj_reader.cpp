@@ -292,6 +292,7 @@ std::uint64_t LineNumber(std::string_view text, const char* lineStart) {
 EImportError FaultError(const std::string& sourceName, std::uint64_t line, const TObjLineFault& fault) {
   switch (fault.Fault) {
   case TObjNumberFault::NotANumber: return EImportError::NotANumber(sourceName, line, fault.Text);
+  case TObjNumberFault::NotACorner: return EImportError::NotACorner(sourceName, line, fault.Text);
   case TObjNumberFault::OutOfRange: return EImportError::NumberOutOfRange(sourceName, line, fault.Text);
   case TObjNumberFault::NotFinite: return EImportError::NumberNotFinite(sourceName, line, fault.Text);
   case TObjNumberFault::NoVertex: return EImportError::IndexOfNothing(sourceName, line, fault.Text, "vertex");

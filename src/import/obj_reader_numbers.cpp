@@ -143,7 +143,7 @@ std::optional<TObjLineFault> CheckFaceLine(std::string_view line) {
   words.Next(); // "f"
   while (const std::optional<std::string_view> corner = words.Next()) {
     const auto parts = CornerParts(*corner);
-    if (!parts) return TObjLineFault{TObjNumberFault::NotANumber, *corner};
+    if (!parts) return TObjLineFault{TObjNumberFault::NotACorner, *corner};
     for (std::size_t part = 0; part < parts->size(); ++part)
       if (!(*parts)[part].empty())
         if (const auto fault = IndexFault((*parts)[part], part)) return TObjLineFault{*fault, (*parts)[part]};

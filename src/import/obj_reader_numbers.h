@@ -13,7 +13,8 @@
 namespace vk0 {
 
 enum class TObjNumberFault {
-  NotANumber,    // not a number, or a corner not of the forms "i", "i/j", "i//k", "i/j/k"
+  NotANumber,    // not a number
+  NotACorner,    // a corner not of the forms "i", "i/j", "i//k", "i/j/k"
   OutOfRange,    // too large for a float, or an index for a 32-bit integer
   NotFinite,     // "inf", "nan" and their kin
   NoVertex,      // an index 0, or counting back past the first
