@@ -112,6 +112,13 @@ public:
   explicit TPieceReader(TPiece& piece) : piece_(piece), buffer_(piece.Text), scanned_(piece.Text.data()) {}
 
   void Read() {
+    // Room, for any file vk0obj writes and most others, for what the piece
+    // holds, so that it grows in one step: memory not used is not touched.
+    const std::size_t bytes = piece_.Text.size();
+    piece_.Corners.reserve(bytes / 8);
+    piece_.FaceCorners.reserve(bytes / 24);
+    piece_.Positions.reserve(bytes / 8);
+    piece_.TexCoords.reserve(bytes / 8);
     tinyobj::callback_t callbacks;
     callbacks.vertex_cb = &OnVertex;
     callbacks.texcoord_cb = &OnTexCoord;

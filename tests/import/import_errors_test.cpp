@@ -49,6 +49,9 @@ TEST(ImportErrorsTest, EachFileFailsWithItsMessage) {
        "Cannot import \"PATH\": material \"\u2192.bmp\" has a character that Windows-1252 has no byte for"},
       {"long.obj", "v 0 0 0\nusemtl material_" + fiftyOne + "\nf 1 1 1\n",
        "Cannot import \"PATH\": material \"" + fiftyOne + "\" is 51 bytes long; a model's names hold at most 50"},
+      {"longer.obj", "v 0 0 0\nusemtl material_" + std::string(300, 'y') + "\nf 1 1 1\n",
+       "Cannot import \"PATH\": material \"" + std::string(200, 'y') +
+           "\u2026\" is 300 bytes long; a model's names hold at most 50"},
       {"long.gltf", Gltf(R"([{"name": "material_\u00e9)" + fiftyOne.substr(1) + R"("}])"),
        "Cannot import \"PATH\": material \"\u00e9" + fiftyOne.substr(1) +
            "\" is 51 bytes long; a model's names hold at most 50"},
