@@ -11,10 +11,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <istream>
 #include <map>
+#include <mutex>
 #include <streambuf>
 #include <system_error>
 #include <thread>
@@ -26,6 +29,8 @@ namespace {
 // The text is read in pieces of about this size, side by side, each piece
 // ending at a line's end. How it is cut changes nothing in the model.
 constexpr std::size_t kPieceBytes = std::size_t{1} << 19;
+// A file is read this much at a time, its whole pieces read meanwhile.
+constexpr std::size_t kFileStepBytes = std::size_t{1} << 20;
 
 constexpr std::int64_t kNoTexCoord = -1;
 
@@ -242,19 +247,86 @@ private:
   const char* scanned_; // where the lines not yet looked at for lines and points start
 };
 
-// The text cut into pieces, each ending after a line feed (or at the end).
-std::vector<TPiece> Pieces(std::string_view text) {
-  std::vector<TPiece> pieces;
-  while (!text.empty()) {
-    std::size_t end = text.size();
-    if (text.size() > kPieceBytes) {
-      const std::size_t lineFeed = text.find('\n', kPieceBytes);
-      if (lineFeed != std::string_view::npos) end = lineFeed + 1;
+// The pieces of a text that may arrive a step at a time, handed to the
+// readers as each is whole: each piece ends after the first line feed
+// kPieceBytes or more after its start (the last at the text's end), so the
+// cuts depend on the text alone.
+class TPieceFeed {
+public:
+  // The text arrived so far, from its start; last when it is all there.
+  void Arrived(std::string_view text, bool last) {
+    const std::lock_guard lock(mutex_);
+    while (cut_ < text.size()) {
+      std::size_t end = text.size();
+      if (text.size() - cut_ > kPieceBytes) {
+        const std::size_t lineFeed = text.find('\n', cut_ + kPieceBytes);
+        if (lineFeed != std::string_view::npos) end = lineFeed + 1;
+      }
+      if (end == text.size() && !last) break;
+      pieces_.emplace_back().Text = text.substr(cut_, end - cut_);
+      cut_ = end;
     }
-    pieces.emplace_back().Text = text.substr(0, end);
-    text.remove_prefix(end);
+    complete_ = last;
+    ready_.notify_all();
   }
-  return pieces;
+
+  // No more text will come, after a failure.
+  void Stop() {
+    const std::lock_guard lock(mutex_);
+    stopped_ = true;
+    ready_.notify_all();
+  }
+
+  // The next piece to read, once there is one; nothing when every piece has
+  // been taken, or the feed stopped.
+  TPiece* Next() {
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return taken_ < pieces_.size() || complete_ || stopped_; });
+    if (stopped_ || taken_ == pieces_.size()) return nullptr;
+    return &pieces_[taken_++];
+  }
+
+  std::deque<TPiece> Pieces() && { return std::move(pieces_); }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<TPiece> pieces_; // which keeps its pieces in place as it grows
+  std::size_t cut_ = 0, taken_ = 0;
+  bool complete_ = false, stopped_ = false;
+};
+
+// Reads the pieces of the text that deliver hands to the feed, side by side
+// on as many threads as there are processors to use (on this one alone, after
+// the text is all there, where no thread can be started). What a piece's
+// reading raised is kept with it; what deliver raises is raised.
+std::deque<TPiece> ReadPieces(std::size_t textBytes, const std::function<void(TPieceFeed&)>& deliver) {
+  TPieceFeed feed;
+  const auto readEach = [&feed] {
+    while (TPiece* piece = feed.Next()) {
+      try {
+        TPieceReader(*piece).Read();
+      } catch (...) {
+        piece->Failure = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      const std::size_t pieceCount = textBytes / kPieceBytes + 1;
+      for (std::size_t i = 1; i < std::min<std::size_t>(pieceCount, UsableProcessorCount()); ++i)
+        helpers.emplace_back(readEach);
+    } catch (const std::system_error&) {}
+    try {
+      deliver(feed);
+    } catch (...) {
+      feed.Stop();
+      throw;
+    }
+    readEach();
+  }
+  return std::move(feed).Pieces();
 }
 
 // Runs work(i) for every i below count: side by side on as many threads
@@ -317,7 +389,7 @@ struct TObjContent {
   std::vector<float> TexCoords; // u, v
   bool HasNormals = false, HasLines = false, HasPoints = false;
   std::size_t ShortFaces = 0;
-  std::vector<TPiece> Pieces;           // their corners, faces and switches
+  std::deque<TPiece> Pieces;            // their corners, faces and switches
   std::vector<std::string> SwitchNames; // every usemtl line's, in order
   std::vector<std::string> LibraryNames;
 };
@@ -360,11 +432,19 @@ void Join(TObjContent& content, std::string_view text, const std::string& source
 
 TObjContent StreamedContent(std::string_view objText, const std::string& sourceName) {
   TObjContent content;
-  content.Pieces = Pieces(objText);
-  const std::vector<std::exception_ptr> failures =
-      SideBySide(content.Pieces.size(), false, [&content](std::size_t i) { TPieceReader(content.Pieces[i]).Read(); });
-  for (std::size_t i = 0; i < failures.size(); ++i) content.Pieces[i].Failure = failures[i];
+  content.Pieces = ReadPieces(objText.size(), [objText](TPieceFeed& feed) { feed.Arrived(objText, true); });
   Join(content, objText, sourceName);
+  return content;
+}
+
+// The file's content, its pieces read while the next steps of the file arrive.
+TObjContent StreamedContent(TFileInSteps& file, const std::string& sourceName) {
+  TObjContent content;
+  content.Pieces = ReadPieces(file.Size(), [&file](TPieceFeed& feed) {
+    while (file.ReadStep(kFileStepBytes)) feed.Arrived(file.Arrived(), false);
+    feed.Arrived(file.Arrived(), true);
+  });
+  Join(content, file.Arrived(), sourceName);
   return content;
 }
 
@@ -614,9 +694,10 @@ TLooseModel ReadObjModelFromText(const std::string& objText, const std::optional
 }
 
 TLooseModel ReadObjModel(const std::string& path, const TImportWarning& warn) {
-  std::string objText = ReadWholeFile(path);
-  const TObjContent content = StreamedContent(objText, path);
-  std::string().swap(objText); // no longer needed while the model is made
+  const TObjContent content = [&path] {
+    TFileInSteps file(path); // no longer needed while the model is made
+    return StreamedContent(file, path);
+  }();
   const auto library = LibraryBeside(path, content.LibraryNames);
   if (!library && !content.SwitchNames.empty() && warn)
     warn(NoMaterialLibraryWarning(path, path.size() >= 3 ? ReplaceLastThree(path, "mtl") : path));
