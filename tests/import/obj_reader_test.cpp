@@ -177,6 +177,13 @@ TEST(ObjReaderTest, ALargeObjReadsAsOneText) {
   EXPECT_EQ(Groups(model), (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                                {0, 50000}, {50000, 10000}, {60000, 40000}, {100000, 20000}, {120000, 0}}));
   EXPECT_EQ(warnings, std::vector<std::string>{"Warning: \"big.obj\" has lines; they are left out"});
+  // from a file, its pieces read while the rest of it arrives
+  TempDir dir;
+  test::WriteBytes(dir.File("big.obj"), obj);
+  const TLooseModel fromFile = ReadObjModel(dir.File("big.obj"), nullptr);
+  EXPECT_EQ(fromFile.Indices, model.Indices);
+  EXPECT_EQ(Vertices(fromFile), Vertices(model));
+  EXPECT_EQ(Groups(fromFile), Groups(model));
 
   const std::size_t lines = static_cast<std::size_t>(std::count(obj.begin(), obj.end(), '\n'));
   const std::string q = "Cannot import \"big.obj\": line ";
