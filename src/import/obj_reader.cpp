@@ -348,7 +348,7 @@ std::vector<std::exception_ptr> SideBySide(std::size_t count, bool inOrder,
     }
   };
   std::vector<std::jthread> helpers;
-  const std::size_t helperCount = inOrder ? 0 : std::min<std::size_t>(count, UsableProcessorCount()) - 1;
+  const std::size_t helperCount = inOrder || count < 2 ? 0 : std::min<std::size_t>(count, UsableProcessorCount()) - 1;
   try {
     for (std::size_t i = 0; i < helperCount; ++i) helpers.emplace_back(worker);
   } catch (const std::system_error&) {}

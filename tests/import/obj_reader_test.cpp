@@ -148,6 +148,15 @@ TEST(ObjReaderTest, EveryUsemtlLineStartsAGroup) {
   }
 }
 
+// Texts without a face: nothing to read side by side, no triangle to make.
+TEST(ObjReaderTest, AnObjWithoutFacesHasNoTriangles) {
+  for (const std::string obj : {"", "\n", "# a comment", "v 1 2 3\r\nvt 0 0\r\nusemtl a\r\n"}) {
+    const TLooseModel model = ReadObjModelFromText(obj, std::nullopt, "e.obj", nullptr);
+    EXPECT_TRUE(model.Indices.empty()) << obj;
+    EXPECT_EQ(model.Vertices.size(), obj.starts_with('v') ? 1u : 0u) << obj;
+  }
+}
+
 // A large OBJ is read in pieces side by side: relative indices that count
 // back into earlier pieces, a material in use across pieces, a usemtl line
 // in a piece without faces, and lines or points anywhere come out as from
