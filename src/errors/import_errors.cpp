@@ -100,14 +100,46 @@ EImportError EImportError::NotRegularFile(std::string_view path) {
 }
 
 EImportError EImportError::NameNotInCodePage(std::string_view path, std::string_view name) {
-  return EImportError(CannotImport(path, "material " + Quoted(QuotedInput(name)) +
-                                             " has a character that Windows-1252 has no byte for"));
+  return EImportError(
+      CannotImport(path, "material " + Quoted(QuotedInput(name)) + " has a character that Windows-1252 has no byte for"));
 }
 
 EImportError EImportError::NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount) {
   return EImportError(CannotImport(path, "material " + Quoted(QuotedInput(name)) + " is " + std::to_string(byteCount) +
                                              " bytes long; a model's names hold at most 50"));
 }
+
+EImportError EImportError::NotANumber(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " is not a number"));
+}
+
+EImportError EImportError::NotACorner(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " is not a corner"));
+}
+
+EImportError EImportError::NumberOutOfRange(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " is out of range"));
+}
+
+EImportError EImportError::NumberNotFinite(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " is not a finite number"));
+}
+
+EImportError EImportError::IndexOfNothing(std::string_view path, std::uint64_t line, std::string_view text,
+                                          std::string_view what) {
+  return EImportError(CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) +
+                                             " refers to no " + std::string(what)));
+}
+
+EImportError EImportError::TooFewNumbers(std::string_view path, std::uint64_t line, std::string_view text) {
+  return EImportError(
+      CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " has too few numbers"));
+}
+
 
 std::string IgnoredPartWarning(std::string_view path, TIgnoredPart part) {
   const char* what = "";

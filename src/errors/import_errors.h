@@ -43,10 +43,27 @@ public:
   static EImportError TooShort(std::string_view path, std::uint64_t byteCount, std::uint64_t needed);
   // "it is not an ordinary file (a pipe, socket or device), which is not read".
   static EImportError NotRegularFile(std::string_view path);
-  // "material "NAME" has a character that Windows-1252 has no byte for".
+  // "material "NAME" has a character that Windows-1252 has no byte for"
+  // (NAME, here and below, cut after 200 bytes, with "…").
   static EImportError NameNotInCodePage(std::string_view path, std::string_view name);
   // "material "NAME" is B bytes long; a model's names hold at most 50".
   static EImportError NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount);
+  // The numbers of an OBJ's lines, LINE counted from 1, TEXT the number or
+  // corner at fault (each quoted text is cut after 200 bytes, with "…"):
+  // "line LINE: "TEXT" is not a number";
+  static EImportError NotANumber(std::string_view path, std::uint64_t line, std::string_view text);
+  // "line LINE: "TEXT" is not a corner" (of the forms "i", "i/j", "i//k", "i/j/k");
+  static EImportError NotACorner(std::string_view path, std::uint64_t line, std::string_view text);
+  // "line LINE: "TEXT" is out of range" (of a float, or an index of a 32-bit integer);
+  static EImportError NumberOutOfRange(std::string_view path, std::uint64_t line, std::string_view text);
+  // "line LINE: "TEXT" is not a finite number" ("inf", "nan");
+  static EImportError NumberNotFinite(std::string_view path, std::uint64_t line, std::string_view text);
+  // "line LINE: "TEXT" refers to no WHAT" (an index 0, or counting back past
+  // the first), WHAT "vertex", "texture coordinate" or "normal";
+  static EImportError IndexOfNothing(std::string_view path, std::uint64_t line, std::string_view text,
+                                     std::string_view what);
+  // "line LINE: "TEXT" has too few numbers", TEXT the line.
+  static EImportError TooFewNumbers(std::string_view path, std::uint64_t line, std::string_view text);
 
   // "it requires the glTF extension NAME, which is not read".
   static EImportError RequiredExtension(std::string_view path, std::string_view extension);

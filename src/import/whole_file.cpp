@@ -44,6 +44,21 @@ std::string ReadRegularFileStart(const std::string& path, std::uint64_t byteCoun
   return ReadBytes(file, byteCount);
 }
 
+TFileInSteps::TFileInSteps(const std::string& path) : file_(path), size_(0) {
+  const std::uint64_t size = file_.Remaining();
+  if (size > kLargestRead) throw EImportError::TooLarge(path, size, kLargestRead);
+  size_ = static_cast<std::size_t>(size);
+  bytes_ = std::make_unique_for_overwrite<char[]>(size_); // each step's read is the first touch of its memory
+}
+
+bool TFileInSteps::ReadStep(std::size_t stepBytes) {
+  const std::size_t count = std::min(stepBytes, size_ - read_);
+  if (count == 0) return false;
+  file_.Read(bytes_.get() + read_, count);
+  read_ += count;
+  return true;
+}
+
 std::string FolderOf(const std::string& path) {
   const std::size_t lastSeparator = path.find_last_of("/\\");
   return lastSeparator == std::string::npos ? std::string() : path.substr(0, lastSeparator);

@@ -59,8 +59,10 @@ TEST(ImportFuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
                  {
                      {"polygons.obj", ""},
                      {"quad_with_library.obj", ""},
-                     {"zero_index.obj",
-                      "Cannot import \"fuzz.obj\": Failed parse `f' line(e.g. zero value for face index. line 2.)"},
+                     {"relative_past_first.obj", "Cannot import \"fuzz.obj\": line 11: \"-4\" refers to no vertex"},
+                     {"not_finite.obj", "Cannot import \"fuzz.obj\": line 1: \"nan\" is not a finite number"},
+                     {"wrapped_index.obj", "Cannot import \"fuzz.obj\": line 4: \"4294967298\" is out of range"},
+                     {"zero_index.obj", "Cannot import \"fuzz.obj\": line 2: \"0\" refers to no vertex"},
                  });
 }
 

@@ -38,8 +38,7 @@ TEST(ImportErrorsTest, EachFileFailsWithItsMessage) {
        "Cannot import \"PATH\": [json.exception.parse_error.101] parse error at line 1, column 11: syntax error while "
        "parsing value - unexpected end of input; expected '[', '{', or a literal"},
       {"broken.glb", "glTF\x02", "Cannot import \"PATH\": Too short data size for glTF Binary"},
-      {"broken.obj", "v 0 0 0\nf 0 1 1\n",
-       "Cannot import \"PATH\": Failed parse `f' line(e.g. zero value for face index. line 2.)"},
+      {"broken.obj", "v 0 0 0\nf 0 1 1\n", "Cannot import \"PATH\": line 2: \"0\" refers to no vertex"},
       {"far.obj", "v 0 0 0\nv 1 0 0\nf 1 2 3\n",
        "Cannot import \"PATH\": triangle 1 uses vertex 3, but there are 2 vertices"},
       {"far_uv.obj", "v 0 0 0\nvt 0 0\nf 1/1 1/1 1/2\n",
@@ -50,6 +49,9 @@ TEST(ImportErrorsTest, EachFileFailsWithItsMessage) {
        "Cannot import \"PATH\": material \"\u2192.bmp\" has a character that Windows-1252 has no byte for"},
       {"long.obj", "v 0 0 0\nusemtl material_" + fiftyOne + "\nf 1 1 1\n",
        "Cannot import \"PATH\": material \"" + fiftyOne + "\" is 51 bytes long; a model's names hold at most 50"},
+      {"longer.obj", "v 0 0 0\nusemtl material_" + std::string(300, 'y') + "\nf 1 1 1\n",
+       "Cannot import \"PATH\": material \"" + std::string(200, 'y') +
+           "\u2026\" is 300 bytes long; a model's names hold at most 50"},
       {"long.gltf", Gltf(R"([{"name": "material_\u00e9)" + fiftyOne.substr(1) + R"("}])"),
        "Cannot import \"PATH\": material \"\u00e9" + fiftyOne.substr(1) +
            "\" is 51 bytes long; a model's names hold at most 50"},

@@ -153,6 +153,18 @@ TEST(RoundTripTest, EveryFormatGivesBackTheModelsRecordsIndicesAndVertices) {
                                                            .Material("unused.bmp", {0, 2, 0, 0, 0})
                                                            .Indices({2, 1, 0, 0, 1, 2})
                                                            .Vertices(SpreadVertices(3))},
+      {"a name of two records, with another between them", ModelFileBuilder()
+                                                               .Material("a.bmp", {0, 0, 1, 0, 0})
+                                                               .Material("b.bmp", {0, 1, 1, 0, 0})
+                                                               .Material("a.bmp", {0, 2, 1, 0, 0})
+                                                               .Indices({0, 1, 2, 1, 2, 0, 2, 0, 1})
+                                                               .Vertices(SpreadVertices(3))},
+      {"two groups of one name in a row, and that name unused after them", ModelFileBuilder()
+                                                                               .Material("a.bmp", {0, 0, 2, 0, 0})
+                                                                               .Material("a.bmp", {0, 2, 1, 0, 0})
+                                                                               .Material("a.bmp", {0, 3, 0, 0, 0})
+                                                                               .Indices({0, 1, 2, 1, 2, 0, 2, 0, 1})
+                                                                               .Vertices(SpreadVertices(3))},
       {"65,536 vertices, the last used: the GLB's indices are 32-bit",
        ModelFileBuilder().Indices({65535, 0, 1, 2, 65534, 65533}).Vertices(SpreadVertices(65536))},
   };
@@ -175,27 +187,6 @@ TEST(RoundTripTest, EveryFormatGivesBackTheModelsRecordsIndicesAndVertices) {
       EXPECT_TRUE(trip.Read.CarriedCodes.empty()); // ordinary scales: the floats give the codes back
       EXPECT_EQ(trip.Warnings, std::vector<std::string>{});
     }
-  }
-}
-
-// A name used by two records: the GLB keeps both, the OBJ (whose materials
-// are their names) makes them one, its triangles together.
-TEST(RoundTripTest, ANameOfTwoRecordsIsOneMaterialOnlyInTheObj) {
-  const ModelFileBuilder builder = ModelFileBuilder()
-                                       .Material("a.bmp", {0, 0, 1, 0, 0})
-                                       .Material("b.bmp", {0, 1, 1, 0, 0})
-                                       .Material("a.bmp", {0, 2, 1, 0, 0})
-                                       .Indices({0, 1, 2, 1, 2, 0, 2, 0, 1})
-                                       .Vertices(SpreadVertices(3));
-  const TRoundTrip glb = RoundTrip(builder, TFormat::Glb);
-  EXPECT_EQ(glb.Read.Indices, SourceIndices(glb.Source));
-  EXPECT_EQ(Names(glb.Read.Materials), (std::vector<std::string>{"a.bmp", "b.bmp", "a.bmp"}));
-  EXPECT_EQ(Groups(glb.Read.Groups), (std::vector<TGroup>{{0, 1}, {1, 1}, {2, 1}}));
-  for (const TFormat format : {TFormat::Obj, TFormat::ObjWithLibraryLine}) {
-    const TRoundTrip obj = RoundTrip(builder, format);
-    EXPECT_EQ(obj.Read.Indices, (std::vector<std::uint32_t>{0, 1, 2, 2, 0, 1, 1, 2, 0}));
-    EXPECT_EQ(Names(obj.Read.Materials), (std::vector<std::string>{"a.bmp", "b.bmp"}));
-    EXPECT_EQ(Groups(obj.Read.Groups), (std::vector<TGroup>{{0, 2}, {2, 1}}));
   }
 }
 

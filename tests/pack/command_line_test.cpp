@@ -299,7 +299,7 @@ TEST(PackCommandLine, EachFailureIsOneExactLine) {
        "Cannot import \"@long.obj\": material \"" + std::string(51, 'a') +
            "\" is 51 bytes long; a model's names hold at most 50."},
       {"inf.obj", "v 1e39 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\n",
-       "Cannot write model file: vertex 0 has a coordinate that is not a finite number."},
+       "Cannot import \"@inf.obj\": line 1: \"1e39\" is out of range."},
       {"broken.glb", "glTF\x02\x00\x00\x00garbage",
        "Cannot import \"@broken.glb\": Too short data size for glTF Binary."},
       {"draco.gltf",
