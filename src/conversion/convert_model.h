@@ -29,6 +29,7 @@ void ConvertModel(const std::string& sourcePath, const std::string& targetPath, 
 enum class TOutputFormat {
   Obj, // the OBJ mesh at the target path and the MTL library beside it
   Glb, // one glTF 2.0 binary file at the target path
+  Png, // a preview picture of the model at the target path
 };
 
 // What a run does with the textures its output names.
@@ -47,6 +48,8 @@ struct TConversionOptions {
   TTextureHandling Textures = TTextureHandling::Leave;
   // Where textures are looked for after the source's own folder, in order.
   std::vector<std::string> TextureFolders{};
+  // A preview's side in pixels (kSmallestPreviewSize to kLargestPreviewSize).
+  unsigned PreviewSize = 512;
 };
 
 // The same run with a choice of output. A GLB run logs the same lines, and
@@ -58,6 +61,10 @@ struct TConversionOptions {
 // Embed (GLB only), the PNG and JPEG ones are stored in the GLB. What is
 // not found, and what cannot be brought along, goes to Warn; a copy that
 // fails raises its error, the outputs staying in place.
+// A PNG run logs the same lines too and places its picture at the end,
+// or not at all; its textures are looked for as Copy looks for them,
+// whatever Textures says, and one not found or not readable as an image
+// gets a warning and is drawn in a flat colour (render/preview.h).
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol, const TConversionOptions& options);
 

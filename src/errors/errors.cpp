@@ -89,6 +89,10 @@ std::string TextureOverOutputWarning(std::string_view name) {
   return "Warning: texture " + std::string(name) + " not copied: it would replace the model file or an output";
 }
 
+std::string TextureNotDrawableWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " cannot be read as an image, so the preview paints it in a flat colour";
+}
+
 std::string TextureNotEmbeddableWarning(std::string_view name) {
   return "Warning: texture " + std::string(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
 }

@@ -180,5 +180,9 @@ std::string TextureOverOutputWarning(std::string_view name);
 // "Warning: texture NAME is neither PNG nor JPEG, so the GLB names it
 // instead of holding it".
 std::string TextureNotEmbeddableWarning(std::string_view name);
+// "Warning: texture NAME cannot be read as an image, so the preview paints
+// it in a flat colour": a preview's texture that is unreadable, damaged,
+// too large, or no PNG, JPEG, TGA or BMP.
+std::string TextureNotDrawableWarning(std::string_view name);
 
 } // namespace vk0

@@ -1,0 +1,53 @@
+#include "conversion/preview_textures.h"
+
+#include "errors/errors.h"
+#include "render/image_codecs.h"
+#include "textures/texture_files.h"
+#include "textures/texture_paths.h"
+
+#include <optional>
+#include <set>
+
+namespace vk0 {
+namespace {
+
+// The file's image; none when the file cannot be read or decoded. A read
+// that fails is the texture's fault, not the run's, so it only costs the
+// texture.
+std::optional<TRgbaImage> ReadImage(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  try {
+    bytes = ReadTexture(path);
+  } catch (const EOutOfMemory&) {
+    throw;
+  } catch (const Exception&) {
+    return std::nullopt;
+  }
+  return DecodeImage(bytes);
+}
+
+} // namespace
+
+std::map<std::string, TRgbaImage> PreviewTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
+                                                  const std::function<void(const std::string&)>& warn) {
+  std::map<std::string, TRgbaImage> textures;
+  std::set<std::string> tried;
+  for (const TMaterialName& material : model.Materials) {
+    const std::string name(material.Text());
+    if (name.empty() || !tried.insert(name).second) continue;
+    const auto found = FindTexture(name, folders);
+    if (!found) {
+      if (warn) warn(TextureNotFoundWarning(name));
+      continue;
+    }
+    auto image = ReadImage(*found);
+    if (!image) {
+      if (warn) warn(TextureNotDrawableWarning(name));
+      continue;
+    }
+    textures.emplace(name, std::move(*image));
+  }
+  return textures;
+}
+
+} // namespace vk0
