@@ -22,7 +22,8 @@ inline constexpr unsigned kLargestPreviewSize = 4096;
 // The picture of size x size pixels. textures holds the decoded texture of
 // each material name that has one (see BuildPreviewScene). A model with
 // no triangle to draw gives a wholly transparent picture. Raises
-// EVertexIndexOutOfRange for a corner past the vertices.
+// EVertexIndexOutOfRange for a corner past the vertices. Drawn on as many
+// threads as the process has processors to run them on.
 TRgbaImage RenderPreview(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
                          const std::map<std::string, TRgbaImage>& textures, unsigned size);
 

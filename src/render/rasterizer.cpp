@@ -1,9 +1,15 @@
 #include "render/rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
+#include <bit>
+#include <exception>
+#include <future>
+#include <system_error>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace vk0 {
@@ -14,10 +20,52 @@ constexpr std::size_t kBandSamples = std::size_t{4} << 20;
 
 // The band's samples: depth as 1 / distance (0: nothing drawn), and the
 // colour as red, green, blue and a covered flag in the top byte.
+// Beside the samples, for each square tile of them the farthest depth
+// drawn in it (0 while any sample is empty), worked out again only when
+// asked for after a sample of the tile was drawn: a triangle wholly behind
+// every tile it reaches on some rows is not visited on those rows.
+constexpr std::size_t kTileSide = 8;
+
 struct TSampleBand {
   std::size_t Width = 0, FirstRow = 0, Rows = 0;
   std::vector<float> InverseDepth;
   std::vector<std::uint32_t> Colour;
+  std::size_t TilesPerRow = 0;
+  std::vector<float> TileFarthest;
+  std::vector<std::uint8_t> TileChanged;
+
+  void Clear() {
+    InverseDepth.assign(Rows * Width, 0.0f);
+    Colour.assign(Rows * Width, 0);
+    TilesPerRow = (Width + kTileSide - 1) / kTileSide;
+    TileFarthest.assign(TilesPerRow * ((Rows + kTileSide - 1) / kTileSide), 0.0f);
+    TileChanged.assign(TileFarthest.size(), 0);
+  }
+
+  void Drawn(std::size_t x, std::size_t y) { TileChanged[(y - FirstRow) / kTileSide * TilesPerRow + x / kTileSide] = 1; }
+
+  // Whether every tile of the tile row from column first to last holds
+  // only samples nearer than nearest.
+  bool Hidden(std::size_t tileRow, std::size_t first, std::size_t last, double nearest) {
+    for (std::size_t column = first; column <= last; ++column) {
+      const std::size_t tile = tileRow * TilesPerRow + column;
+      if (TileChanged[tile]) {
+        TileChanged[tile] = 0;
+        TileFarthest[tile] = FarthestIn(tileRow, column);
+      }
+      if (!(TileFarthest[tile] > nearest)) return false;
+    }
+    return true;
+  }
+
+private:
+  float FarthestIn(std::size_t tileRow, std::size_t column) const {
+    float farthest = 1e38f;
+    const std::size_t rowEnd = std::min(Rows, (tileRow + 1) * kTileSide), xEnd = std::min(Width, (column + 1) * kTileSide);
+    for (std::size_t row = tileRow * kTileSide; row < rowEnd; ++row)
+      for (std::size_t x = column * kTileSide; x < xEnd; ++x) farthest = std::min(farthest, InverseDepth[row * Width + x]);
+    return farthest;
+  }
 };
 
 constexpr std::uint32_t kCovered = 0xFF000000u;
@@ -58,6 +106,28 @@ std::array<std::uint32_t, 3> Bilinear(const TRgbaImage& texture, double s, doubl
   return mixed;
 }
 
+// The samples [from, to) of a row, within [x0, x1), where the three edge
+// values a x px + b (px = x + 0.5) may all be at least 0, given b and
+// -1 / a for each edge (0 for an edge with a = 0, the same all along the
+// row, which is left to each sample's test): a sample or two wider than
+// exact, so rounding here never drops one that the exact test of each
+// sample would keep.
+std::pair<std::size_t, std::size_t> RowSpan(const std::array<double, 3>& b, const std::array<double, 3>& minusInverseA,
+                                            std::size_t x0, std::size_t x1) {
+  double low = static_cast<double>(x0), high = static_cast<double>(x1);
+  for (int e = 0; e < 3; ++e) {
+    if (minusInverseA[e] == 0) continue;
+    const double crossing = b[e] * minusInverseA[e] - 0.5; // the x where the edge value is 0
+    if (!std::isfinite(crossing)) continue;
+    if (minusInverseA[e] < 0) // a > 0: the value grows to the right
+      low = std::max(low, std::floor(crossing) - 1);
+    else
+      high = std::min(high, std::floor(crossing) + 2);
+  }
+  if (!(low < high)) return {x0, x0};
+  return {static_cast<std::size_t>(low), static_cast<std::size_t>(high)};
+}
+
 // Draws one triangle into the band, keeping at each sample the nearest.
 void DrawTriangle(const TPreviewScene& scene, const TSceneTriangle& triangle, TSampleBand& band) {
   const TSceneCorner* c[3] = {&scene.Corners[triangle.Corners[0]], &scene.Corners[triangle.Corners[1]],
@@ -82,22 +152,51 @@ void DrawTriangle(const TPreviewScene& scene, const TSceneTriangle& triangle, TS
   const std::uint32_t flat = Packed((paint.Colour[0] * light + 128) >> 8, (paint.Colour[1] * light + 128) >> 8,
                                     (paint.Colour[2] * light + 128) >> 8);
   const double inverseArea = 1 / area;
-  for (std::size_t y = y0; y < y1; ++y) {
+  // The depth is a plane across the picture: on a strip of rows, the
+  // triangle comes no nearer than the plane at the strip's corners, nor
+  // than its own nearest corner (with room for rounding).
+  const double depthPerX = (-(c[2]->Y - c[1]->Y) * c[0]->InverseDepth - (c[0]->Y - c[2]->Y) * c[1]->InverseDepth -
+                            (c[1]->Y - c[0]->Y) * c[2]->InverseDepth) * inverseArea;
+  const double depthPerY = ((c[2]->X - c[1]->X) * c[0]->InverseDepth + (c[0]->X - c[2]->X) * c[1]->InverseDepth +
+                            (c[1]->X - c[0]->X) * c[2]->InverseDepth) * inverseArea;
+  const double nearestCorner = std::max({c[0]->InverseDepth, c[1]->InverseDepth, c[2]->InverseDepth});
+  const double nearestX = depthPerX > 0 ? static_cast<double>(x1) - 0.5 : static_cast<double>(x0) + 0.5;
+  const double atNearestX = c[0]->InverseDepth + depthPerX * (nearestX - c[0]->X);
+  const double a0 = -(c[2]->Y - c[1]->Y), a1 = -(c[0]->Y - c[2]->Y), a2 = -(a0 + a1);
+  const std::array<double, 3> minusInverseA{a0 != 0 ? -1 / a0 : 0, a1 != 0 ? -1 / a1 : 0, a2 != 0 ? -1 / a2 : 0};
+  for (std::size_t rowsFrom = y0; rowsFrom < y1;) {
+    const std::size_t tileRow = (rowsFrom - band.FirstRow) / kTileSide;
+    const std::size_t rowsTo = std::min(y1, band.FirstRow + (tileRow + 1) * kTileSide);
+    const double nearestY = depthPerY > 0 ? static_cast<double>(rowsTo) - 0.5 : static_cast<double>(rowsFrom) + 0.5;
+    const double nearest = std::min(nearestCorner, atNearestX + depthPerY * (nearestY - c[0]->Y)) * (1 + 1e-6);
+    const bool hidden = band.Hidden(tileRow, x0 / kTileSide, (x1 - 1) / kTileSide, nearest);
+    const std::size_t rowsFirst = rowsFrom;
+    rowsFrom = rowsTo;
+    if (hidden) continue;
+  for (std::size_t y = rowsFirst; y < rowsTo; ++y) {
     const double py = static_cast<double>(y) + 0.5;
+    // Each corner's weight at (px, py) is the area of the triangle the
+    // sample makes with the opposite edge, as a share of the whole: along
+    // the row, e0 and e1 are a0 x px + b0 and a1 x px + b1, and the third
+    // weight is what the other two leave.
+    const double b0 = (c[2]->X - c[1]->X) * (py - c[1]->Y) + (c[2]->Y - c[1]->Y) * c[1]->X;
+    const double b1 = (c[0]->X - c[2]->X) * (py - c[2]->Y) + (c[0]->Y - c[2]->Y) * c[2]->X;
+    const auto [from, to] = RowSpan({b0, b1, area - b0 - b1}, minusInverseA, x0, x1);
     float* depthRow = band.InverseDepth.data() + (y - band.FirstRow) * band.Width;
     std::uint32_t* colourRow = band.Colour.data() + (y - band.FirstRow) * band.Width;
-    for (std::size_t x = x0; x < x1; ++x) {
-      const double px = static_cast<double>(x) + 0.5;
-      // Each corner's weight: the area of the triangle the sample makes
-      // with the opposite edge, as a share of the whole.
-      const double w0 = ((c[2]->X - c[1]->X) * (py - c[1]->Y) - (c[2]->Y - c[1]->Y) * (px - c[1]->X)) * inverseArea;
-      const double w1 = ((c[0]->X - c[2]->X) * (py - c[2]->Y) - (c[0]->Y - c[2]->Y) * (px - c[2]->X)) * inverseArea;
+    // The weights step along the row; each row starts afresh, so a row's
+    // samples do not depend on which band or thread draws it.
+    const double start = static_cast<double>(from) + 0.5;
+    double w0 = (a0 * start + b0) * inverseArea, w1 = (a1 * start + b1) * inverseArea;
+    const double step0 = a0 * inverseArea, step1 = a1 * inverseArea;
+    for (std::size_t x = from; x < to; ++x, w0 += step0, w1 += step1) {
       const double w2 = 1 - w0 - w1;
       if (w0 < 0 || w1 < 0 || w2 < 0) continue;
       const double inverseDepth = w0 * c[0]->InverseDepth + w1 * c[1]->InverseDepth + w2 * c[2]->InverseDepth;
       const float depth = static_cast<float>(inverseDepth);
       if (!(depth > depthRow[x])) continue;
       depthRow[x] = depth;
+      band.Drawn(x, y);
       if (paint.Texture == nullptr) {
         colourRow[x] = flat;
         continue;
@@ -108,6 +207,57 @@ void DrawTriangle(const TPreviewScene& scene, const TSceneTriangle& triangle, TS
       colourRow[x] = Packed((texel[0] * light + 128) >> 8, (texel[1] * light + 128) >> 8, (texel[2] * light + 128) >> 8);
     }
   }
+  }
+}
+
+// The triangles' numbers, those whose nearest corner is nearest first, so
+// that the triangles hidden behind them are mostly passed over (Hidden).
+// The order of triangles equally near is the model's: a radix sort on the
+// float's bits, which for positive numbers go in their order.
+std::vector<std::uint32_t> NearestFirst(const TPreviewScene& scene) {
+  const std::size_t count = scene.Triangles.size();
+  std::vector<std::uint32_t> keys(count), order(count), sorted(count), sortedKeys(count);
+  for (std::size_t t = 0; t < count; ++t) {
+    const TSceneTriangle& triangle = scene.Triangles[t];
+    const float nearest = static_cast<float>(std::max({scene.Corners[triangle.Corners[0]].InverseDepth,
+                                                       scene.Corners[triangle.Corners[1]].InverseDepth,
+                                                       scene.Corners[triangle.Corners[2]].InverseDepth}));
+    keys[t] = ~std::bit_cast<std::uint32_t>(nearest); // nearest first
+    order[t] = static_cast<std::uint32_t>(t);
+  }
+  for (const int shift : {0, 16}) {
+    std::vector<std::size_t> starts(65537, 0);
+    for (const std::uint32_t key : keys) ++starts[(key >> shift & 0xFFFF) + 1];
+    for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t at = starts[keys[i] >> shift & 0xFFFF]++;
+      sorted[at] = order[i];
+      sortedKeys[at] = keys[i];
+    }
+    order.swap(sorted);
+    keys.swap(sortedKeys);
+  }
+  return order;
+}
+
+// Each band's triangles, by their numbers in triangles: those whose rows
+// of samples reach the band's, bandRows rows a band.
+std::vector<std::vector<std::uint32_t>> TrianglesOfBands(const TPreviewScene& scene,
+                                                         const std::vector<TSceneTriangle>& triangles,
+                                                         std::size_t bandCount, std::size_t bandRows) {
+  std::vector<std::vector<std::uint32_t>> bands(bandCount);
+  const double last = static_cast<double>(bandCount - 1);
+  for (std::uint32_t t = 0; t < triangles.size(); ++t) {
+    const TSceneTriangle& triangle = triangles[t];
+    const double y[3] = {scene.Corners[triangle.Corners[0]].Y, scene.Corners[triangle.Corners[1]].Y,
+                         scene.Corners[triangle.Corners[2]].Y};
+    const double top = std::floor(std::min({y[0], y[1], y[2]}) / static_cast<double>(bandRows));
+    const double bottom = std::floor(std::max({y[0], y[1], y[2]}) / static_cast<double>(bandRows));
+    if (!(bottom >= 0 && top <= last)) continue; // outside the picture, or no number
+    for (auto b = static_cast<std::size_t>(std::max(top, 0.0)); b <= static_cast<std::size_t>(std::min(bottom, last)); ++b)
+      bands[b].push_back(t);
+  }
+  return bands;
 }
 
 // The band's output pixels: the mean colour of each square's covered
@@ -134,22 +284,64 @@ void ResolveBand(const TSampleBand& band, TRgbaImage& image) {
 
 } // namespace
 
-TRgbaImage DrawScene(const TPreviewScene& scene, std::size_t size) {
+TRgbaImage DrawScene(const TPreviewScene& scene, std::size_t size, unsigned threads) {
   TRgbaImage image;
   image.Width = image.Height = size;
   image.Pixels.assign(4 * size * size, 0);
   const std::size_t side = size * kSamplesPerSide;
-  const std::size_t bandOutputRows = std::max<std::size_t>(1, kBandSamples / side / kSamplesPerSide);
-  TSampleBand band;
-  band.Width = side;
-  for (std::size_t firstRow = 0; firstRow < side; firstRow += bandOutputRows * kSamplesPerSide) {
-    band.FirstRow = firstRow;
-    band.Rows = std::min(bandOutputRows * kSamplesPerSide, side - firstRow);
-    band.InverseDepth.assign(band.Rows * side, 0.0f);
-    band.Colour.assign(band.Rows * side, 0);
-    for (const TSceneTriangle& triangle : scene.Triangles) DrawTriangle(scene, triangle, band);
-    ResolveBand(band, image);
+  // Bands small enough for their buffers, and at least one per thread.
+  const std::size_t mostRows = std::max<std::size_t>(1, kBandSamples / side / kSamplesPerSide);
+  // Two bands a thread, so that a thread done early takes another.
+  const std::size_t bandCount =
+      std::max<std::size_t>((size + mostRows - 1) / mostRows, std::min<std::size_t>(2 * std::size_t{threads}, size));
+  const std::size_t bandOutputRows = (size + bandCount - 1) / bandCount;
+
+  // The triangles copied in that order, so that each band reads them in turn.
+  std::vector<TSceneTriangle> triangles;
+  triangles.reserve(scene.Triangles.size());
+  for (const std::uint32_t t : NearestFirst(scene)) triangles.push_back(scene.Triangles[t]);
+  const std::vector<std::vector<std::uint32_t>> bands =
+      TrianglesOfBands(scene, triangles, bandCount, bandOutputRows * kSamplesPerSide);
+  // Each worker takes the next band not yet taken, into buffers of its own;
+  // the bands write apart rows of the picture.
+  std::atomic<std::size_t> nextBand{0};
+  const auto drawBands = [&] {
+    TSampleBand band;
+    band.Width = side;
+    for (std::size_t b = nextBand++; b < bandCount; b = nextBand++) {
+      band.FirstRow = std::min(size, b * bandOutputRows) * kSamplesPerSide;
+      band.Rows = std::min(size * kSamplesPerSide, band.FirstRow + bandOutputRows * kSamplesPerSide) - band.FirstRow;
+      if (band.Rows == 0) continue;
+      band.Clear();
+      for (const std::uint32_t t : bands[b]) DrawTriangle(scene, triangles[t], band);
+      ResolveBand(band, image);
+    }
+  };
+  // The other workers on threads of their own, as many as can be started;
+  // this thread is one of them.
+  std::vector<std::future<void>> workers;
+  for (unsigned t = 1; t < threads && t < bandCount; ++t) {
+    try {
+      workers.push_back(std::async(std::launch::async, drawBands));
+    } catch (const std::system_error&) {
+      break;
+    }
   }
+  std::exception_ptr failure;
+  try {
+    drawBands();
+  } catch (...) {
+    failure = std::current_exception();
+    nextBand = bandCount; // the others stop after their band
+  }
+  for (auto& worker : workers) {
+    try {
+      worker.get();
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
   return image;
 }
 

@@ -18,7 +18,9 @@ inline constexpr std::size_t kSamplesPerSide = 3;
 
 // The picture of size x size pixels; the scene must have been built on a
 // grid of size x kSamplesPerSide samples a side. The samples are drawn a
-// band of rows at a time, so memory stays small for the largest pictures.
-TRgbaImage DrawScene(const TPreviewScene& scene, std::size_t size);
+// band of rows at a time, so memory stays small for the largest pictures,
+// the bands shared among up to threads threads (fewer where no more can
+// be started); the picture is the same whatever the number.
+TRgbaImage DrawScene(const TPreviewScene& scene, std::size_t size, unsigned threads = 1);
 
 } // namespace vk0
