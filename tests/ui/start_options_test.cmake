@@ -19,13 +19,18 @@ foreach(option -h --help --version)
   endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
                           ${EMULATOR} ${PROGRAM} ${option}
-                  WORKING_DIRECTORY ${work} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err
+                  WORKING_DIRECTORY ${work} RESULT_VARIABLE status OUTPUT_FILE ${work}.out ERROR_VARIABLE err
                   TIMEOUT 60)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${option}: status ${status}, error output: ${err}")
   endif()
-  if(NOT out STREQUAL expected)
-    message(FATAL_ERROR "${option} printed:\n[${out}]\ninstead of:\n[${expected}]")
+  # Compared as bytes: text read by CMake loses its CRs.
+  file(WRITE ${work}.expected "${expected}")
+  file(READ ${work}.out printed HEX)
+  file(READ ${work}.expected wanted HEX)
+  if(NOT printed STREQUAL wanted)
+    file(READ ${work}.out out)
+    message(FATAL_ERROR "${option} printed\n${printed}\n[${out}]\ninstead of\n${wanted}\n[${expected}]")
   endif()
   file(GLOB left ${work}/*)
   if(left)
