@@ -57,6 +57,8 @@ endif()
 install(FILES ${VK0_PACKAGING_DIR}/completions/vk0obj ${VK0_PACKAGING_DIR}/completions/vk0pack
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${VK0_PACKAGING_DIR}/vk0-to-obj.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# The file managers' thumbnails of .vk0 files (GNOME's and Xfce's read it).
+install(FILES ${VK0_PACKAGING_DIR}/vk0-to-obj.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${VK0_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

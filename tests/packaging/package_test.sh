@@ -54,7 +54,9 @@ drwxr-xr-x ./usr/share/man/man1/
 -rw-r--r-- ./usr/share/man/man1/vk0pack.1.gz
 drwxr-xr-x ./usr/share/mime/
 drwxr-xr-x ./usr/share/mime/packages/
--rw-r--r-- ./usr/share/mime/packages/vk0-to-obj.xml" \
+-rw-r--r-- ./usr/share/mime/packages/vk0-to-obj.xml
+drwxr-xr-x ./usr/share/thumbnailers/
+-rw-r--r-- ./usr/share/thumbnailers/vk0-to-obj.thumbnailer" \
   "$(dpkg-deb -c "$deb" | awk '{print $1, $6}')"
 # The dependencies come from what the programs link.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -92,7 +94,7 @@ expect "the MIME type's glob" "50:application/x-vk0-model:*.vk0" "$(grep -v '^#'
 
 # ---- Completion, as bash runs it for Tab ----
 mkdir -p "$scratch/models/sub"
-touch "$scratch"/models/{a.vk0,B.VK0,c.Vk0,d.obj,e.GLTF,f.glb,g.txt,h.vk0.bak}
+touch "$scratch"/models/{a.vk0,B.VK0,c.Vk0,d.obj,e.GLTF,f.glb,g.txt,h.vk0.bak,i.PNG}
 complete_words() { # COMMAND WORD... (the last one is the word being completed)
   (cd "$scratch/models" && PATH=$root/usr/bin:$PATH bash -c '
     source /usr/share/bash-completion/bash_completion
@@ -111,12 +113,13 @@ vk0obj --f|--files-from --format
 vk0obj -- |B.VK0 a.vk0 c.Vk0 sub
 vk0obj |B.VK0 a.vk0 c.Vk0 sub
 vk0obj -q -- --|
-vk0obj --format |glb obj
+vk0obj --format |glb obj png
 vk0obj --textures |copy embed
 vk0obj --texture-dir |sub
 vk0obj --tex|--texture-dir --textures
 vk0obj -d |sub
-vk0obj -o |d.obj f.glb sub
+vk0obj -o |d.obj f.glb i.PNG sub
+vk0obj --size |
 vk0pack --rec|--recursive
 vk0pack |d.obj e.GLTF f.glb sub
 vk0pack -o |B.VK0 a.vk0 c.Vk0 sub
