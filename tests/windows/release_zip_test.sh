@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
 # The Windows release zip: cpack makes it from the cross build, and it
 # holds the three programs, the README as text, the licence, the copyright
-# notices and,
-# where the build makes it, the Blender add-on, in one folder.
+# notices and, where the build makes it, the Blender add-on, in one folder.
 # Usage: release_zip_test.sh BUILD-FOLDER SOURCE-FOLDER
 set -euo pipefail
 build=$(realpath "$1")
