@@ -67,12 +67,12 @@ int main(int argc, char** argv) {
     vk0::TPreviewScene scene;
     times["png: scene"].Runs.push_back(
         Milliseconds([&] { scene = vk0::BuildPreviewScene(read.Header, read.Mesh, vertices, {}, side); }));
-    times["png: reading"].Runs.push_back(Milliseconds(
-        [&] { vk0::ReadModelFile(model, [](vk0::THeaderField, const vk0::TModelHeader&) {}); }));
+    times["png: reading"].Runs.push_back(
+        Milliseconds([&] { vk0::ReadModelFile(model, [](vk0::THeaderField, const vk0::TModelHeader&) {}); }));
     times["png: drawing"].Runs.push_back(Milliseconds([&] { vk0::DrawScene(scene, vk0::kDefaultPreviewSize); }));
     vk0::TRgbaImage image;
-    times["png: drawing, all"].Runs.push_back(Milliseconds(
-        [&] { image = vk0::DrawScene(scene, vk0::kDefaultPreviewSize, vk0::UsableProcessorCount()); }));
+    times["png: drawing, all"].Runs.push_back(
+        Milliseconds([&] { image = vk0::DrawScene(scene, vk0::kDefaultPreviewSize, vk0::UsableProcessorCount()); }));
     times["png: encoding"].Runs.push_back(
         Milliseconds([&] { vk0::EncodePng(image, [](const std::uint8_t*, std::size_t) {}); }));
   }

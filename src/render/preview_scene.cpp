@@ -137,7 +137,8 @@ TPreviewScene BuildPreviewScene(const TModelHeader& header, const TVarnokmesh& m
     const std::uint16_t* corners = TriangleCorners(model, l);
     bool drawn = true;
     for (int c = 0; c < 3; ++c) {
-      if (corners[c] >= vertices.size()) throw EVertexIndexOutOfRange(l + 1, std::uint64_t{corners[c]} + 1, vertices.size());
+      if (corners[c] >= vertices.size())
+        throw EVertexIndexOutOfRange(l + 1, std::uint64_t{corners[c]} + 1, vertices.size());
       drawn = drawn && world[corners[c]].Finite;
     }
     if (!drawn) continue;

@@ -25,8 +25,8 @@ struct TSceneCorner {
 
 struct TSceneTriangle {
   std::uint32_t Corners[3];
-  std::uint16_t Light;  // 0 to 256: how much of its paint's colour shows
-  std::uint32_t Paint;  // into TPreviewScene::Paints
+  std::uint16_t Light; // 0 to 256: how much of its paint's colour shows
+  std::uint32_t Paint; // into TPreviewScene::Paints
 };
 
 struct TPreviewScene {

@@ -1,14 +1,14 @@
 #include "render/rasterizer.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <future>
 #include <system_error>
-#include <array>
-#include <cmath>
-#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,14 +18,16 @@ namespace {
 // Samples of one band at most, so that a band's buffers stay near 32 MB.
 constexpr std::size_t kBandSamples = std::size_t{4} << 20;
 
-// The band's samples: depth as 1 / distance (0: nothing drawn), and the
-// colour as red, green, blue and a covered flag in the top byte.
-// Beside the samples, for each square tile of them the farthest depth
-// drawn in it (0 while any sample is empty), worked out again only when
-// asked for after a sample of the tile was drawn: a triangle wholly behind
-// every tile it reaches on some rows is not visited on those rows.
+// The side of the square tiles of samples that a hidden triangle is
+// passed over by.
 constexpr std::size_t kTileSide = 8;
 
+// The band's samples: depth as 1 / distance (0: nothing drawn), and the
+// colour as red, green, blue and a covered flag in the top byte. Beside
+// them, for each tile the farthest depth drawn in it (0 while any sample
+// is empty), worked out again only when asked for after a sample of the
+// tile was drawn: a triangle wholly behind every tile it reaches on some
+// rows is not visited on those rows.
 struct TSampleBand {
   std::size_t Width = 0, FirstRow = 0, Rows = 0;
   std::vector<float> InverseDepth;
@@ -42,7 +44,9 @@ struct TSampleBand {
     TileChanged.assign(TileFarthest.size(), 0);
   }
 
-  void Drawn(std::size_t x, std::size_t y) { TileChanged[(y - FirstRow) / kTileSide * TilesPerRow + x / kTileSide] = 1; }
+  void Drawn(std::size_t x, std::size_t y) {
+    TileChanged[(y - FirstRow) / kTileSide * TilesPerRow + x / kTileSide] = 1;
+  }
 
   // Whether every tile of the tile row from column first to last holds
   // only samples nearer than nearest.
@@ -61,9 +65,11 @@ struct TSampleBand {
 private:
   float FarthestIn(std::size_t tileRow, std::size_t column) const {
     float farthest = 1e38f;
-    const std::size_t rowEnd = std::min(Rows, (tileRow + 1) * kTileSide), xEnd = std::min(Width, (column + 1) * kTileSide);
+    const std::size_t rowEnd = std::min(Rows, (tileRow + 1) * kTileSide),
+                      xEnd = std::min(Width, (column + 1) * kTileSide);
     for (std::size_t row = tileRow * kTileSide; row < rowEnd; ++row)
-      for (std::size_t x = column * kTileSide; x < xEnd; ++x) farthest = std::min(farthest, InverseDepth[row * Width + x]);
+      for (std::size_t x = column * kTileSide; x < xEnd; ++x)
+        farthest = std::min(farthest, InverseDepth[row * Width + x]);
     return farthest;
   }
 };
@@ -86,7 +92,8 @@ std::array<std::uint32_t, 3> Bilinear(const TRgbaImage& texture, double s, doubl
   const double y = Wrapped(t) * static_cast<double>(texture.Height) - 0.5;
   const double left = std::floor(x), top = std::floor(y);
   // Weights in 1/256, so the mixing is in whole numbers.
-  const std::uint32_t wx = static_cast<std::uint32_t>((x - left) * 256), wy = static_cast<std::uint32_t>((y - top) * 256);
+  const std::uint32_t wx = static_cast<std::uint32_t>((x - left) * 256),
+                      wy = static_cast<std::uint32_t>((y - top) * 256);
   const auto column = [&](double c) {
     return static_cast<std::size_t>((static_cast<long long>(c) + static_cast<long long>(texture.Width)) %
                                     static_cast<long long>(texture.Width));
@@ -142,7 +149,8 @@ void DrawTriangle(const TPreviewScene& scene, const TSceneTriangle& triangle, TS
   if (bottom < bandTop || top >= bandBottom || right < 0 || left >= static_cast<double>(band.Width)) return;
   // Samples whose centres (x + 0.5, y + 0.5) may lie inside.
   const std::size_t x0 = static_cast<std::size_t>(std::max(0.0, std::floor(left - 0.5) + 1));
-  const std::size_t x1 = static_cast<std::size_t>(std::min(static_cast<double>(band.Width), std::floor(right - 0.5) + 1));
+  const std::size_t x1 =
+      static_cast<std::size_t>(std::min(static_cast<double>(band.Width), std::floor(right - 0.5) + 1));
   const std::size_t y0 = static_cast<std::size_t>(std::max(bandTop, std::floor(top - 0.5) + 1));
   const std::size_t y1 = static_cast<std::size_t>(std::min(bandBottom, std::floor(bottom - 0.5) + 1));
   if (x0 >= x1 || y0 >= y1) return;
@@ -156,9 +164,11 @@ void DrawTriangle(const TPreviewScene& scene, const TSceneTriangle& triangle, TS
   // triangle comes no nearer than the plane at the strip's corners, nor
   // than its own nearest corner (with room for rounding).
   const double depthPerX = (-(c[2]->Y - c[1]->Y) * c[0]->InverseDepth - (c[0]->Y - c[2]->Y) * c[1]->InverseDepth -
-                            (c[1]->Y - c[0]->Y) * c[2]->InverseDepth) * inverseArea;
+                            (c[1]->Y - c[0]->Y) * c[2]->InverseDepth) *
+                           inverseArea;
   const double depthPerY = ((c[2]->X - c[1]->X) * c[0]->InverseDepth + (c[0]->X - c[2]->X) * c[1]->InverseDepth +
-                            (c[1]->X - c[0]->X) * c[2]->InverseDepth) * inverseArea;
+                            (c[1]->X - c[0]->X) * c[2]->InverseDepth) *
+                           inverseArea;
   const double nearestCorner = std::max({c[0]->InverseDepth, c[1]->InverseDepth, c[2]->InverseDepth});
   const double nearestX = depthPerX > 0 ? static_cast<double>(x1) - 0.5 : static_cast<double>(x0) + 0.5;
   const double atNearestX = c[0]->InverseDepth + depthPerX * (nearestX - c[0]->X);
@@ -173,40 +183,41 @@ void DrawTriangle(const TPreviewScene& scene, const TSceneTriangle& triangle, TS
     const std::size_t rowsFirst = rowsFrom;
     rowsFrom = rowsTo;
     if (hidden) continue;
-  for (std::size_t y = rowsFirst; y < rowsTo; ++y) {
-    const double py = static_cast<double>(y) + 0.5;
-    // Each corner's weight at (px, py) is the area of the triangle the
-    // sample makes with the opposite edge, as a share of the whole: along
-    // the row, e0 and e1 are a0 x px + b0 and a1 x px + b1, and the third
-    // weight is what the other two leave.
-    const double b0 = (c[2]->X - c[1]->X) * (py - c[1]->Y) + (c[2]->Y - c[1]->Y) * c[1]->X;
-    const double b1 = (c[0]->X - c[2]->X) * (py - c[2]->Y) + (c[0]->Y - c[2]->Y) * c[2]->X;
-    const auto [from, to] = RowSpan({b0, b1, area - b0 - b1}, minusInverseA, x0, x1);
-    float* depthRow = band.InverseDepth.data() + (y - band.FirstRow) * band.Width;
-    std::uint32_t* colourRow = band.Colour.data() + (y - band.FirstRow) * band.Width;
-    // The weights step along the row; each row starts afresh, so a row's
-    // samples do not depend on which band or thread draws it.
-    const double start = static_cast<double>(from) + 0.5;
-    double w0 = (a0 * start + b0) * inverseArea, w1 = (a1 * start + b1) * inverseArea;
-    const double step0 = a0 * inverseArea, step1 = a1 * inverseArea;
-    for (std::size_t x = from; x < to; ++x, w0 += step0, w1 += step1) {
-      const double w2 = 1 - w0 - w1;
-      if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-      const double inverseDepth = w0 * c[0]->InverseDepth + w1 * c[1]->InverseDepth + w2 * c[2]->InverseDepth;
-      const float depth = static_cast<float>(inverseDepth);
-      if (!(depth > depthRow[x])) continue;
-      depthRow[x] = depth;
-      band.Drawn(x, y);
-      if (paint.Texture == nullptr) {
-        colourRow[x] = flat;
-        continue;
+    for (std::size_t y = rowsFirst; y < rowsTo; ++y) {
+      const double py = static_cast<double>(y) + 0.5;
+      // Each corner's weight at (px, py) is the area of the triangle the
+      // sample makes with the opposite edge, as a share of the whole: along
+      // the row, e0 and e1 are a0 x px + b0 and a1 x px + b1, and the third
+      // weight is what the other two leave.
+      const double b0 = (c[2]->X - c[1]->X) * (py - c[1]->Y) + (c[2]->Y - c[1]->Y) * c[1]->X;
+      const double b1 = (c[0]->X - c[2]->X) * (py - c[2]->Y) + (c[0]->Y - c[2]->Y) * c[2]->X;
+      const auto [from, to] = RowSpan({b0, b1, area - b0 - b1}, minusInverseA, x0, x1);
+      float* depthRow = band.InverseDepth.data() + (y - band.FirstRow) * band.Width;
+      std::uint32_t* colourRow = band.Colour.data() + (y - band.FirstRow) * band.Width;
+      // The weights step along the row; each row starts afresh, so a row's
+      // samples do not depend on which band or thread draws it.
+      const double start = static_cast<double>(from) + 0.5;
+      double w0 = (a0 * start + b0) * inverseArea, w1 = (a1 * start + b1) * inverseArea;
+      const double step0 = a0 * inverseArea, step1 = a1 * inverseArea;
+      for (std::size_t x = from; x < to; ++x, w0 += step0, w1 += step1) {
+        const double w2 = 1 - w0 - w1;
+        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+        const double inverseDepth = w0 * c[0]->InverseDepth + w1 * c[1]->InverseDepth + w2 * c[2]->InverseDepth;
+        const float depth = static_cast<float>(inverseDepth);
+        if (!(depth > depthRow[x])) continue;
+        depthRow[x] = depth;
+        band.Drawn(x, y);
+        if (paint.Texture == nullptr) {
+          colourRow[x] = flat;
+          continue;
+        }
+        const double s = (w0 * c[0]->SOverDepth + w1 * c[1]->SOverDepth + w2 * c[2]->SOverDepth) / inverseDepth;
+        const double t = (w0 * c[0]->TOverDepth + w1 * c[1]->TOverDepth + w2 * c[2]->TOverDepth) / inverseDepth;
+        const auto texel = Bilinear(*paint.Texture, s, t);
+        colourRow[x] =
+            Packed((texel[0] * light + 128) >> 8, (texel[1] * light + 128) >> 8, (texel[2] * light + 128) >> 8);
       }
-      const double s = (w0 * c[0]->SOverDepth + w1 * c[1]->SOverDepth + w2 * c[2]->SOverDepth) / inverseDepth;
-      const double t = (w0 * c[0]->TOverDepth + w1 * c[1]->TOverDepth + w2 * c[2]->TOverDepth) / inverseDepth;
-      const auto texel = Bilinear(*paint.Texture, s, t);
-      colourRow[x] = Packed((texel[0] * light + 128) >> 8, (texel[1] * light + 128) >> 8, (texel[2] * light + 128) >> 8);
     }
-  }
   }
 }
 
@@ -219,9 +230,9 @@ std::vector<std::uint32_t> NearestFirst(const TPreviewScene& scene) {
   std::vector<std::uint32_t> keys(count), order(count), sorted(count), sortedKeys(count);
   for (std::size_t t = 0; t < count; ++t) {
     const TSceneTriangle& triangle = scene.Triangles[t];
-    const float nearest = static_cast<float>(std::max({scene.Corners[triangle.Corners[0]].InverseDepth,
-                                                       scene.Corners[triangle.Corners[1]].InverseDepth,
-                                                       scene.Corners[triangle.Corners[2]].InverseDepth}));
+    const float nearest = static_cast<float>(
+        std::max({scene.Corners[triangle.Corners[0]].InverseDepth, scene.Corners[triangle.Corners[1]].InverseDepth,
+                  scene.Corners[triangle.Corners[2]].InverseDepth}));
     keys[t] = ~std::bit_cast<std::uint32_t>(nearest); // nearest first
     order[t] = static_cast<std::uint32_t>(t);
   }
@@ -254,7 +265,8 @@ std::vector<std::vector<std::uint32_t>> TrianglesOfBands(const TPreviewScene& sc
     const double top = std::floor(std::min({y[0], y[1], y[2]}) / static_cast<double>(bandRows));
     const double bottom = std::floor(std::max({y[0], y[1], y[2]}) / static_cast<double>(bandRows));
     if (!(bottom >= 0 && top <= last)) continue; // outside the picture, or no number
-    for (auto b = static_cast<std::size_t>(std::max(top, 0.0)); b <= static_cast<std::size_t>(std::min(bottom, last)); ++b)
+    for (auto b = static_cast<std::size_t>(std::max(top, 0.0)); b <= static_cast<std::size_t>(std::min(bottom, last));
+         ++b)
       bands[b].push_back(t);
   }
   return bands;

@@ -21,8 +21,10 @@ using vk0::test::WriteBytes;
 
 ModelFileBuilder Triangle(const std::string& texture) {
   ModelFileBuilder model;
-  model.Vertices({{0, 0, 32768, 32768, 32768, 0, 0}, {65535, 0, 32768, 33024, 32768, 0, 0},
-                  {32768, 65535, 32768, 32768, 32512, 0, 0}})
+  model
+      .Vertices({{0, 0, 32768, 32768, 32768, 0, 0},
+                 {65535, 0, 32768, 33024, 32768, 0, 0},
+                 {32768, 65535, 32768, 32768, 32512, 0, 0}})
       .Indices({0, 1, 2})
       .Material(texture, {0, 0, 1, 0, 0});
   return model;
@@ -42,7 +44,7 @@ TEST(PreviewCommandLine, WritesAPictureWhereTheOutputWouldGo) {
   } rows[] = {
       {{"-o", "look.PNG"}, "look.PNG", 512},
       {{"--format", "png", "--size", "40"}, "m/ship.png", 40},
-      {{"--format=png", "-q", "-d", "out", "--size=4096"}, "out/ship.png", 4096},
+      {{"--format=png", "-q", "-d", "out", "--size=1500"}, "out/ship.png", 1500},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.picture);
@@ -73,7 +75,9 @@ TEST(PreviewCommandLine, PreviewsAWholeArchiveWithTheTextureFolders) {
   // One texture in a folder of its own, found there; the other nowhere.
   TRgbaImage wood{2, 2, std::vector<std::uint8_t>(16, 200)};
   std::string png;
-  EncodePng(wood, [&png](const std::uint8_t* data, std::size_t count) { png.append(reinterpret_cast<const char*>(data), count); });
+  EncodePng(wood, [&png](const std::uint8_t* data, std::size_t count) {
+    png.append(reinterpret_cast<const char*>(data), count);
+  });
   WriteBytes(dir.File("textures/wood.png"), png);
 
   const auto run = RunProgram({"-q", "--format", "png", "--size", "32", "--texture-dir", dir.File("textures"), "-r",

@@ -37,8 +37,9 @@ inline TPackedVertex PackedCorner(const TViewCorner& c) {
 
 inline ModelFileBuilder TexturedTriangle(const std::string& texture) {
   ModelFileBuilder model;
-  model.Vertices({PackedCorner({-0.8, -0.6, 0, 0, 1}), PackedCorner({0.8, -0.6, 0, 1, 1}),
-                  PackedCorner({0, 0.8, 0, 0.5, 0})})
+  model
+      .Vertices(
+          {PackedCorner({-0.8, -0.6, 0, 0, 1}), PackedCorner({0.8, -0.6, 0, 1, 1}), PackedCorner({0, 0.8, 0, 0.5, 0})})
       .Indices({0, 1, 2})
       .Material(texture, {0, 0, 1, 0, 0});
   return model;

@@ -101,16 +101,19 @@ TEST(Preview, ShowsTheTexturesItFindsAndAFlatColourForTheOthers) {
   const struct {
     std::string name;
     ModelFileBuilder model;
-    std::vector<std::string> removed;  // textures taken away after writing them
-    std::vector<std::string> damaged;  // textures replaced by bytes that are no image
+    std::vector<std::string> removed; // textures taken away after writing them
+    std::vector<std::string> damaged; // textures replaced by bytes that are no image
     std::set<THue> hues;
     std::vector<std::string> warnings;
   } rows[] = {
       {"one textured triangle", test::TexturedTriangle(test::kCrateLid), {}, {}, {kBlue}, {}},
       {"the crate, PNG and TGA textures", Crate(), {}, {}, {kRed, kGreen, kBlue}, {}},
-      {"a missing texture", Crate(), {test::kCrateEnd}, {}, {kRed, kBlue},
-       {"Warning: texture braces.tga not found"}},
-      {"a texture that is no image", Crate(), {}, {test::kCrateLid}, {kRed, kGreen},
+      {"a missing texture", Crate(), {test::kCrateEnd}, {}, {kRed, kBlue}, {"Warning: texture braces.tga not found"}},
+      {"a texture that is no image",
+       Crate(),
+       {},
+       {test::kCrateLid},
+       {kRed, kGreen},
        {"Warning: texture lid.png cannot be read as an image, so the preview paints it in a flat colour"}},
       {"the zero-scale model", Crate().Scale(0, 0, 0), {}, {}, {}, {}},
       {"no triangles", Crate().Indices({}), {}, {}, {}, {}},
@@ -146,7 +149,8 @@ TEST(Preview, IsTheSizeAskedForWithSmoothEdgesAndTheModelFramed) {
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
     const auto be32 = [&png](std::size_t at) {
-      return std::uint32_t{static_cast<std::uint8_t>(png[at])} << 24 | std::uint32_t{static_cast<std::uint8_t>(png[at + 1])} << 16 |
+      return std::uint32_t{static_cast<std::uint8_t>(png[at])} << 24 |
+             std::uint32_t{static_cast<std::uint8_t>(png[at + 1])} << 16 |
              std::uint32_t{static_cast<std::uint8_t>(png[at + 2])} << 8 | static_cast<std::uint8_t>(png[at + 3]);
     };
     EXPECT_EQ(be32(16), size);
@@ -228,7 +232,8 @@ TEST(Preview, TheCratesPictureIsTheSameOnEverySystem) {
   const std::string kept = std::filesystem::exists(keptPath) ? ReadBytes(keptPath) : "";
   if (png != kept && std::getenv("VK0_WRITE_PREVIEW") != nullptr)
     WriteBytes(std::getenv("VK0_WRITE_PREVIEW"), png); // to look at a changed picture
-  EXPECT_TRUE(png == kept) << "the picture differs from docs/preview-crate.png; set VK0_WRITE_PREVIEW to a path to see it";
+  EXPECT_TRUE(png == kept)
+      << "the picture differs from docs/preview-crate.png; set VK0_WRITE_PREVIEW to a path to see it";
 }
 
 } // namespace
