@@ -29,8 +29,10 @@ std::optional<TRgbaImage> ReadImage(const std::string& path) {
 } // namespace
 
 std::map<std::string, TRgbaImage> PreviewTextures(const TVarnokmesh& model, const std::vector<std::string>& folders,
-                                                  const std::function<void(const std::string&)>& warn) {
+                                                  const std::function<void(const std::string&)>& warn,
+                                                  std::size_t mostPixels) {
   std::map<std::string, TRgbaImage> textures;
+  std::size_t pixelsKept = 0;
   std::set<std::string> tried;
   for (const TMaterialName& material : model.Materials) {
     const std::string name(material.Text());
@@ -45,6 +47,12 @@ std::map<std::string, TRgbaImage> PreviewTextures(const TVarnokmesh& model, cons
       if (warn) warn(TextureNotDrawableWarning(name));
       continue;
     }
+    const std::size_t pixels = image->Width * image->Height;
+    if (pixels > mostPixels - pixelsKept) {
+      if (warn) warn(TextureOverPreviewBudgetWarning(name));
+      continue;
+    }
+    pixelsKept += pixels;
     textures.emplace(name, std::move(*image));
   }
   return textures;

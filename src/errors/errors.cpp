@@ -93,6 +93,11 @@ std::string TextureNotDrawableWarning(std::string_view name) {
   return "Warning: texture " + std::string(name) + " cannot be read as an image, so the preview paints it in a flat colour";
 }
 
+std::string TextureOverPreviewBudgetWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) +
+         " not drawn: the model's textures together are too large for a preview, so it is painted in a flat colour";
+}
+
 std::string TextureNotEmbeddableWarning(std::string_view name) {
   return "Warning: texture " + std::string(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
 }

@@ -184,5 +184,8 @@ std::string TextureNotEmbeddableWarning(std::string_view name);
 // it in a flat colour": a preview's texture that is unreadable, damaged,
 // too large, or no PNG, JPEG, TGA or BMP.
 std::string TextureNotDrawableWarning(std::string_view name);
+// "Warning: texture NAME not drawn: the model's textures together are too
+// large for a preview, so it is painted in a flat colour".
+std::string TextureOverPreviewBudgetWarning(std::string_view name);
 
 } // namespace vk0

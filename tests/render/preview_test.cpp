@@ -5,7 +5,9 @@
 #include "preview_models.h"
 
 #include "conversion/convert_model.h"
+#include "conversion/preview_textures.h"
 #include "errors/errors.h"
+#include "model/reader.h"
 #include "os/decimal_symbol.h"
 #include "render/image_codecs.h"
 #include "render/paint.h"
@@ -219,6 +221,38 @@ TEST(Preview, ADamagedModelFailsWithTheConversionsMessageAndWritesNothing) {
     EXPECT_NE(expected, "no error");
     EXPECT_EQ(messageOf(TOutputFormat::Png, "model.png"), expected);
     EXPECT_FALSE(std::filesystem::exists(dir.File("model.png")));
+  }
+}
+
+// The textures a preview keeps decoded stay within their budget: those
+// that would pass it are painted flat, with a warning, in the model's order.
+TEST(Preview, TexturesPastTheBudgetArePaintedFlat) {
+  TempDir dir;
+  test::WriteCrateTextures(dir.Path()); // 64 x 64 each
+  WriteBytes(dir.File("model.vk0"), Crate().Build());
+  const struct {
+    std::size_t mostPixels;
+    std::vector<std::string> drawn, warned;
+  } rows[] = {
+      {3 * 64 * 64, {test::kCrateEnd, test::kCrateLid, test::kCrateSide}, {}},
+      {2 * 64 * 64 + 1, {test::kCrateEnd, test::kCrateSide}, {test::kCrateLid}},
+      {64 * 64 - 1, {}, {test::kCrateSide, test::kCrateEnd, test::kCrateLid}},
+  };
+  const TModelFile read = ReadModelFile(dir.File("model.vk0"), [](THeaderField, const TModelHeader&) {});
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.mostPixels);
+    std::vector<std::string> warnings;
+    const auto textures = PreviewTextures(
+        read.Mesh, {dir.Path()}, [&](const std::string& w) { warnings.push_back(w); }, row.mostPixels);
+    std::vector<std::string> drawn;
+    for (const auto& [name, image] : textures) drawn.push_back(name);
+    EXPECT_EQ(drawn, row.drawn);
+    std::vector<std::string> expected;
+    for (const auto& name : row.warned)
+      expected.push_back("Warning: texture " + name +
+                         " not drawn: the model's textures together are too large for a preview, so it is painted in "
+                         "a flat colour");
+    EXPECT_EQ(warnings, expected);
   }
 }
 
