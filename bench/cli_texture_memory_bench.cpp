@@ -52,8 +52,8 @@ TOutcome Run(const std::string& program, std::vector<std::string> args, rlim_t f
     ::setrlimit(RLIMIT_FSIZE, &limit);
     const rlimit address{addressLimit, addressLimit};
     ::setrlimit(RLIMIT_AS, &address);
-    std::freopen("/dev/null", "w", stdout);
-    std::freopen("/dev/null", "w", stderr);
+    if (std::freopen("/dev/null", "w", stdout) == nullptr || std::freopen("/dev/null", "w", stderr) == nullptr)
+      ::_exit(127);
     ::execv(argv[0], argv.data());
     ::_exit(127);
   }

@@ -12,6 +12,9 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "vk0-to-obj developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "converter of .vk0 model files into Wavefront OBJ meshes")
 set(CPACK_STRIP_FILES ON)
+# The packages' file times: the last commit's (cmake/package_date.cmake).
+set(CPACK_VK0_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/package_date.cmake)
 
 if(WIN32)
   # The zip unpacks into one folder holding everything side by side.
@@ -20,11 +23,9 @@ if(WIN32)
     install(TARGETS vk0-to-obj RUNTIME DESTINATION .)
   endif()
   install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION . RENAME README.txt)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-    install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
-  else()
-    install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
-  endif()
+  # The project's licence, and the notices of the libraries compiled in.
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/../packaging/copyright DESTINATION . RENAME COPYRIGHT.txt)
   if(TARGET blender_addon)
     install(FILES ${PROJECT_BINARY_DIR}/vk0_io.zip DESTINATION .)
   endif()
@@ -57,8 +58,33 @@ endif()
 install(FILES ${VK0_PACKAGING_DIR}/completions/vk0obj ${VK0_PACKAGING_DIR}/completions/vk0pack
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 install(FILES ${VK0_PACKAGING_DIR}/vk0-to-obj.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+# The icons: the program's and the model files', scalable and at each size.
+install(FILES ${VK0_PACKAGING_DIR}/icons/vk0-to-obj.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${VK0_PACKAGING_DIR}/icons/application-x-vk0-model.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/mimetypes)
+foreach(size 16 22 24 32 48 64 128 256)
+  foreach(kind apps mimetypes)
+    install(DIRECTORY ${VK0_PACKAGING_DIR}/icons/hicolor/${size}x${size}/${kind}
+            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size})
+  endforeach()
+endforeach()
+# What software centres show (AppStream).
+install(FILES ${VK0_PACKAGING_DIR}/org.example.vk0_to_obj.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The file managers' thumbnails of .vk0 files (GNOME's and Xfce's read it).
+install(FILES ${VK0_PACKAGING_DIR}/vk0-to-obj.thumbnailer DESTINATION ${CMAKE_INSTALL_DATADIR}/thumbnailers)
 install(FILES ${VK0_PACKAGING_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# Installed programs lose the compilers' notes (.comment), which no one
+# running them needs, as Debian's own packages do; these rules run after
+# every program's install rule.
+install(CODE "
+  foreach(program vk0obj vk0pack vk0-to-obj)
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\")
+    if(EXISTS \"\${installed}\")
+      execute_process(COMMAND ${CMAKE_OBJCOPY} --remove-section=.comment \"\${installed}\" COMMAND_ERROR_IS_FATAL ANY)
+    endif()
+  endforeach()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

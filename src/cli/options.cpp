@@ -1,6 +1,7 @@
 #include "cli/options.h"
 
 #include "conversion/output_paths.h"
+#include "render/preview.h"
 
 #include <charconv>
 #include <cstddef>
@@ -34,7 +35,27 @@ unsigned JobCount(const std::string& value, const std::string& shown) {
 TOutputFormat FormatNamed(const std::string& value, const std::string& shown) {
   if (value == "obj") return TOutputFormat::Obj;
   if (value == "glb") return TOutputFormat::Glb;
+  if (value == "png") return TOutputFormat::Png;
   throw EUsageError::NeedsFormat(shown);
+}
+
+unsigned PreviewSize(const std::string& value, const std::string& shown) {
+  unsigned size = 0;
+  const char* end = value.data() + value.size();
+  const auto [stop, error] = std::from_chars(value.data(), end, size);
+  if (error != std::errc() || stop != end || size < kSmallestPreviewSize || size > kLargestPreviewSize)
+    throw EUsageError::NeedsPreviewSize(shown, kSmallestPreviewSize, kLargestPreviewSize);
+  return size;
+}
+
+// How messages name a format: its --format word, and its files.
+std::string_view FormatWord(TOutputFormat format) {
+  if (format == TOutputFormat::Glb) return "glb";
+  return format == TOutputFormat::Png ? "png" : "obj";
+}
+std::string_view FormatFileKind(TOutputFormat format) {
+  if (format == TOutputFormat::Glb) return "a GLB";
+  return format == TOutputFormat::Png ? "a PNG" : "an OBJ";
 }
 
 TTextureHandling TextureHandlingNamed(const std::string& value, const std::string& shown) {
@@ -62,6 +83,7 @@ constexpr TOptionEntry kOptions[] = {
      [](auto& o, std::string v, auto& shown) { o.Textures = TextureHandlingNamed(v, shown); }},
     {'\0', "texture-dir", true, [](auto& o, std::string v, auto&) { o.TextureFolders.push_back(std::move(v)); },
      true},
+    {'\0', "size", true, [](auto& o, std::string v, auto& shown) { o.PreviewSize = PreviewSize(v, shown); }, true},
     {'q', "quiet", false, [](auto& o, std::string, auto&) { o.Quiet = true; }},
     {'h', "help", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }},
     {'\0', "version", false, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; }},
@@ -158,7 +180,7 @@ private:
     const auto named = FormatNamedBy(*options_.Target);
     if (!named) return;
     if (options_.FormatGiven && options_.Format != *named)
-      throw EUsageError::FormatAgainstTargetName(*options_.Target, *named == TOutputFormat::Glb);
+      throw EUsageError::FormatAgainstTargetName(*options_.Target, FormatFileKind(*named), FormatWord(options_.Format));
     options_.Format = *named;
   }
 
@@ -168,11 +190,16 @@ private:
     if (options_.Target && options_.OutDir) throw EUsageError::TargetWithOutDir();
     if (options_.Target && (options_.Files.size() > 1 || options_.Recursive || !options_.FilesFrom.empty()))
       throw EUsageError::TargetWithManyFiles();
-    if (options_.NameLibraryInMesh && options_.Format == TOutputFormat::Glb) throw EUsageError::LibraryLineInGlb();
+    if (options_.NameLibraryInMesh && options_.Format != TOutputFormat::Obj)
+      throw EUsageError::LibraryLineNotInObj(FormatWord(options_.Format));
+    if (options_.Textures != TTextureHandling::Leave && options_.Format == TOutputFormat::Png)
+      throw EUsageError::TexturesInPreview();
+    if (options_.PreviewSize && options_.Format != TOutputFormat::Png) throw EUsageError::SizeWithoutPreview();
     if (!hasOutputFormat_ && options_.Textures == TTextureHandling::Embed) throw EUsageError::EmbedInModelFile();
     if (options_.Textures == TTextureHandling::Embed && options_.Format != TOutputFormat::Glb)
       throw EUsageError::EmbedInObj();
-    if (!options_.TextureFolders.empty() && options_.Textures == TTextureHandling::Leave)
+    if (!options_.TextureFolders.empty() && options_.Textures == TTextureHandling::Leave &&
+        options_.Format != TOutputFormat::Png)
       throw EUsageError::TextureFolderWithoutTextures();
   }
 

@@ -27,11 +27,12 @@ struct TCommandLineOptions {
   std::optional<unsigned> Jobs;         // -j: conversions at once; unset: one per usable processor
   std::vector<std::string> FilesFrom;   // --files-from: lists of more FILEs, "-" for stdin, in order
   bool NulSeparated = false;            // -0: that list's names end in NUL, not a line break
-  TOutputFormat Format = TOutputFormat::Obj; // --format obj|glb, or -o's name
+  TOutputFormat Format = TOutputFormat::Obj; // --format obj|glb|png, or -o's name
   bool FormatGiven = false;             // --format was given
   bool NameLibraryInMesh = false;       // --mtllib: the OBJ names its library
   TTextureHandling Textures = TTextureHandling::Leave; // --textures copy|embed
   std::vector<std::string> TextureFolders;  // --texture-dir: where else textures are looked for, in order
+  std::optional<unsigned> PreviewSize;      // --size: a preview's side in pixels; unset: the default
   // Not an option: what the texture copies of the whole call share, set
   // by the batch before its runs start.
   std::shared_ptr<TCallTextures> CallTextures;
@@ -43,12 +44,14 @@ struct TCommandLineOptions {
 // EUsageError for an unknown option, a missing or empty option value, a
 // job count that is not a whole number from 1 up, no FILE and no list, -o
 // with more than one FILE, -o with -d, -r or a list, -0 without a list, a
-// format other than obj and glb, --mtllib with --format glb, a -o name
-// ending in ".glb" or ".obj" against the --format given (without
-// --format, such a name decides the format), --textures other than copy
-// and embed, --textures embed for OBJ, and --texture-dir without
-// --textures. Without hasOutputFormat (vk0pack), --format, --mtllib and
-// --texture-dir are unknown options, and --textures takes only copy.
+// format other than obj, glb and png, --mtllib with --format glb or png,
+// a -o name ending in ".glb", ".obj" or ".png" against the --format given
+// (without --format, such a name decides the format), --textures other
+// than copy and embed, --textures embed for OBJ, --textures for PNG,
+// --texture-dir without --textures (but for PNG), a --size outside the
+// preview sizes, and --size for another format than PNG. Without
+// hasOutputFormat (vk0pack), --format, --mtllib, --size and --texture-dir
+// are unknown options, and --textures takes only copy.
 TCommandLineOptions ParseCommandLine(const std::vector<std::string>& args, bool hasOutputFormat = true);
 
 } // namespace vk0::cli

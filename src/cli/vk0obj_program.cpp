@@ -4,6 +4,7 @@
 #include "cli/command_line.h"
 #include "conversion/convert_model.h"
 #include "conversion/output_paths.h"
+#include "render/preview.h"
 
 #include <sstream>
 #include <string_view>
@@ -18,12 +19,18 @@ constexpr std::string_view kHelpText =
     "characters replaced by \"obj\"; the library's has \"mtl\" in their place.\n"
     "\n"
     "  -o, --output TARGET    write the OBJ mesh (or GLB) to TARGET (only with\n"
-    "                         one FILE); a TARGET ending in .glb writes GLB\n"
+    "                         one FILE); a TARGET ending in .glb writes GLB,\n"
+    "                         one ending in .png a preview\n"
     "  -d, --out-dir DIR      write into the existing folder DIR, each OBJ (or\n"
     "                         GLB) named after its FILE's name\n"
     "      --format FORMAT    obj (the default), or glb: one binary glTF 2.0\n"
     "                         file, FILE with \"glb\" for its last three\n"
-    "                         characters, instead of the OBJ and MTL\n"
+    "                         characters, instead of the OBJ and MTL; or png:\n"
+    "                         a preview picture of the model (\"png\" in their\n"
+    "                         place), its textures looked for as --textures\n"
+    "                         copy looks for them (and in each --texture-dir)\n"
+    "      --size N           the preview's width and height in pixels, from\n"
+    "                         16 to 4096 (default 512)\n"
     "      --textures HOW     copy: copy each texture the output names to where\n"
     "                         it looks for it (beside the MTL or the GLB);\n"
     "                         embed (GLB only): store PNG and JPEG textures in\n"
@@ -74,7 +81,7 @@ TProgram MakeVk0objProgram() {
                    const TCommandLineOptions& options, const TRunWarning& warn) {
     ConvertModel(path, target, log, symbol,
                  {options.Format, options.NameLibraryInMesh, warn, options.Textures, options.TextureFolders,
-                  options.CallTextures.get()});
+                  options.CallTextures.get(), options.PreviewSize.value_or(kDefaultPreviewSize)});
   };
   return program;
 }

@@ -2,6 +2,7 @@
 
 #include "conversion/log_lines.h"
 #include "conversion/output_paths.h"
+#include "conversion/preview_textures.h"
 #include "errors/errors.h"
 #include "export/glb_file.h"
 #include "export/material_library.h"
@@ -13,6 +14,7 @@
 #include "os/file_identity.h"
 #include "os/output_file.h"
 #include "os/paths.h"
+#include "render/preview.h"
 #include "text/number_text.h"
 #include "text/windows_1252.h"
 #include "textures/output_textures.h"
@@ -98,6 +100,21 @@ void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TCon
                        {targetPath}, TOutputFormat::Glb, options.Warn, options.CallTextures);
 }
 
+// The preview picture, placed at the end, its groups reported where the
+// GLB run reports them.
+void WritePreview(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
+                  const TModelFile& model, TDecimalSymbol& symbol, const TConversionOptions& options) {
+  if (FileIdentityOf(sourcePath) == FileIdentityOf(targetPath)) throw ETargetError::IsSource();
+  symbol.WritingFiles();
+  LogFaceGroups(log, model.Mesh);
+  const auto textures =
+      PreviewTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), options.Warn);
+  const TRgbaImage image =
+      RenderPreview(model.Header, model.Mesh, PackedVertices(model), textures, options.PreviewSize);
+  TOutputFile png = WritePreviewFile(targetPath, image);
+  PlaceOutputs({&png});
+}
+
 // The whole run, with every failed allocation left as std::bad_alloc.
 void RunConversion(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                    TDecimalSymbol& symbol, const TConversionOptions& options) {
@@ -115,6 +132,8 @@ void RunConversion(const std::string& sourcePath, const std::string& targetPath,
 
   if (options.Format == TOutputFormat::Glb)
     WriteGlb(sourcePath, targetPath, log, model, symbol, options);
+  else if (options.Format == TOutputFormat::Png)
+    WritePreview(sourcePath, targetPath, log, model, symbol, options);
   else
     WriteObjAndMtl(sourcePath, targetPath, log, model, symbol, options);
 

@@ -40,6 +40,8 @@ struct TConversionOptions {
   std::vector<std::string> TextureFolders{};
   // With Copy in a call of many runs: what its copies share (none alone).
   TCallTextures* CallTextures = nullptr;
+  // A preview's side in pixels (kSmallestPreviewSize to kLargestPreviewSize).
+  unsigned PreviewSize = 512;
 };
 
 // The same run with a choice of output. A GLB run logs the same lines, and
@@ -51,6 +53,10 @@ struct TConversionOptions {
 // Embed (GLB only), the PNG and JPEG ones are stored in the GLB. What is
 // not found, and what cannot be brought along, goes to Warn; a copy that
 // fails raises its error, the outputs staying in place.
+// A PNG run logs the same lines too and places its picture at the end,
+// or not at all; its textures are looked for as Copy looks for them,
+// whatever Textures says, and one not found or not readable as an image
+// gets a warning and is drawn in a flat colour (render/preview.h).
 void ConvertModel(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                   TDecimalSymbol& symbol, const TConversionOptions& options);
 

@@ -10,7 +10,10 @@
 namespace vk0 {
 namespace {
 
-std::string_view TargetExtension(TOutputFormat format) { return format == TOutputFormat::Glb ? "glb" : "obj"; }
+std::string_view TargetExtension(TOutputFormat format) {
+  if (format == TOutputFormat::Glb) return "glb";
+  return format == TOutputFormat::Png ? "png" : "obj";
+}
 
 } // namespace
 
@@ -25,6 +28,7 @@ std::string DefaultTargetPathIn(const std::string& folder, const std::string& so
 std::optional<TOutputFormat> FormatNamedBy(const std::string& targetPath) {
   if (EndsInAnyCase(targetPath, ".glb")) return TOutputFormat::Glb;
   if (EndsInAnyCase(targetPath, ".obj")) return TOutputFormat::Obj;
+  if (EndsInAnyCase(targetPath, ".png")) return TOutputFormat::Png;
   return std::nullopt;
 }
 
@@ -37,7 +41,7 @@ std::string ModelNameOf(const std::string& sourcePath) {
 std::string LibraryPathFor(const std::string& targetPath) { return ReplaceLastThree(targetPath, "mtl"); }
 
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format) {
-  if (format == TOutputFormat::Glb) return {targetPath};
+  if (format != TOutputFormat::Obj) return {targetPath};
   return {targetPath, LibraryPathFor(targetPath)};
 }
 

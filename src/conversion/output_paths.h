@@ -12,7 +12,8 @@
 namespace vk0 {
 
 // The target a source converts to when none is named: the source's path
-// with its last three characters replaced by "obj" (by "glb" for a GLB),
+// with its last three characters replaced by "obj" (by "glb" for a GLB,
+// "png" for a preview),
 // whatever they are ("ship.vk0" gives "ship.obj", "model.k" "modeobj").
 // Raises EArgumentError when the path has fewer than three characters.
 std::string DefaultTargetPath(const std::string& sourcePath, TOutputFormat format);
@@ -24,7 +25,8 @@ std::string DefaultTargetPath(const std::string& sourcePath, TOutputFormat forma
 std::string DefaultTargetPathIn(const std::string& folder, const std::string& sourcePath, TOutputFormat format);
 
 // The format a target's name asks for: GLB for a name ending in ".glb",
-// OBJ for one ending in ".obj" (either in any case); none for any other.
+// OBJ for one ending in ".obj", a preview for ".png" (each in any case);
+// none for any other.
 std::optional<TOutputFormat> FormatNamedBy(const std::string& targetPath);
 
 // The model's own name, which a GLB gives its node and mesh: the file
@@ -38,7 +40,7 @@ std::string ModelNameOf(const std::string& sourcePath);
 std::string LibraryPathFor(const std::string& targetPath);
 
 // Every file a run writes for the target path: the OBJ and its library, or
-// the GLB alone.
+// the GLB or the preview alone.
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format);
 
 // The model file vk0pack makes from a GLB, glTF or OBJ when none is named:

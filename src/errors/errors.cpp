@@ -96,6 +96,15 @@ std::string TextureOverOutputWarning(std::string_view name) {
   return "Warning: texture " + QuotedInput(name) + " not copied: it would replace the model file or an output";
 }
 
+std::string TextureNotDrawableWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " cannot be read as an image, so the preview paints it in a flat colour";
+}
+
+std::string TextureOverPreviewBudgetWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) +
+         " not drawn: the model's textures together are too large for a preview, so it is painted in a flat colour";
+}
+
 std::string TextureNotEmbeddableWarning(std::string_view name) {
   return "Warning: texture " + QuotedInput(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
 }

@@ -203,5 +203,12 @@ std::string TextureThroughFileWarning(std::string_view name, const std::string& 
 // texture place in different files.
 std::string TextureClashWarning(std::string_view name, const std::string& firstSource,
                                 const std::string& secondSource);
+// "Warning: texture NAME cannot be read as an image, so the preview paints
+// it in a flat colour": a preview's texture that is unreadable, damaged,
+// too large, or no PNG, JPEG, TGA or BMP.
+std::string TextureNotDrawableWarning(std::string_view name);
+// "Warning: texture NAME not drawn: the model's textures together are too
+// large for a preview, so it is painted in a flat colour".
+std::string TextureOverPreviewBudgetWarning(std::string_view name);
 
 } // namespace vk0

@@ -22,16 +22,19 @@ EUsageError EUsageError::NeedsJobCount(const std::string& shown, unsigned mostJo
   return EUsageError(AboutOption(shown, "needs a whole number from 1 to " + std::to_string(mostJobs)));
 }
 EUsageError EUsageError::NeedsFormat(const std::string& shown) {
-  return EUsageError(AboutOption(shown, "needs obj or glb"));
+  return EUsageError(AboutOption(shown, "needs obj, glb or png"));
 }
 EUsageError EUsageError::MissingFile() { return EUsageError("missing FILE"); }
 EUsageError EUsageError::NulWithoutList() { return EUsageError("-0 needs --files-from"); }
 EUsageError EUsageError::TargetWithOutDir() { return EUsageError("-o and -d cannot be used together"); }
 EUsageError EUsageError::TargetWithManyFiles() { return EUsageError("-o needs exactly one FILE"); }
-EUsageError EUsageError::LibraryLineInGlb() { return EUsageError("--mtllib is for OBJ files, not --format glb"); }
-EUsageError EUsageError::FormatAgainstTargetName(const std::string& target, bool targetNamesGlb) {
-  return EUsageError("-o '" + target + (targetNamesGlb ? "' names a GLB file, not --format obj"
-                                                       : "' names an OBJ file, not --format glb"));
+EUsageError EUsageError::LibraryLineNotInObj(std::string_view format) {
+  return EUsageError("--mtllib is for OBJ files, not --format " + std::string(format));
+}
+EUsageError EUsageError::FormatAgainstTargetName(const std::string& target, std::string_view kind,
+                                                 std::string_view givenFormat) {
+  return EUsageError("-o '" + target + "' names " + std::string(kind) + " file, not --format " +
+                     std::string(givenFormat));
 }
 EUsageError EUsageError::NeedsTextureHandling(const std::string& shown) {
   return EUsageError(AboutOption(shown, "needs copy or embed"));
@@ -43,8 +46,16 @@ EUsageError EUsageError::EmbedInModelFile() {
   return EUsageError("--textures of vk0pack takes only copy: a model file holds no images");
 }
 EUsageError EUsageError::TextureFolderWithoutTextures() {
-  return EUsageError("--texture-dir needs --textures copy or embed");
+  return EUsageError("--texture-dir needs --textures copy or embed, or --format png");
 }
+EUsageError EUsageError::TexturesInPreview() {
+  return EUsageError("--textures is for OBJ and GLB files: a PNG preview draws the textures it finds");
+}
+EUsageError EUsageError::NeedsPreviewSize(const std::string& shown, unsigned least, unsigned most) {
+  return EUsageError(AboutOption(shown, "needs a whole number from " + std::to_string(least) + " to " +
+                                            std::to_string(most)));
+}
+EUsageError EUsageError::SizeWithoutPreview() { return EUsageError("--size is for --format png"); }
 
 std::string UsageHintText(std::string_view programName) {
   return "Try '" + std::string(programName) + " --help' for more information.";

@@ -23,7 +23,7 @@ public:
   static EUsageError TakesNoValue(const std::string& shown);
   // "option 'SHOWN' needs a whole number from 1 to MOST"
   static EUsageError NeedsJobCount(const std::string& shown, unsigned mostJobs);
-  // "option 'SHOWN' needs obj or glb"
+  // "option 'SHOWN' needs obj, glb or png"
   static EUsageError NeedsFormat(const std::string& shown);
   // "missing FILE": no model file and no list of them.
   static EUsageError MissingFile();
@@ -33,19 +33,28 @@ public:
   static EUsageError TargetWithOutDir();
   // "-o needs exactly one FILE": more than one, a folder walked or a list.
   static EUsageError TargetWithManyFiles();
-  // "--mtllib is for OBJ files, not --format glb"
-  static EUsageError LibraryLineInGlb();
-  // "-o 'TARGET' names a GLB file, not --format obj", or "... an OBJ file,
-  // not --format glb": the target's ending and the format disagree.
-  static EUsageError FormatAgainstTargetName(const std::string& target, bool targetNamesGlb);
+  // "--mtllib is for OBJ files, not --format FORMAT" (glb or png)
+  static EUsageError LibraryLineNotInObj(std::string_view format);
+  // "-o 'TARGET' names a GLB file, not --format obj", "... an OBJ file,
+  // not --format glb", "... a PNG file, not --format obj": the target's
+  // ending and the format disagree. KIND is "a GLB", "an OBJ" or "a PNG".
+  static EUsageError FormatAgainstTargetName(const std::string& target, std::string_view kind,
+                                             std::string_view givenFormat);
   // "option 'SHOWN' needs copy or embed"
   static EUsageError NeedsTextureHandling(const std::string& shown);
   // "--textures embed is for GLB files: an OBJ can only name its textures"
   static EUsageError EmbedInObj();
-  // "--texture-dir needs --textures copy or embed"
+  // "--texture-dir needs --textures copy or embed, or --format png"
   static EUsageError TextureFolderWithoutTextures();
   // "--textures of vk0pack takes only copy: a model file holds no images".
   static EUsageError EmbedInModelFile();
+  // "--textures is for OBJ and GLB files: a PNG preview draws the textures
+  // it finds"
+  static EUsageError TexturesInPreview();
+  // "option 'SHOWN' needs a whole number from LEAST to MOST"
+  static EUsageError NeedsPreviewSize(const std::string& shown, unsigned least, unsigned most);
+  // "--size is for --format png"
+  static EUsageError SizeWithoutPreview();
 
 private:
   explicit EUsageError(const std::string& message) : Exception(message) {}

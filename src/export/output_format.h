@@ -8,6 +8,7 @@ namespace vk0 {
 enum class TOutputFormat {
   Obj, // the OBJ mesh at the target path and the MTL library beside it
   Glb, // one glTF 2.0 binary file at the target path
+  Png, // a preview picture of the model at the target path
 };
 
 // What a run does with the textures its output names.

@@ -89,12 +89,13 @@ TEST(OutputPaths, TheModelsNameIsItsFileNameWithoutTheExtension) {
   for (const auto& row : rows) EXPECT_EQ(ModelNameOf(row.source), row.name) << row.source;
 }
 
-TEST(OutputPaths, OnlyATargetEndingInGlbOrObjNamesAFormat) {
+TEST(OutputPaths, OnlyATargetEndingInGlbObjOrPngNamesAFormat) {
   const struct {
     std::string target;
     std::optional<TOutputFormat> format;
   } rows[] = {
-      {"x.glb", kGlb}, {"x.GLB", kGlb}, {"x.obj", kObj}, {"x.oBj", kObj},
+      {"x.glb", kGlb}, {"x.GLB", kGlb}, {"x.obj", kObj}, {"x.oBj", kObj}, {"x.png", TOutputFormat::Png},
+      {"x.PnG", TOutputFormat::Png}, {"x.png.bin", std::nullopt},
       {"x.bin", std::nullopt}, {"x.glb.bin", std::nullopt}, {"glb", std::nullopt}, {"x.gltf", std::nullopt},
   };
   for (const auto& row : rows) EXPECT_EQ(FormatNamedBy(row.target), row.format) << row.target;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows release zip: cpack makes it from the cross build, and it
-# holds the three programs, the README as text, the copyright notice and,
-# where the build makes it, the Blender add-on, in one folder.
+# holds the three programs, the README as text, the licence, the copyright
+# notices and, where the build makes it, the Blender add-on, in one folder.
 # Usage: release_zip_test.sh BUILD-FOLDER SOURCE-FOLDER
 set -euo pipefail
 build=$(realpath "$1")
@@ -15,6 +15,7 @@ zip=$scratch/vk0-to-obj-1.0.0-windows-x64.zip
 
 folder=vk0-to-obj-1.0.0-windows-x64
 expected="$folder/COPYRIGHT.txt
+$folder/LICENSE.txt
 $folder/README.txt
 $folder/vk0-to-obj.exe
 $folder/vk0obj.exe

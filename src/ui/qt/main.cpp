@@ -5,12 +5,19 @@
 #include "os/standard_streams.h"
 #include "ui/deconv.h"
 #include "ui/qt/main_window.h"
+#include "ui/start_options.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
+
 int main(int argc, char* argv[]) {
   vk0::OpenMissingStandardDescriptors(); // no file the window writes can take one
+  // --help and --version print and end before Qt looks for a display.
+  if (argc > 1)
+    if (const auto text = vk0::ui::StartOptionText(argv[1]))
+      return std::fwrite(text->data(), 1, text->size(), stdout) == text->size() && std::fflush(stdout) == 0 ? 0 : 1;
   vk0::TInterruptHandling interrupts; // before Qt starts any thread
   // The program takes one model file from its command line; Qt sees only
   // its name.
