@@ -11,6 +11,7 @@
 #include "model/model_writer.h"
 #include "os/file_identity.h"
 #include "os/output_file.h"
+#include "os/paths.h"
 #include "text/file_endings.h"
 #include "text/number_text.h"
 
@@ -66,14 +67,14 @@ TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TI
   }
   TKeptFromFile kept;
   TLooseModel model = ReadGltfModel(sourcePath, warn, &kept);
-  LogLine(log, {KeptFromFileLine(sourcePath, kept)});
+  LogLine(log, {KeptFromFileLine(ShownPath(sourcePath), kept)});
   return model;
 }
 
 void RunPacking(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                 TDecimalSymbol& symbol, const TImportWarning& warn) {
   log.AppendLog(kLineEnd + std::string(kStarted) + kLineEnd);
-  LogLine(log, {kLoading, sourcePath});
+  LogLine(log, {kLoading, ShownPath(sourcePath)});
   const TSourceKind kind = SourceKindOf(sourcePath);
   const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn, log));
   LogLine(log, {kPacked});

@@ -105,7 +105,7 @@ public:
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (const auto& [lock, givenPath] : locks_) {
       if (files::TakeFolderLock(lock, deadline)) continue;
-      const EOutputBusyError busy(FullPath(*givenPath));
+      const EOutputBusyError busy(ShownPath(FullPath(*givenPath)));
       Release(); // no destructor after a throw
       throw busy;
     }
@@ -127,14 +127,16 @@ private:
 // ---- Writing ---------------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& targetPath)
-    : givenPath_(targetPath), targetPath_(files::FollowLinks(targetPath)), old_(files::InspectFile(targetPath_)) {
+    : givenPath_(targetPath), targetPath_(files::FollowLinks(targetPath)),
+      old_(IsDeviceName(FileNameOf(targetPath_)) ? files::TFileState{files::TFileKind::Other}
+                                                 : files::InspectFile(targetPath_)) { // a device is never opened
   if (old_.Error != 0) RaiseCreateError(old_.Error);
   switch (old_.Kind) {
   case files::TFileKind::Folder:
     // Refused with the system's own reason for not writing a folder.
     if (const int error = files::CheckWritable(targetPath_); error != 0) RaiseCreateError(error);
-    throw EFCreateError::NotRegularFile(FullPath(givenPath_));
-  case files::TFileKind::Other: throw EFCreateError::NotRegularFile(FullPath(givenPath_));
+    throw EFCreateError::NotRegularFile(ShownPath(FullPath(givenPath_)));
+  case files::TFileKind::Other: throw EFCreateError::NotRegularFile(ShownPath(FullPath(givenPath_)));
   case files::TFileKind::Regular:
     if (const int error = files::CheckWritable(targetPath_); error != 0) RaiseCreateError(error);
     break;
@@ -144,7 +146,7 @@ TOutputFile::TOutputFile(const std::string& targetPath)
 }
 
 void TOutputFile::RaiseCreateError(int error) const {
-  throw EFCreateError(FullPath(givenPath_), files::ErrorText(error));
+  throw EFCreateError(ShownPath(FullPath(givenPath_)), files::ErrorText(error));
 }
 
 void TOutputFile::CreateTemporary() {

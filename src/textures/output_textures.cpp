@@ -48,6 +48,10 @@ void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>
       Warn(warn, TextureOutsideFolderWarning(name));
       continue;
     }
+    if (NamesDevice(name)) {
+      Warn(warn, TextureDeviceNameWarning(name));
+      continue;
+    }
     const auto found = FindTexture(name, folders);
     if (!found) {
       Warn(warn, TextureNotFoundWarning(name));
@@ -65,6 +69,10 @@ std::map<std::string, TGlbImage> EmbeddableTextures(const TVarnokmesh& model, co
                                                     const TTextureWarning& warn) {
   std::map<std::string, TGlbImage> images;
   for (const std::string& name : TextureNames(model)) {
+    if (NamesDevice(name)) {
+      Warn(warn, TextureDeviceNameWarning(name));
+      continue;
+    }
     const auto found = FindTexture(name, folders);
     if (!found) {
       Warn(warn, TextureNotFoundWarning(name));
