@@ -104,7 +104,10 @@ TCreated CreateUnnamed(const std::string&) { return {kNoHandle, kUnsupported}; }
 int NameUnnamed(THandle, const std::string&) { return kUnsupported; }
 
 TCreated CreateExclusive(const std::string& path) {
-  const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  // Shared for deleting only: an interrupt's handler removes the temporary
+  // while it is still open (it goes once the process's handle is closed).
+  const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   return file != INVALID_HANDLE_VALUE ? TCreated{FromHandle(file), 0} : TCreated{kNoHandle, Result(false)};
 }
 
