@@ -5,6 +5,7 @@
 // the real program's command line or dropped on the window.
 #include "conversion/convert_model.h"
 #include "os/folders.h"
+#include "os/output_file.h"
 #include "os/paths.h"
 #include "os/windows_text.h"
 #include "support/model_builder.h"
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -452,6 +454,89 @@ TEST_F(Win32Window, ConvertClicksShowTheWholeLogFromItsFirstLine) {
     EXPECT_EQ(::SendMessageA(Memo(), EM_GETFIRSTVISIBLELINE, 0, 0), 0);
   }
   EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
+}
+
+// The open dialog of this thread's window once it shows, with the path
+// typed into its file name box and OK pressed, as a user picks a file.
+// A shown dialog box (or message box) of the thread; nullptr when none is.
+HWND ShownDialogOf(DWORD thread) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM found) -> BOOL {
+        if (ClassOf(window) != "#32770" || !::IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&dialog));
+  return dialog;
+}
+
+std::thread PickInOpenDialog(DWORD thread, std::wstring name) {
+  return std::thread([thread, name] {
+    for (int tries = 0; tries < 600; ++tries) {
+      if (const HWND dialog = ShownDialogOf(thread)) {
+        for (const int box : {0x47C, 0x480}) ::SetDlgItemTextW(dialog, box, name.c_str()); // cmb13, edt1
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        // Whatever is still open a while later (the dialog refusing the
+        // name, its message box) is cancelled, so that the test fails
+        // rather than waits.
+        for (int wait = 0; wait < 40 && ShownDialogOf(thread) != nullptr; ++wait) ::Sleep(50);
+        while (const HWND left = ShownDialogOf(thread)) {
+          ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+          ::Sleep(200);
+        }
+        return;
+      }
+      ::Sleep(50);
+    }
+  });
+}
+
+// Browse picks a name the code page cannot spell beside the file its best
+// fit would be, and Convert converts exactly the file picked.
+TEST_F(Win32Window, BrowsePicksANameBeyondTheCodePageAndConvertConvertsThatFile) {
+  vk0::test::TempDir folder;
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    TOutputFile file(path);
+    file.Write(bytes.data(), bytes.size());
+    PlaceOutputs({&file});
+  };
+  const auto model = [](float x) {
+    return vk0::test::ModelFileBuilder()
+        .Material("hull.dds", {0, 0, 1, 0, 0})
+        .Indices({0, 1, 2})
+        .Vertices({{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}})
+        .Scale(x, 1, 1)
+        .Build();
+  };
+  const struct {
+    std::string name, bestFit;
+  } rows[] = {
+      {"\u03B1", "a"},
+      {"\u6A21\u578B", "mx"},
+  };
+  for (const auto& row : rows) {
+    const std::string path = FullPath(JoinPath(folder.Path(), row.name + ".vk0"));
+    write(path, model(2));
+    write(JoinPath(folder.Path(), row.bestFit + ".vk0"), model(3));
+    window_.SetControlText(TControlId::Edit1, JoinPath(folder.Path(), row.bestFit + ".vk0"));
+    std::thread picking = PickInOpenDialog(::GetCurrentThreadId(), windows::WidePath(path));
+    const HWND browse = TabStops()[2];
+    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(browse), BN_CLICKED), reinterpret_cast<LPARAM>(browse));
+    picking.join();
+    EXPECT_EQ(window_.ControlText(TControlId::Edit1), path);
+    EXPECT_EQ(window_.ControlText(TControlId::Edit2), FullPath(JoinPath(folder.Path(), row.name + ".obj")));
+
+    const HWND convert = TabStops()[1];
+    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED), reinterpret_cast<LPARAM>(convert));
+    EXPECT_TRUE(FileExists(JoinPath(folder.Path(), row.name + ".obj")));
+    EXPECT_FALSE(FileExists(JoinPath(folder.Path(), row.bestFit + ".obj")));
+    EXPECT_NE(window_.ControlText(TControlId::InfoList).find("Vk0 file: " + path + "\r\n"), std::string::npos);
+    EXPECT_NE(window_.ControlText(TControlId::InfoList).find("Scale: (2,1,1)"), std::string::npos);
+    for (const std::string& made : {row.name + ".vk0", row.name + ".obj", row.name + ".mtl", row.bestFit + ".vk0"})
+      ::DeleteFileW(windows::SystemPath(JoinPath(folder.Path(), made)).c_str());
+  }
 }
 
 // The user's decimal symbol: the one a run under a chosen user locale names
