@@ -158,6 +158,10 @@ void TOutputFile::CreateTemporary() {
     if (unnamed.Error != files::kUnsupported) RaiseCreateError(unnamed.Error);
     for (int attempt = 0; handle_ == files::kNoHandle; ++attempt) {
       std::string name = TemporaryPathFor(targetPath_);
+      // Registered and made under a hold: an interrupt meanwhile waits for
+      // the file to exist before it removes it, rather than remove nothing
+      // and leave the file made a moment later.
+      const TInterruptsHeld held;
       RegisterTemporary(name);
       const files::TCreated named = files::CreateExclusive(name);
       if (named.Error == 0) {
