@@ -169,6 +169,22 @@ TEST_F(WindowsNames, ATemporaryCanBeRemovedWhileItIsOpen) {
   EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{});
 }
 
+// An output named after a device is refused at once, as anything but a
+// file is, and nothing is opened or made: a serial port would wait, the
+// console or NUL would swallow the file.
+TEST_F(WindowsNames, AnOutputNamedAfterADeviceIsRefusedAndNothingIsMade) {
+  for (const std::string name : {"nul", "CON.obj", "aux.mtl", "COM1.obj", "lpt9.glb", "Prn.vk0"}) {
+    SCOPED_TRACE(name);
+    try {
+      TOutputFile output(folder_ + "\\" + name);
+      ADD_FAILURE() << "not refused";
+    } catch (const EFCreateError& error) {
+      EXPECT_TRUE(std::string(error.what()).ends_with(". Not a regular file")) << error.what();
+    }
+  }
+  EXPECT_EQ(NamesIn(folder_), std::vector<std::string>{});
+}
+
 // Paths in messages and the log: the code page's bytes where it can spell
 // the whole path, as before; UTF-8 where it cannot. Code page 1252 is the
 // one these tests run under.
