@@ -13,11 +13,12 @@
 #include "errors/usage_errors.h"
 #include "os/decimal_symbol.h"
 #include "os/folders.h"
+#include "os/input_file.h"
+#include "os/paths.h"
 #include "os/processor_count.h"
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 
 namespace vk0::cli {
@@ -42,24 +43,31 @@ std::string DiagnosticOfCurrentError(const TProgram& program, const TConsole& co
   return console.ErrIsTerminal ? EscapeControlBytes(line) : line;
 }
 
-// The names in a list, its text first brought into the system's narrow
-// encoding (on Windows a list may come with a byte order mark, or in UTF-16).
+// The names in a list, its text first brought into the encoding paths have
+// inside (on Windows a list may come with a byte order mark, in UTF-16, or
+// in the user's code page). A list named after a device is not opened.
 std::vector<std::string> ReadList(const std::string& list, bool nulSeparated, const TConsole& console) {
   const std::string shown = list == "-" ? list : QuotedIfMultiline(list);
   if (list == "-" && console.InIsClosed) throw EListUnreadable(shown);
-  std::ifstream file;
-  if (list != "-") {
-    file.open(list, std::ios::binary);
-    if (!file) throw EListUnreadable(shown);
-  }
-  std::istream& stream = list == "-" ? console.In : file;
   std::string bytes;
-  char buffer[1 << 16];
-  while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)
-    bytes.append(buffer, static_cast<std::size_t>(stream.gcount()));
-  if (stream.bad()) throw EListUnreadable(shown);
+  if (list != "-") {
+    if (IsDeviceName(FileNameOf(list))) throw EListUnreadable(shown);
+    try {
+      TInputFile file(list);
+      char buffer[1 << 16];
+      while (const std::size_t got = file.ReadSome(buffer, sizeof buffer)) bytes.append(buffer, got);
+    } catch (const EInOutError&) {
+      throw EListUnreadable(shown);
+    }
+  } else {
+    std::istream& stream = console.In;
+    char buffer[1 << 16];
+    while (stream.read(buffer, sizeof buffer) || stream.gcount() > 0)
+      bytes.append(buffer, static_cast<std::size_t>(stream.gcount()));
+    if (stream.bad()) throw EListUnreadable(shown);
+  }
   std::istringstream text(ListTextInNarrowEncoding(std::move(bytes)));
-  return ReadNameList(text, nulSeparated);
+  return ReadNameList(text, nulSeparated, shown);
 }
 
 std::vector<TModelEntry> ModelsOf(const TProgram& program, const TCommandLineOptions& options,

@@ -25,9 +25,12 @@ std::vector<std::string> ModelsBeneath(const std::string& folder, const std::vec
 
 } // namespace
 
-std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated) {
+std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated, const std::string& shownList) {
   std::vector<std::string> names;
+  std::size_t line = 0;
   for (std::string name; std::getline(list, name, nulSeparated ? '\0' : '\n');) {
+    ++line;
+    if (!nulSeparated && name.find('\0') != std::string::npos) throw EListLineHoldsNul(shownList, line);
     if (kWindows && !nulSeparated && !name.empty() && name.back() == '\r') name.pop_back();
     if (!name.empty()) names.push_back(std::move(name));
   }

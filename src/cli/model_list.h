@@ -17,8 +17,9 @@ struct TModelEntry {
 
 // The names in a list, one per line, or each ended by a NUL byte. Empty
 // names are skipped; a last name may lack its ending. On Windows a CR
-// before a line's LF ends the name too.
-std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated);
+// before a line's LF ends the name too. A NUL byte inside a line (without
+// nulSeparated) raises EListLineHoldsNul naming shownList and the line.
+std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated, const std::string& shownList);
 
 // The ending of the files vk0obj converts.
 inline const std::vector<std::string_view> kModelFileExtensions = {".vk0"};

@@ -1,5 +1,7 @@
 #include "cli/shown_text.h"
 
+#include "os/paths.h"
+
 namespace vk0::cli {
 
 std::string EscapeControlBytes(std::string_view text) {
@@ -38,8 +40,9 @@ std::string Escaped(std::string_view text, std::string_view escaped) {
 
 } // namespace
 
-std::string QuotedIfMultiline(std::string_view name) {
-  if (!HoldsLineBreak(name)) return std::string(name);
+std::string QuotedIfMultiline(std::string_view path) {
+  const std::string name = ShownPath(std::string(path));
+  if (!HoldsLineBreak(name)) return name;
   return '"' + Escaped(name, "\"\\") + '"';
 }
 

@@ -17,10 +17,11 @@ inline constexpr std::string_view kPrintedLineEnd = kSystemLineEnd;
 // ("\x1b"); all other bytes unchanged.
 std::string EscapeControlBytes(std::string_view text);
 
-// A name holding LF or CR in double quotes, with "\" and the quote escaped
-// by a backslash and the line breaks written as "\n" and "\r"; any other
-// name unchanged.
-std::string QuotedIfMultiline(std::string_view name);
+// A path as diagnostics name it (ShownPath: on Windows in the code page
+// where it can be), in double quotes when it holds LF or CR, with "\" and
+// the quote escaped by a backslash and the line breaks written as "\n" and
+// "\r"; any other path unchanged.
+std::string QuotedIfMultiline(std::string_view path);
 
 // A text that already quotes a name ('"NAME" holds a blank') made one line
 // when the name holds LF or CR: "\" as "\\" and the line breaks as "\n"

@@ -28,9 +28,9 @@ namespace {
 
 void LogSource(TConversionLog& log, const std::string& sourcePath) {
   if (FileExists(sourcePath))
-    LogLine(log, {"Vk0 file: ", sourcePath});
+    LogLine(log, {"Vk0 file: ", ShownPath(sourcePath)});
   else
-    LogLine(log, {"ERROR: Cant find vk0 file: ", sourcePath});
+    LogLine(log, {"ERROR: Cant find vk0 file: ", ShownPath(sourcePath)});
 }
 
 // The model's vertices, unpacked a chunk at a time as they are written.

@@ -13,6 +13,7 @@
 #include "os/file_identity.h"
 #include "os/folders.h"
 #include "os/output_file.h"
+#include "os/paths.h"
 #include "text/file_endings.h"
 #include "text/number_text.h"
 #include "textures/output_textures.h"
@@ -75,7 +76,7 @@ TLooseModel ReadSource(const std::string& sourcePath, TSourceKind kind, const TI
   }
   TKeptFromFile kept;
   TLooseModel model = ReadGltfModel(sourcePath, warn, &kept, images);
-  LogLine(log, {KeptFromFileLine(sourcePath, kept)});
+  LogLine(log, {KeptFromFileLine(ShownPath(sourcePath), kept)});
   return model;
 }
 
@@ -94,7 +95,7 @@ void CopyTextures(const TModelFile& model, const TGltfImages& images, const std:
 void RunPacking(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                 TDecimalSymbol& symbol, const TImportWarning& warn, bool copyTextures) {
   log.AppendLog(kLineEnd + std::string(kStarted) + kLineEnd);
-  LogLine(log, {kLoading, sourcePath});
+  LogLine(log, {kLoading, ShownPath(sourcePath)});
   const TSourceKind kind = SourceKindOf(sourcePath);
   TGltfImages images;
   const TModelFile model = PackModel(ReadSource(sourcePath, kind, warn, log, copyTextures ? &images : nullptr));

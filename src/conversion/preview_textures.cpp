@@ -42,6 +42,10 @@ std::map<std::string, TRgbaImage> PreviewTextures(const TVarnokmesh& model, cons
   for (const TMaterialName& material : model.Materials) {
     const std::string name(material.Text());
     if (name.empty() || !tried.insert(name).second) continue;
+    if (NamesDevice(name)) {
+      if (warn) warn(TextureDeviceNameWarning(name));
+      continue;
+    }
     const auto found = FindTexture(name, folders);
     if (!found) {
       if (warn) warn(TextureNotFoundWarning(name));

@@ -14,6 +14,10 @@ EOutputIsRead::EOutputIsRead(const std::string& model, const std::string& output
 
 EListUnreadable::EListUnreadable(const std::string& list) : EBatchRefused("cannot read the list of FILEs " + list) {}
 
+EListLineHoldsNul::EListLineHoldsNul(const std::string& list, std::size_t line)
+    : EBatchRefused("the list of FILEs " + list + " holds a NUL byte in line " + std::to_string(line) +
+                    "; NUL-ended names need -0") {}
+
 EFolderUnreadable::EFolderUnreadable(const std::string& folder, const std::string& reason)
     : EBatchRefused("cannot read the folder " + folder + ": " + reason) {}
 

@@ -7,6 +7,7 @@
 
 #include "errors/errors.h"
 
+#include <cstddef>
 #include <string>
 
 namespace vk0 {
@@ -39,6 +40,13 @@ public:
 class EListUnreadable : public EBatchRefused {
 public:
   explicit EListUnreadable(const std::string& list);
+};
+
+// "the list of FILEs LIST holds a NUL byte in line LINE; NUL-ended names
+// need -0": a NUL inside a line, which no file name can hold.
+class EListLineHoldsNul : public EBatchRefused {
+public:
+  EListLineHoldsNul(const std::string& list, std::size_t line);
 };
 
 // "cannot read the folder FOLDER: REASON"

@@ -88,6 +88,10 @@ std::string TextureNotFoundWarning(std::string_view name) {
   return "Warning: texture " + QuotedInput(name) + " not found";
 }
 
+std::string TextureDeviceNameWarning(std::string_view name) {
+  return "Warning: texture " + std::string(name) + " not found: the name is a Windows device";
+}
+
 std::string TextureOutsideFolderWarning(std::string_view name) {
   return "Warning: texture " + QuotedInput(name) + " not copied: the name leads outside the output's folder";
 }

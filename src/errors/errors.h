@@ -183,6 +183,9 @@ std::string TextureNotFoundWarning(std::string_view name);
 // "Warning: texture NAME not copied: the name leads outside the output's
 // folder" (a part "..", a drive, a leading separator);
 std::string TextureOutsideFolderWarning(std::string_view name);
+// "Warning: texture NAME not found: the name is a Windows device" (CON,
+// NUL, COM1.png ...: on Windows never opened as a file);
+std::string TextureDeviceNameWarning(std::string_view name);
 // "Warning: texture NAME not copied: it would replace the model file or an
 // output";
 std::string TextureOverOutputWarning(std::string_view name);

@@ -4,6 +4,7 @@
 #include "os/folders.h"
 
 #include "os/folder_entries.h"
+#include "os/paths.h"
 #include "os/platform.h"
 
 #include <algorithm>
@@ -97,6 +98,20 @@ TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const
   TFolderWalk walk = walker.TakeWalk();
   std::sort(walk.Files.begin(), walk.Files.end());
   return walk;
+}
+
+bool IsDeviceName(std::string_view fileName) {
+  if (!kWindows) return false;
+  std::string_view base = fileName.substr(0, fileName.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  std::string upper(base);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
+      upper == "CONOUT$")
+    return true;
+  return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+         upper[3] <= '9';
 }
 
 std::string NativeSeparators(std::string path) {

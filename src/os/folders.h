@@ -1,6 +1,6 @@
-// Paths as plain strings in the system's narrow encoding (bytes on Linux,
-// the user's ANSI code page on Windows): joining and splitting them, and
-// walking and making folders, without any conversion on the way.
+// Paths as plain strings as the programs hold them (bytes on Linux, UTF-8
+// on Windows, converted only where the system is called): joining and
+// splitting them, and walking and making folders.
 #pragma once
 
 #include <functional>
@@ -54,10 +54,11 @@ TFolderWalk WalkFolder(const std::string& folder, const std::function<bool(const
 // The path below a walked folder with the system's own separator.
 std::string NativeSeparators(std::string path);
 
-// A list's text in the system's narrow encoding. On Windows a UTF-8 byte
-// order mark is dropped, and text after a UTF-16 LE one (FF FE) is
-// converted to the user's ANSI code page (a character it lacks becomes
-// "?"); elsewhere the bytes are returned as they are.
+// A list's text in the encoding paths have inside. On Windows that is
+// UTF-8: text after a UTF-16 LE byte order mark (FF FE) is converted from
+// UTF-16, a UTF-8 byte order mark is dropped, and text that is not valid
+// UTF-8 is taken as the user's ANSI code page; elsewhere the bytes are
+// returned as they are.
 std::string ListTextInNarrowEncoding(std::string bytes);
 
 } // namespace vk0

@@ -22,6 +22,10 @@ public:
   // file ends first, the system's code when the read itself fails.
   void Read(void* buffer, std::size_t count);
 
+  // Reads what the file has next, at most count bytes: 0 once it ends (a
+  // pipe: once its writer has closed it). Raises the system's code.
+  std::size_t ReadSome(void* buffer, std::size_t count);
+
   // The number of bytes from the current position to the end of the file;
   // for a pipe or a device, which has no known end, the largest value.
   std::uint64_t Remaining() const;

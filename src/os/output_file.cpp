@@ -204,7 +204,7 @@ public:
         held.Turn = &turn;
         if (files::TakeFolderLock(held.Lock, deadline)) continue;
       }
-      const EOutputBusyError busy(FullPath(*held.GivenPath));
+      const EOutputBusyError busy(ShownPath(FullPath(*held.GivenPath)));
       Release(); // no destructor after a throw
       throw busy;
     }
@@ -235,14 +235,16 @@ private:
 // ---- Writing ---------------------------------------------------------------
 
 TOutputFile::TOutputFile(const std::string& targetPath)
-    : givenPath_(targetPath), targetPath_(files::FollowLinks(targetPath)), old_(files::InspectFile(targetPath_)) {
+    : givenPath_(targetPath), targetPath_(files::FollowLinks(targetPath)),
+      old_(IsDeviceName(FileNameOf(targetPath_)) ? files::TFileState{files::TFileKind::Other}
+                                                 : files::InspectFile(targetPath_)) { // a device is never opened
   if (old_.Error != 0) RaiseCreateError(old_.Error);
   switch (old_.Kind) {
   case files::TFileKind::Folder:
     // Refused with the system's own reason for not writing a folder.
     if (const int error = files::CheckWritable(targetPath_); error != 0) RaiseCreateError(error);
-    throw EFCreateError::NotRegularFile(FullPath(givenPath_));
-  case files::TFileKind::Other: throw EFCreateError::NotRegularFile(FullPath(givenPath_));
+    throw EFCreateError::NotRegularFile(ShownPath(FullPath(givenPath_)));
+  case files::TFileKind::Other: throw EFCreateError::NotRegularFile(ShownPath(FullPath(givenPath_)));
   case files::TFileKind::Regular:
     if (const int error = files::CheckWritable(targetPath_); error != 0) RaiseCreateError(error);
     break;
@@ -252,7 +254,7 @@ TOutputFile::TOutputFile(const std::string& targetPath)
 }
 
 void TOutputFile::RaiseCreateError(int error) const {
-  throw EFCreateError(FullPath(givenPath_), files::ErrorText(error));
+  throw EFCreateError(ShownPath(FullPath(givenPath_)), files::ErrorText(error));
 }
 
 void TOutputFile::CreateTemporary() {
@@ -264,6 +266,10 @@ void TOutputFile::CreateTemporary() {
     if (unnamed.Error != files::kUnsupported) RaiseCreateError(unnamed.Error);
     for (int attempt = 0; handle_ == files::kNoHandle; ++attempt) {
       std::string name = TemporaryPathFor(targetPath_);
+      // Registered and made under a hold: an interrupt meanwhile waits for
+      // the file to exist before it removes it, rather than remove nothing
+      // and leave the file made a moment later.
+      const TInterruptsHeld held;
       RegisterTemporary(name);
       const files::TCreated named = files::CreateExclusive(name);
       if (named.Error == 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace vk0 {
 
@@ -32,6 +33,18 @@ std::string ComparableName(std::string name);
 // FullPath with its names as ComparableName gives them. Links are not
 // followed; FileIdentityOf tells whether two paths reach one file.
 inline std::string PathKey(const std::string& path) { return ComparableName(FullPath(path)); }
+
+// The path as messages and the log print it: on Windows in the user's
+// code page where that spells every character of it (the bytes a path had
+// there before paths were Unicode), else its UTF-8 as it is; on Linux the
+// path unchanged.
+std::string ShownPath(const std::string& path);
+
+// True on Windows when the file name is one of the system's devices, which
+// a file call reaches instead of a file (CON, PRN, AUX, NUL, COM1 to COM9,
+// LPT1 to LPT9, CONIN$, CONOUT$), in any case, with or without an
+// extension or trailing blanks; on Linux never.
+bool IsDeviceName(std::string_view fileName);
 
 // The full path of the running program's executable file.
 std::string ProgramPath();

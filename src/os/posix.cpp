@@ -90,6 +90,14 @@ void TInputFile::Read(void* buffer, std::size_t count) {
   }
 }
 
+std::size_t TInputFile::ReadSome(void* buffer, std::size_t count) {
+  for (;;) {
+    const ssize_t got = ::read(static_cast<int>(handle_), buffer, count);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw EInOutError(ReadErrorCode(errno));
+  }
+}
+
 std::uint64_t TInputFile::Remaining() const {
   // A pipe or a device has no known end: as much as anyone asks for.
   const int fd = static_cast<int>(handle_);
@@ -213,6 +221,8 @@ bool SamePath(const std::string& first, const std::string& second) {
 }
 
 std::string ComparableName(std::string name) { return name; }
+
+std::string ShownPath(const std::string& path) { return path; }
 
 std::string ProgramPath() {
   std::error_code error;

@@ -1,5 +1,6 @@
 // The process's processors and standard streams on Linux.
 #include "os/processor_count.h"
+#include "os/program_text.h"
 #include "os/standard_streams.h"
 
 #include <cerrno>
@@ -37,5 +38,13 @@ TStandardDescriptors OpenMissingStandardDescriptors() {
   }
   return found;
 }
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+struct TConsoleText::TState {};
+TConsoleText::TConsoleText(std::ostream&, std::ostream&) {} // a terminal takes the bytes as they are
+TConsoleText::~TConsoleText() = default;
 
 } // namespace vk0

@@ -1,6 +1,7 @@
-// The operating-system layer on Windows, on the ANSI ("A") calls, so paths
-// and texts are single bytes in the user's code page. Saving's file
-// operations are in windows_files.cpp.
+// The operating-system layer on Windows, on the Unicode ("W") calls: paths
+// are UTF-8 inside and UTF-16 to the system (windows_text.h); texts from
+// the system (the decimal symbol) stay in the user's code page. Saving's
+// file operations are in windows_files.cpp.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
 #include "os/file_identity.h"
@@ -11,6 +12,7 @@
 #include "os/thread_locale.h"
 
 #include "os/windows_api.h"
+#include "os/windows_text.h"
 
 #include <io.h>
 
@@ -45,7 +47,7 @@ int LastErrorCode() { return static_cast<int>(::GetLastError()); }
 
 TInputFile::TInputFile(const std::string& path) {
   const HANDLE file =
-      ::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+      ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw EInOutError(LastErrorCode());
   handle_ = FromHandle(file);
@@ -64,6 +66,15 @@ void TInputFile::Read(void* buffer, std::size_t count) {
     target += got;
     count -= got;
   }
+}
+
+std::size_t TInputFile::ReadSome(void* buffer, std::size_t count) {
+  DWORD got = 0;
+  if (::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min(count, kMaxBlock)), &got, nullptr))
+    return got;
+  // A pipe whose writer has gone has ended.
+  if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+  throw EInOutError(LastErrorCode());
 }
 
 std::uint64_t TInputFile::Remaining() const {
@@ -128,22 +139,27 @@ void ReleaseZeroed(void* block, std::size_t bytes) noexcept {
 // ---- Paths ----------------------------------------------------------------
 
 std::string FullPath(const std::string& path) {
-  std::string full(MAX_PATH, '\0');
+  const std::wstring wide = windows::WidePath(path);
+  std::wstring full(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = ::GetFullPathNameA(path.c_str(), static_cast<DWORD>(full.size()),
-                                            full.data(), nullptr);
+    const DWORD length = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
     if (length == 0) return path;
     if (length < full.size()) {
       full.resize(length);
-      return full;
+      return windows::Utf8Of(full);
     }
     full.resize(length); // the size needed, terminating zero included
   }
 }
 
+std::string ShownPath(const std::string& path) {
+  std::string bytes;
+  return windows::CodePageBytesOf(windows::WidePath(path), bytes) ? bytes : path;
+}
+
 bool FileExists(const std::string& path) {
   if (path.empty()) return false;
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(windows::SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
@@ -157,19 +173,20 @@ bool SamePath(const std::string& first, const std::string& second) {
 }
 
 std::string ComparableName(std::string name) {
-  if (!name.empty()) ::CharLowerBuffA(name.data(), static_cast<DWORD>(name.size()));
-  return name;
+  std::wstring wide = windows::WidePath(name);
+  if (wide.empty()) return name;
+  ::CharLowerBuffW(wide.data(), static_cast<DWORD>(wide.size()));
+  return windows::Utf8Of(wide);
 }
 
 std::string ProgramPath() {
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length =
-        ::GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return std::string();
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return windows::Utf8Of(path);
     }
     path.resize(path.size() * 2); // cut short: try again with more room
   }

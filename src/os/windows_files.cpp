@@ -1,12 +1,13 @@
-// Saving's file operations on Windows (see file_primitives.h), on the ANSI
-// calls: hidden temporaries made with CREATE_NEW, MoveFileEx, hard links
-// for the file a move replaces, and a named mutex per folder.
+// Saving's file operations on Windows (see file_primitives.h), on the
+// Unicode calls: hidden temporaries made with CREATE_NEW, MoveFileEx, hard
+// links for the file a move replaces, and a named mutex per folder.
 #include "os/file_primitives.h"
 #include "os/folders.h"
 
 #include "os/paths.h"
 
 #include "os/windows_api.h"
+#include "os/windows_text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,7 +53,7 @@ int OpenAndClose(const std::string& path, DWORD access, DWORD sharing, bool acce
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = RepeatedWhileHeld(
       [&] {
-        file = ::CreateFileA(path.c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = ::CreateFileW(windows::SystemPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
       },
       accessDeniedMeansHeld);
@@ -69,7 +70,7 @@ std::string FollowLinks(std::string path) { return path; }
 TFileState InspectFile(const std::string& path) {
   // Asking for attributes only is not subject to other handles' sharing
   // modes, and opens a device or a pipe without waiting on it.
-  const HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
@@ -103,7 +104,10 @@ TCreated CreateUnnamed(const std::string&) { return {kNoHandle, kUnsupported}; }
 int NameUnnamed(THandle, const std::string&) { return kUnsupported; }
 
 TCreated CreateExclusive(const std::string& path) {
-  const HANDLE file = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
+  // Shared for deleting only: an interrupt's handler removes the temporary
+  // while it is still open (it goes once the process's handle is closed).
+  const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                    CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr);
   return file != INVALID_HANDLE_VALUE ? TCreated{FromHandle(file), 0} : TCreated{kNoHandle, Result(false)};
 }
 
@@ -111,7 +115,7 @@ void TakeAttributes(THandle, const TFileState&) {} // taken when shown, by ShowA
 
 void ShowAsPlaced(const std::string& temporaryPath, const TFileState& old) {
   // No longer hidden, unless the file it replaces was.
-  ::SetFileAttributesA(temporaryPath.c_str(), old.Mode != 0 ? static_cast<DWORD>(old.Mode) : FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(windows::SystemPath(temporaryPath).c_str(), old.Mode != 0 ? static_cast<DWORD>(old.Mode) : FILE_ATTRIBUTE_NORMAL);
 }
 
 bool WriteAll(THandle handle, const void* data, std::size_t count) {
@@ -132,17 +136,17 @@ bool CloseFile(THandle handle) { return ::CloseHandle(AsHandle(handle)) != 0; }
 
 int MoveReplacing(const std::string& from, const std::string& to) {
   const bool moved = RepeatedWhileHeld(
-      [&] { return ::MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0; }, true);
+      [&] { return ::MoveFileExW(windows::SystemPath(from).c_str(), windows::SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0; }, true);
   return Result(moved);
 }
 
 int Exchange(const std::string&, const std::string&) { return kUnsupported; }
 
 int LinkFile(const std::string& existing, const std::string& link) {
-  return Result(::CreateHardLinkA(link.c_str(), existing.c_str(), nullptr) != 0);
+  return Result(::CreateHardLinkW(windows::SystemPath(link).c_str(), windows::SystemPath(existing).c_str(), nullptr) != 0);
 }
 
-int RemoveFile(const std::string& path) { return Result(::DeleteFileA(path.c_str()) != 0); }
+int RemoveFile(const std::string& path) { return Result(::DeleteFileW(windows::SystemPath(path).c_str()) != 0); }
 
 bool IsOwnRegularFile(const std::string& path) {
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
@@ -152,11 +156,11 @@ bool IsOwnRegularFile(const std::string& path) {
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(JoinPath(folder, "*").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(windows::SystemPath(JoinPath(folder, "*")).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return names;
-  do names.emplace_back(found.cFileName);
-  while (::FindNextFileA(search, &found));
+  do names.push_back(windows::Utf8Of(found.cFileName));
+  while (::FindNextFileW(search, &found));
   ::FindClose(search);
   return names;
 }

@@ -1,5 +1,5 @@
-// Paths, folders and file identities on Windows, on the ANSI ("A") calls:
-// every path is bytes in the user's code page, as everywhere else.
+// Paths, folders and file identities on Windows, on the Unicode calls:
+// paths are UTF-8 here and UTF-16 to the system.
 #include "os/file_identity.h"
 #include "os/folder_entries.h"
 #include "os/folders.h"
@@ -7,6 +7,7 @@
 #include "os/platform.h"
 
 #include "os/windows_api.h"
+#include "os/windows_text.h"
 
 #include <algorithm>
 
@@ -37,7 +38,7 @@ TEntryKind KindOf(const std::string& path, DWORD attributes) {
 // followed. Asking for attributes only is not subject to other handles'
 // sharing modes, so a file held exclusively can still be identified.
 bool ReadIdentity(const std::string& path, TFileIdentity& identity) {
-  const HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
+  const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -52,43 +53,44 @@ bool ReadIdentity(const std::string& path, TFileIdentity& identity) {
 } // namespace
 
 bool ListFolderEntries(const std::string& path, std::vector<TFolderEntry>& entries, std::string& reason) {
-  WIN32_FIND_DATAA found{};
-  const HANDLE search = ::FindFirstFileA(JoinPath(path, "*").c_str(), &found);
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(windows::SystemPath(JoinPath(path, "*")).c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) {
     reason = ErrorText(::GetLastError());
     return false;
   }
   do {
-    const std::string name = found.cFileName;
+    const std::string name = windows::Utf8Of(found.cFileName);
     if (name != "." && name != "..") entries.push_back({name, KindOf(JoinPath(path, name), found.dwFileAttributes)});
-  } while (::FindNextFileA(search, &found) != 0);
+  } while (::FindNextFileW(search, &found) != 0);
   const DWORD error = ::GetLastError();
   ::FindClose(search);
   if (error != ERROR_NO_MORE_FILES) reason = ErrorText(error);
   return error == ERROR_NO_MORE_FILES;
 }
 
-void MakeOneFolder(const std::string& path) { ::CreateDirectoryA(path.c_str(), nullptr); }
+void MakeOneFolder(const std::string& path) { ::CreateDirectoryW(windows::SystemPath(path).c_str(), nullptr); }
 
 bool IsFolder(const std::string& path) {
-  const DWORD attributes = ::GetFileAttributesA(path.c_str());
+  const DWORD attributes = ::GetFileAttributesW(windows::SystemPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::string ListTextInNarrowEncoding(std::string bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) return bytes.substr(3);
-  if (!bytes.starts_with("\xFF\xFE")) return bytes;
-  std::wstring wide((bytes.size() - 2) / 2, L'\0');
-  for (std::size_t at = 0; at < wide.size(); ++at)
-    wide[at] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * at]) |
-                                    (static_cast<unsigned char>(bytes[3 + 2 * at]) << 8));
-  if (wide.empty()) return {};
-  const int length = ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                           nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(std::max(length, 0)), '\0');
-  ::WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()), narrow.data(), length, nullptr,
-                        nullptr);
-  return narrow;
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  else if (bytes.starts_with("\xFF\xFE")) {
+    std::wstring wide((bytes.size() - 2) / 2, L'\0');
+    for (std::size_t at = 0; at < wide.size(); ++at)
+      wide[at] = static_cast<wchar_t>(static_cast<unsigned char>(bytes[2 + 2 * at]) |
+                                      (static_cast<unsigned char>(bytes[3 + 2 * at]) << 8));
+    return windows::Utf8Of(wide);
+  }
+  if (windows::IsUtf8(bytes) || bytes.empty()) return bytes;
+  const int size = static_cast<int>(bytes.size());
+  const int length = ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(std::max(length, 0)), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length);
+  return windows::Utf8Of(wide);
 }
 
 TFileIdentity FileIdentityOf(const std::string& path) { return TIdentityLookup().Of(path); }

@@ -8,6 +8,7 @@
 #include "os/interrupts.h"
 
 #include "os/windows_api.h"
+#include "os/windows_text.h"
 
 #include <stdexcept>
 
@@ -17,7 +18,9 @@ namespace {
 // STATUS_CONTROL_C_EXIT: how a process ended by Ctrl+C exits.
 constexpr UINT kControlCExit = 0xC000013A;
 
-void RemoveFile(const std::string& path) { ::DeleteFileA(path.c_str()); }
+// The temporaries are open with delete sharing: removed even while the
+// thread writing one still holds it.
+void RemoveFile(const std::string& path) { ::DeleteFileW(windows::SystemPath(path).c_str()); }
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)

@@ -36,13 +36,17 @@ void Warn(const TTextureWarning& warn, const std::string& warning) {
 // warning.
 std::optional<std::string> FoundRegularTexture(const std::string& name, const std::vector<std::string>& folders,
                                                const TTextureWarning& warn) {
+  if (NamesDevice(name)) {
+    Warn(warn, TextureDeviceNameWarning(name));
+    return std::nullopt;
+  }
   auto found = FindTexture(name, folders);
   if (!found) {
     Warn(warn, TextureNotFoundWarning(name));
     return std::nullopt;
   }
   if (!IsRegularFile(*found)) {
-    Warn(warn, TextureNotRegularWarning(name, FullPath(*found)));
+    Warn(warn, TextureNotRegularWarning(name, ShownPath(FullPath(*found))));
     return std::nullopt;
   }
   return found;
@@ -71,8 +75,8 @@ std::optional<std::string> CheckedDestination(const std::string& folder, const s
     return std::nullopt;
   }
   if (const auto obstacle = ObstacleBelow(folder, *parts)) {
-    Warn(warn, obstacle->IsLink ? TextureThroughLinkWarning(name, FullPath(obstacle->Path))
-                                : TextureThroughFileWarning(name, FullPath(obstacle->Path)));
+    Warn(warn, obstacle->IsLink ? TextureThroughLinkWarning(name, ShownPath(FullPath(obstacle->Path)))
+                                : TextureThroughFileWarning(name, ShownPath(FullPath(obstacle->Path))));
     return std::nullopt;
   }
   std::string destination = *TextureDestination(folder, name, format);
@@ -111,7 +115,7 @@ void CopyOutputTextures(const TVarnokmesh& model, const std::vector<std::string>
     if (call != nullptr) {
       MakeFolders(FolderOfPath(*destination)); // so that the place is told by its own folder
       if (const auto first = call->Claim(*destination, *found)) {
-        Warn(warn, TextureClashWarning(name, FullPath(*first), FullPath(*found)));
+        Warn(warn, TextureClashWarning(name, ShownPath(FullPath(*first)), ShownPath(FullPath(*found))));
         continue;
       }
     }
@@ -131,10 +135,14 @@ void CopyPackedTextures(const TVarnokmesh& model, const TPackedTextureOf& textur
       Warn(warn, TextureOutsideFolderWarning(name));
       continue;
     }
+    if (NamesDevice(name)) {
+      Warn(warn, TextureDeviceNameWarning(name));
+      continue;
+    }
     std::optional<TPackedTexture> texture = textureOf ? textureOf(name) : std::nullopt;
     if (texture && !texture->FilePath.empty()) {
       if (!IsRegularFile(texture->FilePath)) {
-        Warn(warn, FileExists(texture->FilePath) ? TextureNotRegularWarning(name, FullPath(texture->FilePath))
+        Warn(warn, FileExists(texture->FilePath) ? TextureNotRegularWarning(name, ShownPath(FullPath(texture->FilePath)))
                                                  : TextureNotFoundWarning(name));
         continue;
       }

@@ -106,6 +106,11 @@ std::optional<std::string> FindTexture(std::string_view name, const std::vector<
   return std::nullopt;
 }
 
+bool NamesDevice(std::string_view name) {
+  const auto parts = TextureNameParts(name);
+  return parts && std::any_of(parts->begin(), parts->end(), [](const std::string& part) { return IsDeviceName(part); });
+}
+
 std::string CaseBlindKey(std::string_view name) {
   const std::string text = AsUtf8(name);
   std::string key;

@@ -40,6 +40,10 @@ std::optional<std::string> TextureDestination(const std::string& outputFolder, s
 // folder has it, or for a name that TextureNameParts refuses.
 std::optional<std::string> FindTexture(std::string_view name, const std::vector<std::string>& folders);
 
+// True when a part of the name is one of the system's devices (Windows:
+// CON, NUL, COM1.png ...), which is never looked for; never on Linux.
+bool NamesDevice(std::string_view name);
+
 // The text with the letters Windows-1252 has in both cases in lower case;
 // the text is taken as UTF-8 when it is valid UTF-8, otherwise as
 // Windows-1252 bytes, and returned as UTF-8.

@@ -34,11 +34,35 @@ TEST(NameList, LinesOrNulEndedNamesWithEmptyOnesSkipped) {
       {"a.vk0\nb c.vk0\n", false, {"a.vk0", "b c.vk0"}},
       {"a.vk0\n\nlast.vk0", false, {"a.vk0", "last.vk0"}}, // no line end after the last
       {std::string("a\nb.vk0\0c.vk0\0\0", 15), true, {"a\nb.vk0", "c.vk0"}},
-      {std::string("only\0", 5), false, {std::string("only\0", 5)}}, // NUL is a byte of a line
   };
   for (const auto& row : rows) {
     std::istringstream list(row.list);
-    EXPECT_EQ(ReadNameList(list, row.nul), row.names) << row.list;
+    EXPECT_EQ(ReadNameList(list, row.nul, "names.txt"), row.names) << row.list;
+  }
+}
+
+// A NUL byte inside a line is no name's: the list is refused at that line,
+// rather than its name cut short at the NUL (quad.vk0\0x reaching quad.vk0).
+TEST(NameList, ANulInsideALineRefusesTheListNamingTheLine) {
+  const struct {
+    std::string list;
+    const char* message;
+  } rows[] = {
+      {std::string("quad.vk0\0x\n", 11),
+       "the list of FILEs names.txt holds a NUL byte in line 1; NUL-ended names need -0"},
+      {std::string("a.vk0\n\nb.vk0\r\n\0\n", 16),
+       "the list of FILEs names.txt holds a NUL byte in line 4; NUL-ended names need -0"},
+      {std::string("a.vk0\nlast\0", 11),
+       "the list of FILEs names.txt holds a NUL byte in line 2; NUL-ended names need -0"},
+  };
+  for (const auto& row : rows) {
+    std::istringstream list(row.list);
+    try {
+      ReadNameList(list, false, "names.txt");
+      ADD_FAILURE() << "no refusal for " << row.list;
+    } catch (const EListLineHoldsNul& refusal) {
+      EXPECT_STREQ(refusal.what(), row.message);
+    }
   }
 }
 

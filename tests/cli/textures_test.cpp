@@ -197,6 +197,38 @@ TEST(Textures, WarningsComeInTheOrderOfTheFilesWithTheirFailures) {
   }
 }
 
+// Windows' device names are never opened as textures (a serial port would
+// hang the run, the console fail it): each gets a warning at once and the
+// run succeeds. On Linux they are files like any other.
+TEST(Textures, DeviceNamesAreNeverOpenedOnWindowsAndOrdinaryOnLinux) {
+  const std::vector<std::string> devices = {"aux.png", "COM1.png", "CON.png", "nul"};
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("out"));
+  const std::string model = dir.File("m.vk0");
+  WriteBytes(model, WithMaterials(devices).Build());
+  if (!kWindows) {
+    for (const auto& name : devices) WriteBytes(dir.File(name), kPng);
+  }
+  for (const auto& args : {Args{"--textures", "copy", "-d", dir.File("out")},
+                           Args{"--textures", "embed", "-o", dir.File("out/m.glb")}}) {
+    Args all = {"-q"};
+    all.insert(all.end(), args.begin(), args.end());
+    all.push_back(model);
+    const auto run = StartProgram(all).Wait(std::chrono::seconds(20));
+    ASSERT_FALSE(run.TimedOut) << Joined(all);
+    EXPECT_EQ(run.Status, 0) << Joined(all);
+    std::string warnings;
+    if (kWindows) {
+      for (const auto& name : devices)
+        warnings += "vk0obj: " + model + ": Warning: texture " + name + " not found: the name is a Windows device\r\n";
+    }
+    EXPECT_EQ(run.Err, warnings) << Joined(all);
+  }
+  if (!kWindows) {
+    for (const auto& name : devices) EXPECT_EQ(ReadBytes(dir.File("out/" + name)), kPng) << name;
+  }
+}
+
 TEST(Textures, EmbedStoresPngAndJpegByTheirSignatureAndNamesTheRest) {
   TempDir dir;
   const std::string model = dir.File("my boat.v2.vk0"), target = dir.File("out.glb");

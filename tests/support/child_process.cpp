@@ -4,6 +4,8 @@
 #include <stdexcept>
 #ifdef _WIN32
 #include <thread>
+
+#include "os/windows_text.h"
 #else
 #include <cerrno>
 #include <csignal>
@@ -285,15 +287,17 @@ TChild::TChild(const std::string& program, const std::vector<std::string>& args,
   for (const auto& arg : args) commandLine += ' ' + Quoted(arg);
 
   HANDLE null = InheritedNull();
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null;
   startup.hStdOutput = options.Output == TStream::Captured ? CapturePipe(out_) : null;
   startup.hStdError = options.Error == TStream::Captured ? CapturePipe(err_) : null;
   PROCESS_INFORMATION started{};
-  const BOOL ok = ::CreateProcessA(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                   &startup, &started);
+  // Arguments are UTF-8, as the programs hold paths.
+  std::wstring wideLine = windows::WidePath(commandLine);
+  const BOOL ok = ::CreateProcessW(windows::WidePath(application).c_str(), wideLine.data(), nullptr, nullptr, TRUE, 0,
+                                   nullptr, nullptr, &startup, &started);
   if (startup.hStdOutput != null) ::CloseHandle(startup.hStdOutput);
   if (startup.hStdError != null) ::CloseHandle(startup.hStdError);
   CloseIfOpen(null);

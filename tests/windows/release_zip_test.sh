@@ -32,4 +32,15 @@ for program in vk0-to-obj vk0obj vk0pack; do
   file "$scratch/unpacked/$folder/$program.exe" | grep -q 'PE32+ executable' ||
     { echo "$program.exe is not a Windows program" >&2; exit 1; }
 done
+# Every copy of a program is stripped: the zip's and those inside the
+# Blender add-on's zip alike.
+unpacked=("$scratch/unpacked/$folder"/*.exe)
+if [[ -f "$scratch/unpacked/$folder/vk0_io.zip" ]]; then
+  unzip -q "$scratch/unpacked/$folder/vk0_io.zip" -d "$scratch/addon"
+  unpacked+=("$scratch/addon"/vk0_io/*.exe)
+fi
+for program in "${unpacked[@]}"; do
+  x86_64-w64-mingw32-nm "$program" 2>&1 | grep -q 'no symbols' ||
+    { echo "${program#"$scratch"/} carries its symbols" >&2; exit 1; }
+done
 echo "release zip test passed"

@@ -4,6 +4,10 @@
 // and the settings-change handling; and the file the shell hands it, on
 // the real program's command line or dropped on the window.
 #include "conversion/convert_model.h"
+#include "os/folders.h"
+#include "os/output_file.h"
+#include "os/paths.h"
+#include "os/windows_text.h"
 #include "support/model_builder.h"
 #include "ui/form_layout.h"
 #include "ui/win32/application_window.h"
@@ -19,6 +23,7 @@
 #include <cstring>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -35,6 +40,12 @@ std::string TextOf(HWND window) {
 std::string WholeTextOf(HWND window) {
   std::string text(static_cast<std::size_t>(::GetWindowTextLengthA(window)) + 1, '\0');
   text.resize(static_cast<std::size_t>(::GetWindowTextA(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+std::wstring WideTextOf(HWND window) {
+  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return text;
 }
 
@@ -99,6 +110,7 @@ protected:
   }
 
   HWND Memo() const { return TabStops().back(); }
+  HWND Edit1() const { return TabStops().front(); }
 };
 
 TEST_F(Win32Window, FrameCaptionAndOwner) {
@@ -194,11 +206,25 @@ TEST_F(Win32Window, StylesAndFont) {
   }
 }
 
-TEST_F(Win32Window, TextsKeepTheirBytesAndTheMemoShowsItsFirstLine) {
-  // Single bytes of the user's code page pass through unchanged.
-  const std::string path = "C:\\mod\xE8les\\n\xE9ve.vk0";
-  window_.SetControlText(TControlId::Edit1, path);
-  EXPECT_EQ(window_.ControlText(TControlId::Edit1), path);
+TEST_F(Win32Window, TextsShowTheirCharactersAndTheMemoShowsItsFirstLine) {
+  // A box shows UTF-8 (a path) and the code page's bytes (a model's text)
+  // as their characters, and gives its text back as UTF-8.
+  const struct {
+    std::string set;
+    std::wstring shown;
+    std::string read;
+  } rows[] = {
+      {"C:\\mod\xE8les\\n\xE9ve.vk0", L"C:\\mod\u00E8les\\n\u00E9ve.vk0", "C:\\mod\u00E8les\\n\u00E9ve.vk0"},
+      {"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0", L"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0",
+       "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0"},
+      {"C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0", L"C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0",
+       "C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0"},
+  };
+  for (const auto& row : rows) {
+    window_.SetControlText(TControlId::Edit1, row.set);
+    EXPECT_EQ(WideTextOf(Edit1()), row.shown) << row.read;
+    EXPECT_EQ(window_.ControlText(TControlId::Edit1), row.read);
+  }
 
   std::string log;
   for (int line = 0; line < 200; ++line) log += "line " + std::to_string(line) + "\r\n";
@@ -212,14 +238,15 @@ TEST_F(Win32Window, TextsKeepTheirBytesAndTheMemoShowsItsFirstLine) {
 
 TEST_F(Win32Window, AppendsShowTheWholeLogFromItsFirstLine) {
   // Appends of a line, of part of one and of several, with bytes of the
-  // user's code page, as the log grows past what the memo shows.
+  // user's code page, as the log grows past what the memo shows; read
+  // back as UTF-8.
   std::string log = "Program started\r\n";
   for (int run = 0; run < 40; ++run) {
     ::SendMessageA(Memo(), EM_LINESCROLL, 0, 5); // the user scrolls down between runs
     for (const std::string text : {"\r\nConversion started\r\n", "Vk0 file: C:\\m\\n\xE9ve.vk0", "\r\n",
                                    "hull.dds faces- start:0, count: 20\r\nConversion ended\r\n\r\n"}) {
       window_.AppendControlText(TControlId::InfoList, text);
-      log += text;
+      log += text == "Vk0 file: C:\\m\\n\xE9ve.vk0" ? "Vk0 file: C:\\m\\n\u00E9ve.vk0" : text;
     }
   }
   EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
@@ -429,6 +456,89 @@ TEST_F(Win32Window, ConvertClicksShowTheWholeLogFromItsFirstLine) {
   EXPECT_EQ(window_.ControlText(TControlId::InfoList), log);
 }
 
+// The open dialog of this thread's window once it shows, with the path
+// typed into its file name box and OK pressed, as a user picks a file.
+// A shown dialog box (or message box) of the thread; nullptr when none is.
+HWND ShownDialogOf(DWORD thread) {
+  HWND dialog = nullptr;
+  ::EnumThreadWindows(
+      thread,
+      [](HWND window, LPARAM found) -> BOOL {
+        if (ClassOf(window) != "#32770" || !::IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&dialog));
+  return dialog;
+}
+
+std::thread PickInOpenDialog(DWORD thread, std::wstring name) {
+  return std::thread([thread, name] {
+    for (int tries = 0; tries < 600; ++tries) {
+      if (const HWND dialog = ShownDialogOf(thread)) {
+        for (const int box : {0x47C, 0x480}) ::SetDlgItemTextW(dialog, box, name.c_str()); // cmb13, edt1
+        ::PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+        // Whatever is still open a while later (the dialog refusing the
+        // name, its message box) is cancelled, so that the test fails
+        // rather than waits.
+        for (int wait = 0; wait < 40 && ShownDialogOf(thread) != nullptr; ++wait) ::Sleep(50);
+        while (const HWND left = ShownDialogOf(thread)) {
+          ::PostMessageW(left, WM_COMMAND, IDCANCEL, 0);
+          ::Sleep(200);
+        }
+        return;
+      }
+      ::Sleep(50);
+    }
+  });
+}
+
+// Browse picks a name the code page cannot spell beside the file its best
+// fit would be, and Convert converts exactly the file picked.
+TEST_F(Win32Window, BrowsePicksANameBeyondTheCodePageAndConvertConvertsThatFile) {
+  vk0::test::TempDir folder;
+  const auto write = [](const std::string& path, const std::string& bytes) {
+    TOutputFile file(path);
+    file.Write(bytes.data(), bytes.size());
+    PlaceOutputs({&file});
+  };
+  const auto model = [](float x) {
+    return vk0::test::ModelFileBuilder()
+        .Material("hull.dds", {0, 0, 1, 0, 0})
+        .Indices({0, 1, 2})
+        .Vertices({{0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0}})
+        .Scale(x, 1, 1)
+        .Build();
+  };
+  const struct {
+    std::string name, bestFit;
+  } rows[] = {
+      {"\u03B1", "a"},
+      {"\u6A21\u578B", "mx"},
+  };
+  for (const auto& row : rows) {
+    const std::string path = FullPath(JoinPath(folder.Path(), row.name + ".vk0"));
+    write(path, model(2));
+    write(JoinPath(folder.Path(), row.bestFit + ".vk0"), model(3));
+    window_.SetControlText(TControlId::Edit1, JoinPath(folder.Path(), row.bestFit + ".vk0"));
+    std::thread picking = PickInOpenDialog(::GetCurrentThreadId(), windows::WidePath(path));
+    const HWND browse = TabStops()[2];
+    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(browse), BN_CLICKED), reinterpret_cast<LPARAM>(browse));
+    picking.join();
+    EXPECT_EQ(window_.ControlText(TControlId::Edit1), path);
+    EXPECT_EQ(window_.ControlText(TControlId::Edit2), FullPath(JoinPath(folder.Path(), row.name + ".obj")));
+
+    const HWND convert = TabStops()[1];
+    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED), reinterpret_cast<LPARAM>(convert));
+    EXPECT_TRUE(FileExists(JoinPath(folder.Path(), row.name + ".obj")));
+    EXPECT_FALSE(FileExists(JoinPath(folder.Path(), row.bestFit + ".obj")));
+    EXPECT_NE(window_.ControlText(TControlId::InfoList).find("Vk0 file: " + path + "\r\n"), std::string::npos);
+    EXPECT_NE(window_.ControlText(TControlId::InfoList).find("Scale: (2,1,1)"), std::string::npos);
+    for (const std::string& made : {row.name + ".vk0", row.name + ".obj", row.name + ".mtl", row.bestFit + ".vk0"})
+      ::DeleteFileW(windows::SystemPath(JoinPath(folder.Path(), made)).c_str());
+  }
+}
+
 // The user's decimal symbol: the one a run under a chosen user locale names
 // in VK0_USER_DECIMAL_SYMBOL, else the system's answer for the user's locale.
 char UserDecimalSymbol() {
@@ -508,21 +618,22 @@ TEST(Win32ShellFiles, TheFileIsTheFirstArgumentAfterTheProgramsName) {
       {L"\"C:\\Program Files\\vk0-to-obj.exe\"", ""},
       {L"vk0-to-obj.exe C:\\m\\ship.vk0", "C:\\m\\ship.vk0"},
       {L"\"C:\\Program Files\\vk0-to-obj.exe\" \"C:\\my models\\s\u00E9ance.VK0\" second.vk0",
-       "C:\\my models\\s\xE9" "ance.VK0"},
+       "C:\\my models\\s\u00E9" "ance.VK0"},
+      {L"vk0-to-obj.exe C:\\\u03B1\\\u6A21\u578B.vk0", "C:\\\u03B1\\\u6A21\u578B.vk0"},
       {L"vk0-to-obj.exe ship.vk0", "ship.vk0"}, // made a full path by the window, as the test of TForm1 shows
       {L"vk0-to-obj.exe \"\"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FileOfCommandLine(c.commandLine), c.file);
 }
 
-TEST(Win32ShellFiles, ANameTheCodePageCannotSpellIsGivenByItsShortName) {
+TEST(Win32ShellFiles, ANameTheCodePageCannotSpellIsGivenWhole) {
   const std::wstring wide = TempFolderW() + L"vk0 \u03C9\u03BC\u03B5\u03B3\u03B1.vk0";
   const HANDLE created = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(created, INVALID_HANDLE_VALUE);
   ::CloseHandle(created);
-  const std::string narrow = FileOfCommandLine((L"x.exe \"" + wide + L"\"").c_str());
-  EXPECT_TRUE(std::all_of(narrow.begin(), narrow.end(), [](char c) { return c > 0 && c != '?'; })) << narrow;
-  EXPECT_TRUE(::GetFileAttributesA(narrow.c_str()) != INVALID_FILE_ATTRIBUTES) << narrow;
+  const std::string path = FileOfCommandLine((L"x.exe \"" + wide + L"\"").c_str());
+  EXPECT_EQ(FileNameOf(path), "vk0 \u03C9\u03BC\u03B5\u03B3\u03B1.vk0");
+  EXPECT_TRUE(FileExists(path)) << path;
   ::DeleteFileW(wide.c_str());
 }
 
@@ -550,8 +661,12 @@ TEST_F(Win32Window, DroppingFilesOpensTheFirstAsBrowseWould) {
     HDROP drop;
     std::string edit1, edit2;
   } cases[] = {
-      {MakeDrop<wchar_t>({L"C:\\models\\s\u00E9ance.vk0", L"C:\\other.vk0"}), "C:\\models\\s\xE9" "ance.vk0",
-       "C:\\models\\s\xE9" "ance.obj"},
+      {MakeDrop<wchar_t>({L"C:\\models\\s\u00E9ance.vk0", L"C:\\other.vk0"}), "C:\\models\\s\u00E9" "ance.vk0",
+       "C:\\models\\s\u00E9" "ance.obj"},
+      {MakeDrop<wchar_t>({L"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0"}),
+       "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0", "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.obj"},
+      {MakeDrop<wchar_t>({L"C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0"}), "C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0",
+       "C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.obj"},
       {MakeDrop<char>({"D:\\M\\SHIP.VK0"}), "D:\\M\\SHIP.VK0", "D:\\M\\SHIP.obj"},
       {MakeDrop<wchar_t>({}), "D:\\M\\SHIP.VK0", "D:\\M\\SHIP.obj"}, // nothing dropped: nothing changes
   };
@@ -585,13 +700,13 @@ HWND MainWindowOf(DWORD process) {
   return search.found;
 }
 
-// An edit box's text in another process.
+// An edit box's text in another process, in UTF-8.
 std::string TextInOtherProcess(HWND control) {
-  char text[1024] = {};
+  wchar_t text[1024] = {};
   DWORD_PTR copied = 0;
-  ::SendMessageTimeoutA(control, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+  ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
                         &copied);
-  return text;
+  return windows::Utf8Of(text);
 }
 
 TEST(Win32Program, OpensTheFileItsCommandLineNames) {
@@ -605,7 +720,10 @@ TEST(Win32Program, OpensTheFileItsCommandLineNames) {
     std::wstring arguments;
     std::string edit1, edit2;
   } cases[] = {
-      {L" \"my s\u00E9ance.vk0\"", "my s\xE9" "ance.vk0", "my s\xE9" "ance.obj"},
+      {L" \"my s\u00E9ance.vk0\"", "my s\u00E9" "ance.vk0", "my s\u00E9" "ance.obj"},
+      {L" \"\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF.vk0\"", "\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF.vk0",
+       "\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF.obj"},
+      {L" \u6A21\u578B.vk0", "\u6A21\u578B.vk0", "\u6A21\u578B.obj"},
       {L"", "", ""}, // no file: the window is as it always was
   };
   for (const auto& c : cases) {
@@ -621,9 +739,9 @@ TEST(Win32Program, OpensTheFileItsCommandLineNames) {
     HWND edit1 = ::GetNextDlgTabItem(main, nullptr, FALSE);
     HWND edit2 = edit1;
     for (int stop = 0; stop < 3; ++stop) edit2 = ::GetNextDlgTabItem(main, edit2, FALSE);
-    char folderBytes[MAX_PATH] = {};
-    ::GetTempPathA(MAX_PATH, folderBytes);
-    const std::string prefix = c.edit1.empty() ? "" : folderBytes;
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    const std::string prefix = c.edit1.empty() ? "" : windows::Utf8Of(temp);
     EXPECT_EQ(TextInOtherProcess(edit1), prefix + c.edit1);
     EXPECT_EQ(TextInOtherProcess(edit2), prefix + c.edit2);
     ::PostMessageA(main, WM_CLOSE, 0, 0);

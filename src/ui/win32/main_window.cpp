@@ -1,6 +1,7 @@
 #include "ui/win32/main_window.h"
 
 #include "os/paths.h"
+#include "os/windows_text.h"
 #include "ui/form_layout.h"
 #include "ui/screen_place.h"
 #include "ui/win32/shell_files.h"
@@ -32,22 +33,22 @@ HFONT CreateWindowFont() {
 }
 
 struct TNativeControl {
-  const char* ClassName;
+  const wchar_t* ClassName;
   DWORD Style;
   DWORD ExtendedStyle;
 };
 
 TNativeControl NativeControlOf(TControlKind kind) {
   switch (kind) {
-  case TControlKind::Label: return {"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
-  case TControlKind::Edit: return {"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
-  case TControlKind::Button: return {"BUTTON", BS_PUSHBUTTON, 0};
+  case TControlKind::Label: return {L"STATIC", SS_LEFTNOWORDWRAP | SS_NOPREFIX, 0};
+  case TControlKind::Edit: return {L"EDIT", ES_LEFT | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE};
+  case TControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON, 0};
   case TControlKind::Memo:
     // Read-only, wrapping at its width (no ES_AUTOHSCROLL), vertical bar only.
-    return {"EDIT", ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
+    return {L"EDIT", ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
             WS_EX_CLIENTEDGE};
   }
-  return {"STATIC", 0, 0};
+  return {L"STATIC", 0, 0};
 }
 
 // The controls in the order they are created: the tab stops by their tab
@@ -63,22 +64,24 @@ std::vector<TControlLayout> CreationOrder() {
   return order;
 }
 
+// A control's text as the window's logic holds it: UTF-8, so that a path
+// outside the code page reaches its file.
 std::string WindowText(HWND window) {
-  const int length = ::GetWindowTextLengthA(window);
+  const int length = ::GetWindowTextLengthW(window);
   if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  const int copied = ::GetWindowTextA(window, text.data(), length + 1);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = ::GetWindowTextW(window, text.data(), length + 1);
   text.resize(static_cast<std::size_t>(std::max(copied, 0)));
-  return text;
+  return windows::TextOfBox(text);
 }
 
 // "Description\0Pattern\0\0", as the dialog takes its filter.
-std::string DialogFilter(const TFileFilter& filter) {
-  std::string text = filter.Description;
-  text.push_back('\0');
-  text += filter.Pattern;
-  text.push_back('\0');
-  text.push_back('\0');
+std::wstring DialogFilter(const TFileFilter& filter) {
+  std::wstring text = windows::ShownWide(filter.Description);
+  text.push_back(L'\0');
+  text += windows::ShownWide(filter.Pattern);
+  text.push_back(L'\0');
+  text.push_back(L'\0');
   return text;
 }
 
@@ -111,8 +114,8 @@ void FitLabelToText(HWND label, HFONT font, const TControlLayout& layout) {
 
 // An edit control's caret and scroll back to its first line.
 void ShowFirstLine(HWND edit) {
-  ::SendMessageA(edit, EM_SETSEL, 0, 0);
-  ::SendMessageA(edit, EM_LINESCROLL, 0, -::SendMessageA(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
+  ::SendMessageW(edit, EM_SETSEL, 0, 0);
+  ::SendMessageW(edit, EM_LINESCROLL, 0, -::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
 TScreenRect ScreenRectOf(const RECT& rect) {
@@ -133,8 +136,8 @@ TScreenRect WorkAreaAround(const TScreenRect& rect) {
 // for every key, so the Tab keys are turned back to the dialog keys, which
 // move the focus on. Everything else, Ctrl+C and Ctrl+A among it, stays.
 LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto edit = reinterpret_cast<WNDPROC>(::GetWindowLongPtrA(memo, GWLP_USERDATA));
-  const LRESULT result = ::CallWindowProcA(edit, memo, message, wParam, lParam);
+  const auto edit = reinterpret_cast<WNDPROC>(::GetWindowLongPtrW(memo, GWLP_USERDATA));
+  const LRESULT result = ::CallWindowProcW(edit, memo, message, wParam, lParam);
   const auto* key = reinterpret_cast<const MSG*>(lParam);
   if (message == WM_GETDLGCODE && key != nullptr && key->wParam == VK_TAB &&
       (key->message == WM_KEYDOWN || key->message == WM_CHAR))
@@ -143,8 +146,8 @@ LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
 }
 
 void LetTabLeave(HWND memo) {
-  ::SetWindowLongPtrA(memo, GWLP_USERDATA, ::GetWindowLongPtrA(memo, GWLP_WNDPROC));
-  ::SetWindowLongPtrA(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProcedure));
+  ::SetWindowLongPtrW(memo, GWLP_USERDATA, ::GetWindowLongPtrW(memo, GWLP_WNDPROC));
+  ::SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProcedure));
 }
 
 // Marks a message box once placed, so that activating it again leaves it
@@ -205,15 +208,16 @@ void TWin32MainWindow::CreateControls(HINSTANCE instance) {
   for (const auto& layout : CreationOrder()) {
     const TNativeControl native = NativeControlOf(layout.Kind);
     const DWORD style = WS_CHILD | WS_VISIBLE | native.Style | (layout.TabOrder >= 0 ? WS_TABSTOP : 0);
-    HWND control = ::CreateWindowExA(
-        native.ExtendedStyle, native.ClassName, std::string(layout.Text).c_str(), style, layout.Left,
+    // Unicode controls: the boxes and the memo hold any path's characters.
+    HWND control = ::CreateWindowExW(
+        native.ExtendedStyle, native.ClassName, windows::ShownWide(layout.Text).c_str(), style, layout.Left,
         layout.Top, layout.Width, layout.Height, handle_,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdOf(layout.Id))), instance, nullptr);
-    ::SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (layout.Kind == TControlKind::Label) FitLabelToText(control, font_, layout);
     // No limit on the text of the boxes and the memo beyond the system's.
     if (layout.Kind == TControlKind::Edit || layout.Kind == TControlKind::Memo)
-      ::SendMessageA(control, EM_SETLIMITTEXT, 0, 0);
+      ::SendMessageW(control, EM_SETLIMITTEXT, 0, 0);
     if (layout.Kind == TControlKind::Memo) LetTabLeave(control);
     controls_[static_cast<std::size_t>(layout.Id)] = control;
   }
@@ -236,7 +240,7 @@ std::string TWin32MainWindow::ControlText(TControlId control) const {
 void TWin32MainWindow::SetControlText(TControlId control, const std::string& text) {
   HWND window = Control(control);
   if (control == TControlId::InfoList) heldLog_.clear();
-  ::SetWindowTextA(window, text.c_str());
+  ::SetWindowTextW(window, windows::ShownWide(text).c_str());
   if (control == TControlId::InfoList) ShowFirstLine(window);
 }
 
@@ -257,8 +261,9 @@ void TWin32MainWindow::AppendNow(TControlId control, const std::string& text) {
   HWND window = Control(control);
   // The caret to the end (positions past it stop there), then the text in
   // place of the empty selection: the control lays out only what is added.
-  ::SendMessageA(window, EM_SETSEL, kTextEnd, kTextEnd);
-  ::SendMessageA(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  const std::wstring shown = windows::ShownWide(text);
+  ::SendMessageW(window, EM_SETSEL, kTextEnd, kTextEnd);
+  ::SendMessageW(window, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(shown.c_str()));
   if (control == TControlId::InfoList) ShowFirstLine(window);
 }
 
@@ -270,22 +275,24 @@ void TWin32MainWindow::ShowHeldLog() {
 
 std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
   ShowHeldLog();
-  const std::string filter = DialogFilter(settings.Filter);
-  std::string path(kDialogPathRoom, '\0');
-  settings.FileName.copy(path.data(), std::min<std::size_t>(settings.FileName.size(), kDialogPathRoom - 1));
+  const std::wstring filter = DialogFilter(settings.Filter);
+  const std::wstring fileName = windows::WidePath(settings.FileName);
+  const std::wstring initialDir = windows::WidePath(settings.InitialDir);
+  std::wstring path(kDialogPathRoom, L'\0');
+  fileName.copy(path.data(), std::min<std::size_t>(fileName.size(), kDialogPathRoom - 1));
 
-  OPENFILENAMEA dialog{};
+  OPENFILENAMEW dialog{};
   dialog.lStructSize = sizeof dialog;
   dialog.hwndOwner = handle_;
   dialog.lpstrFilter = filter.c_str();
   dialog.nFilterIndex = 1;
   dialog.lpstrFile = path.data();
   dialog.nMaxFile = kDialogPathRoom;
-  dialog.lpstrInitialDir = settings.InitialDir.empty() ? nullptr : settings.InitialDir.c_str();
+  dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
   dialog.Flags = DialogFlags(settings.Options);
-  if (!::GetOpenFileNameA(&dialog)) return std::nullopt;
-  path.resize(path.find('\0'));
-  return path;
+  if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+  path.resize(path.find(L'\0'));
+  return windows::Utf8Of(path);
 }
 
 void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& caption) {
@@ -297,7 +304,8 @@ void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& 
   HWND active = ::GetActiveWindow();
   if (active == nullptr || active == application_.Handle()) active = handle_;
   const HHOOK placing = ::SetWindowsHookExA(WH_CBT, &PlaceMessageBox, nullptr, ::GetCurrentThreadId());
-  ::MessageBoxA(active, text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR | MB_APPLMODAL);
+  ::MessageBoxW(active, windows::ShownWide(text).c_str(), windows::ShownWide(caption).c_str(),
+                MB_OK | MB_ICONERROR | MB_APPLMODAL);
   if (placing != nullptr) ::UnhookWindowsHookEx(placing);
 }
 

@@ -1,32 +1,14 @@
 #include "ui/win32/shell_files.h"
 
+#include "os/windows_text.h"
+
 #include <memory>
 
 namespace vk0::ui {
 namespace {
 
-// The path in the user's code page. A name that code page cannot spell is
-// given by its short name, which is plain ASCII, when the volume has one.
-std::string NarrowPath(const std::wstring& wide) {
-  const auto narrow = [](const std::wstring& text, BOOL* lossy) {
-    const int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, nullptr, 0, nullptr,
-                                             lossy);
-    std::string bytes(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
-    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), -1, bytes.data(), length, nullptr, lossy);
-    bytes.resize(bytes.find('\0'));
-    return bytes;
-  };
-  BOOL lossy = FALSE;
-  std::string bytes = narrow(wide, &lossy);
-  if (!lossy) return bytes;
-  const DWORD room = ::GetShortPathNameW(wide.c_str(), nullptr, 0);
-  if (room == 0) return bytes;
-  std::wstring shortName(room, L'\0');
-  shortName.resize(::GetShortPathNameW(wide.c_str(), shortName.data(), room));
-  BOOL shortLossy = FALSE;
-  std::string shortBytes = narrow(shortName, &shortLossy);
-  return shortLossy ? bytes : shortBytes;
-}
+// The path as the window holds it: UTF-8, whatever its characters.
+std::string NarrowPath(const std::wstring& wide) { return windows::Utf8Of(wide); }
 
 } // namespace
 

@@ -1,6 +1,6 @@
 // The files the shell hands the window: the model file named on the
 // program's command line and a file dropped on the window, each as a path
-// in the user's code page, as the window's boxes hold it.
+// in UTF-8, as the window's logic holds paths.
 #pragma once
 
 #include "ui/win32/native_window.h"
