@@ -170,9 +170,20 @@ TEST_P(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeav
   // The mesh's temporary is held as it takes the older mesh's permissions
   // (fchmod), before its first write: write calls are no sure mark, as the
   // sanitizer builds make some of their own, more or fewer from run to run.
+  // GCC 12 at -O1 under ThreadSanitizer sees these concatenations copy
+  // past a short string's inline buffer, which they do not: a known false
+  // positive of that compiler's -Warray-bounds and -Wstringop-overflow.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
+#endif
   const std::string injection = moving
                                     ? std::string("rename,renameat2:delay_exit=") + kMoveDelayMicroseconds + ":when=1"
                                     : std::string("fchmod:delay_enter=") + kWriteDelayMicroseconds + ":when=2";
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
   // The program outlives strace where the test kills strace (a held write).
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
