@@ -102,7 +102,8 @@ bool GlbNeedsWideIndices(const TVarnokmesh& model, std::uint64_t vertexCount, st
 }
 
 std::uint64_t GlbFileSize(std::uint64_t jsonSize, std::optional<std::uint64_t> binaryLength) {
-  return kFileHeaderSize + kChunkHeaderSize + jsonSize + (binaryLength ? kChunkHeaderSize + GlbPadded(*binaryLength) : 0);
+  return kFileHeaderSize + kChunkHeaderSize + jsonSize +
+         (binaryLength ? kChunkHeaderSize + GlbPadded(*binaryLength) : 0);
 }
 
 void PutGlbJsonChunk(TBufferedSink& bytes, std::uint64_t fileSize, std::string_view json) {

@@ -215,7 +215,6 @@ void AddMesh(TJson& json, const std::vector<TTriangleRun>& runs, std::uint64_t v
   json["buffers"] = TJson::array({{{"byteLength", layout.ByteLength}}});
 }
 
-
 } // namespace
 
 std::optional<TGlbBounds> GlbMeshBounds(const TMeshVertices& vertices, std::size_t triangles) {

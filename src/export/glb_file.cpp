@@ -37,8 +37,8 @@ TGlbPlan PlanGlb(const TModelHeader& header, const TVarnokmesh& model, const TMe
   }
   plan.Document = GlbDocument(header, model, vertices.size(), plan.Triangles, content, plan.Binary, bounds);
   const bool hasBinaryChunk = plan.Document.ChunkLength > 0 || plan.Binary;
-  plan.FileSize = GlbFileSize(plan.Document.Json.size(),
-                              hasBinaryChunk ? std::optional(plan.Document.ChunkLength) : std::nullopt);
+  plan.FileSize =
+      GlbFileSize(plan.Document.Json.size(), hasBinaryChunk ? std::optional(plan.Document.ChunkLength) : std::nullopt);
   if (plan.FileSize > kGlbMaxFileSize) throw EGlbTooLarge(plan.FileSize);
   return plan;
 }

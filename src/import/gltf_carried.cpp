@@ -122,9 +122,9 @@ nlohmann::json CarriedModel(const tinygltf::Model& model) {
 
 TCarriedAttributes CarriedAttributes(const tinygltf::Model& model, const tinygltf::Primitive& primitive,
                                      std::size_t vertexCount, std::string_view path) {
-  return {VertexAttribute(model, primitive, kAuxAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 2, vertexCount, path),
-          VertexAttribute(model, primitive, kCodesAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 3, vertexCount,
-                          path)};
+  return {
+      VertexAttribute(model, primitive, kAuxAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, 2, vertexCount, path),
+      VertexAttribute(model, primitive, kCodesAttribute, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, 3, vertexCount, path)};
 }
 
 TPackedVertex TCarriedAttributes::Of(std::size_t i) const {

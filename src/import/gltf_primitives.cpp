@@ -80,7 +80,7 @@ std::size_t TGltfPrimitives::TriangleCountHint(const std::vector<TMeshInstance>&
     for (const tinygltf::Primitive& primitive : model_.meshes[static_cast<std::size_t>(instance.Mesh)].primitives)
       if (primitive.mode == TINYGLTF_MODE_TRIANGLES) {
         const auto position = primitive.attributes.find("POSITION");
-        corners += primitive.indices >= 0                      ? claimedCount(primitive.indices)
+        corners += primitive.indices >= 0                   ? claimedCount(primitive.indices)
                    : position != primitive.attributes.end() ? claimedCount(position->second)
                                                             : 0;
       }

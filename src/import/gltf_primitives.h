@@ -26,7 +26,7 @@ namespace vk0 {
 struct TGltfMeshParts {
   std::vector<TLooseVertex> Vertices;
   TImportedTriangles Triangles;
-  TCarriedVertices Carried;   // one set of codes per vertex
+  TCarriedVertices Carried;    // one set of codes per vertex
   std::set<TIgnoredPart> Left; // the kinds of parts left out
 };
 
