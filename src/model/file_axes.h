@@ -1,11 +1,12 @@
-// The axes of the files vk0obj writes and reads, against the model's own:
-// X mirrored, so each triangle's corners run the other way round, and a
-// texture V that is -V in the OBJ and 1 + V in the GLB. Each pair of
-// functions turns one way and back; the Blender add-on meets only the GLB
-// and keeps its own GLB-to-Blender turn (blender/vk0_io/axes.py).
+// The axes of the files vk0obj writes and reads against the model's own:
+// X mirrored, so each triangle's corners run the other way round, and V as
+// -V in the OBJ and 1 + V in the GLB. Each pair turns one way and back.
 #pragma once
 
 #include <array>
+
+// The Blender add-on meets only the GLB, and turns its axes into Blender's
+// in blender/vk0_io/axes.py; these are the steps before that one.
 
 namespace vk0 {
 
