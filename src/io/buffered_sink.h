@@ -30,24 +30,22 @@ public:
   // than count. Commit takes the end of what was written there; nothing else
   // may come in between.
   std::uint8_t* Room(std::size_t count) {
-    if (capacity_ - used_ < count) MakeRoom(count);
-    return buffer_.get() + used_;
+    if (Free() < count) MakeRoom(count);
+    return next_;
   }
-  void Commit(const std::uint8_t* end) { used_ = static_cast<std::size_t>(end - buffer_.get()); }
+  void Commit(std::uint8_t* end) { next_ = end; }
 
   // Writes count records of recordSize bytes (at most the buffer's size),
   // putRecord(out, i) writing record i at out, as many at a time as the
   // buffer holds.
   template <typename TPutRecord> void PutRecords(std::size_t count, std::size_t recordSize, TPutRecord putRecord) {
     for (std::size_t i = 0; i < count;) {
-      const std::size_t fitting = std::min(count - i, (capacity_ - used_) / recordSize);
+      const std::size_t fitting = std::min(count - i, Free() / recordSize);
       if (fitting == 0) {
         Flush();
         continue;
       }
-      std::uint8_t* out = buffer_.get() + used_;
-      for (const std::size_t end = i + fitting; i < end; ++i, out += recordSize) putRecord(out, i);
-      used_ += fitting * recordSize;
+      for (const std::size_t end = i + fitting; i < end; ++i, next_ += recordSize) putRecord(next_, i);
     }
   }
 
@@ -56,12 +54,13 @@ public:
   void Flush();
 
 private:
+  std::size_t Free() const { return static_cast<std::size_t>(end_ - next_); }
   void MakeRoom(std::size_t count);
 
   TByteSink sink_;
   std::unique_ptr<std::uint8_t[]> buffer_;
-  std::size_t capacity_ = kBufferSize;
-  std::size_t used_ = 0;
+  std::uint8_t* next_; // where the next byte goes
+  std::uint8_t* end_;  // the buffer's end
 };
 
 } // namespace vk0
