@@ -118,7 +118,7 @@ void WritePreview(const std::string& sourcePath, const std::string& targetPath, 
 // The whole run, with every failed allocation left as std::bad_alloc.
 void RunConversion(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                    TDecimalSymbol& symbol, const TConversionOptions& options) {
-  log.AppendLog(kLineEnd + "Conversion started" + kLineEnd);
+  LogConversionStarted(log);
   LogSource(log, sourcePath);
 
   TModelFile model = ReadModelFile(sourcePath, [&log, &symbol](THeaderField field, const TModelHeader& header) {
@@ -137,7 +137,7 @@ void RunConversion(const std::string& sourcePath, const std::string& targetPath,
   else
     WriteObjAndMtl(sourcePath, targetPath, log, model, symbol, options);
 
-  log.AppendLog("Conversion ended" + kLineEnd + kLineEnd);
+  LogConversionEnded(log);
 }
 
 } // namespace

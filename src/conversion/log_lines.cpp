@@ -6,6 +6,10 @@
 
 namespace vk0 {
 
+void LogConversionStarted(TConversionLog& log) { log.AppendLog(kLineEnd + "Conversion started" + kLineEnd); }
+
+void LogConversionEnded(TConversionLog& log) { log.AppendLog("Conversion ended" + kLineEnd + kLineEnd); }
+
 void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts) {
   std::string line;
   for (const std::string_view part : parts) line += part;

@@ -18,6 +18,11 @@ namespace vk0 {
 // log's text is exactly the concatenation of what the run appended.
 inline const std::string kLineEnd = "\r\n";
 
+// A run's first lines, an empty one and "Conversion started", and its last,
+// "Conversion ended" and an empty one: converting and packing alike.
+void LogConversionStarted(TConversionLog& log);
+void LogConversionEnded(TConversionLog& log);
+
 // Appends one log line made of the parts in order.
 void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts);
 

@@ -26,12 +26,10 @@ namespace vk0 {
 namespace {
 
 // The run's log texts, each line ending in CR LF like a conversion's.
-constexpr std::string_view kStarted = "Conversion started";
 constexpr std::string_view kLoading = "Loading data from: ";
 constexpr std::string_view kObjHoldsNoValues =
     "OBJ holds no group values (Value0, Value3, Value4) and no Aux bytes: all written as 0";
 constexpr std::string_view kPacked = "Loaded and packed all data";
-constexpr std::string_view kEnded = "Conversion ended";
 
 enum class TSourceKind { Gltf, Obj };
 
@@ -94,7 +92,7 @@ void CopyTextures(const TModelFile& model, const TGltfImages& images, const std:
 
 void RunPacking(const std::string& sourcePath, const std::string& targetPath, TConversionLog& log,
                 TDecimalSymbol& symbol, const TImportWarning& warn, bool copyTextures) {
-  log.AppendLog(kLineEnd + std::string(kStarted) + kLineEnd);
+  LogConversionStarted(log);
   LogLine(log, {kLoading, ShownPath(sourcePath)});
   const TSourceKind kind = SourceKindOf(sourcePath);
   TGltfImages images;
@@ -110,7 +108,7 @@ void RunPacking(const std::string& sourcePath, const std::string& targetPath, TC
   LogFaceGroups(log, model.Mesh);
   PlaceOutputs({&saved});
   if (copyTextures) CopyTextures(model, images, sourcePath, targetPath, warn);
-  log.AppendLog(std::string(kEnded) + kLineEnd + kLineEnd);
+  LogConversionEnded(log);
 }
 
 } // namespace

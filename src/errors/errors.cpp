@@ -1,6 +1,8 @@
 #include "errors/errors.h"
 
-#include <utility>
+#include "errors/trailing_characters.h"
+
+#include <string>
 
 namespace vk0 {
 
@@ -14,17 +16,14 @@ EWriteError::EWriteError() : Exception("Stream write error") {}
 
 namespace {
 
-std::string WithoutTrailingBlanksAndStops(std::string text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n' ||
-                           text.back() == '\t' || text.back() == '.'))
-    text.pop_back();
-  return text;
-}
+// What a system's message may close with: blanks, line breaks, full stops.
+constexpr std::string_view kSystemTextEnd = " \r\n\t.";
 
 } // namespace
 
 EFCreateError::EFCreateError(const std::string& fullPath, std::string systemText)
-    : Exception("Cannot create file \"" + fullPath + "\". " + WithoutTrailingBlanksAndStops(std::move(systemText))) {}
+    : Exception("Cannot create file \"" + fullPath + "\". " +
+                std::string(WithoutTrailing(systemText, kSystemTextEnd))) {}
 
 EFCreateError EFCreateError::NotRegularFile(const std::string& fullPath) {
   return EFCreateError(fullPath, "Not a regular file");

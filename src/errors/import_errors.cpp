@@ -1,5 +1,7 @@
 #include "errors/import_errors.h"
 
+#include "errors/trailing_characters.h"
+
 namespace vk0 {
 namespace {
 
@@ -15,10 +17,9 @@ std::string CannotImport(std::string_view path, std::string_view reason) {
   return "Cannot import " + Quoted(path) + ": " + std::string(reason);
 }
 
-std::string_view WithoutTrailingBlanksAndStops(std::string_view text) {
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '.')) text.remove_suffix(1);
-  return text;
-}
+// What a library's line may close with: blanks and full stops (the line
+// breaks divide the lines).
+constexpr std::string_view kLibraryLineEnd = " \t.";
 
 // The library's lines, each trimmed and cut as input is quoted (they quote
 // the file's URIs and names), the empty ones left out, joined by "; ".
@@ -26,7 +27,7 @@ std::string JoinedLines(std::string_view text) {
   std::string joined;
   while (!text.empty()) {
     const std::size_t end = text.find_first_of("\r\n");
-    const std::string line = QuotedInput(WithoutTrailingBlanksAndStops(text.substr(0, end)));
+    const std::string line = QuotedInput(WithoutTrailing(text.substr(0, end), kLibraryLineEnd));
     if (!line.empty()) joined += (joined.empty() ? "" : "; ") + line;
     text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
   }

@@ -3,6 +3,8 @@
 // one file that engines, viewers and web pages load directly.
 #pragma once
 
+#include "export/glb_binary.h"
+#include "export/glb_document.h"
 #include "io/byte_sink.h"
 #include "model/mesh_vertices.h"
 #include "model/model.h"
@@ -10,31 +12,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vk0 {
-
-// The most bytes a GLB file can hold: its header counts them in 32 bits.
-inline constexpr std::uint64_t kGlbMaxFileSize = 4294967295;
-
-// An image stored inside the file rather than named beside it.
-struct TGlbImage {
-  std::vector<std::uint8_t> Bytes;
-  std::string_view MimeType; // "image/png" or "image/jpeg"
-};
-
-// What the file holds beyond the model's own records.
-struct TGlbContent {
-  std::string ModelName = "Modell"; // the node's and the mesh's name, UTF-8
-  // The images of the materials of these names (the model's bytes), stored
-  // in the binary chunk after the mesh, each once however many materials
-  // name it; every other material's image stays a URI.
-  std::map<std::string, TGlbImage> Embedded{};
-};
 
 // The whole file. The numbers are the OBJ's, as 32-bit floats: positions
 // (-X, Y, Z), and each triangle's corners in reverse order of the index
@@ -72,32 +54,11 @@ std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh
 [[nodiscard]] TOutputFile WriteGlbFile(const std::string& path, const TModelHeader& header, const TVarnokmesh& model,
                                        const TMeshVertices& vertices, const TGlbContent& content = {});
 
-// Where the binary chunk keeps each array: positions, then texture
-// coordinates, then the Aux bytes (4 bytes a vertex), the position codes
-// where carried (8 bytes a vertex), then the indices of every triangle in
-// order, 2 or 4 bytes each. Every part starts at a multiple of 4.
-struct TGlbBinaryLayout {
-  std::uint64_t TexCoordsOffset = 0; // the positions start at 0
-  std::uint64_t AuxOffset = 0;
-  std::uint64_t CodesOffset = 0; // 0: the codes are not carried
-  std::uint64_t IndicesOffset = 0;
-  std::uint64_t IndexSize = 0;
-  std::uint64_t ByteLength = 0; // without the chunk's padding
-};
-
-// Raises EGlbTooLarge when the binary chunk alone would make the file
-// larger than the 4294967295 bytes its header can count. The counts are
-// those of arrays in memory, far below 2^58, so the sizes fit in 64 bits.
-TGlbBinaryLayout GlbBinaryLayout(std::uint64_t vertexCount, std::uint64_t triangleCount, bool wideIndices,
-                                 bool carriesCodes = false);
-
 // The file planned: everything that can refuse the model is checked here,
 // before a byte is written.
 struct TGlbPlan {
-  std::string Json;                       // padded with blanks to a multiple of 4
+  TGlbDocument Document;
   std::optional<TGlbBinaryLayout> Binary; // none without a mesh
-  std::vector<const TGlbImage*> Images;   // the embedded images, in the chunk's order after the mesh
-  std::uint64_t ChunkLength = 0;          // the binary chunk's bytes without its padding; 0: no chunk
   std::size_t Triangles = 0;
   std::uint64_t FileSize = 0;
   TScale ShownScale{}; // the positions' scale: the model's, 1 where that is not finite

@@ -1,14 +1,14 @@
 #include "export/material_library.h"
 
 #include "export/file_comments.h"
-#include "export/line_list.h"
+#include "export/line_writer.h"
 #include "io/file_sink.h"
 #include "text/number_text.h"
 
 namespace vk0 {
 
 void PutMaterialLibrary(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model) {
-  TLineList lines(sink);
+  TLineWriter lines(sink);
   lines.Add(kMaterialLibraryTitle);
   lines.Add({"# Material count: ", IntegerText(header.TextureCount)});
   lines.Add({"# ", kMakerWebAddress});

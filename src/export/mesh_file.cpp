@@ -1,9 +1,10 @@
 #include "export/mesh_file.h"
 
 #include "export/file_comments.h"
-#include "export/line_list.h"
+#include "export/line_writer.h"
 #include "export/material_switches.h"
 #include "io/file_sink.h"
+#include "model/file_axes.h"
 #include "os/memory.h"
 #include "text/float_text_buffer.h"
 #include "text/number_text.h"
@@ -87,12 +88,12 @@ private:
   TZeroedArray<char> slots_;
 };
 
-void AddVertexLines(TLineList& lines, const TMeshVertices& vertices) {
+void AddVertexLines(TLineWriter& lines, const TMeshVertices& vertices) {
   vertices.ForEachChunk(TVertexPart::Position, [&lines](std::size_t, std::span<const TMeshVertex> chunk) {
     for (const TMeshVertex& vertex : chunk) {
       char* out = lines.BeginLine(kMaxPositionLine);
       out = PutText(out, "v ");
-      out = PutFloat(out, -vertex.X);
+      out = PutFloat(out, FileX(vertex.X));
       *out++ = ' ';
       out = PutFloat(out, vertex.Y);
       *out++ = ' ';
@@ -106,14 +107,14 @@ void AddVertexLines(TLineList& lines, const TMeshVertices& vertices) {
       out = PutText(out, "vt ");
       out = PutFloat(out, vertex.U);
       *out++ = ' ';
-      out = PutFloat(out, -vertex.V);
+      out = PutFloat(out, ObjV(vertex.V));
       lines.EndLine(out);
     }
   });
 }
 
 // The face lines, with "usemtl" before the triangle where a group starts.
-void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmesh& model, std::size_t vertexCount) {
+void AddFaceLines(TLineWriter& lines, const TModelHeader& header, const TVarnokmesh& model, std::size_t vertexCount) {
   const std::size_t triangles = TriangleCount(header, model);
   const std::vector<TMaterialSwitch> switches = MaterialSwitches(header, model);
   auto nextSwitch = switches.begin();
@@ -126,9 +127,8 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
     }
     char* out = lines.BeginLine(kMaxFaceLine);
     *out++ = 'f';
-    out = cornerTexts.Put(out, corners[2]);
-    out = cornerTexts.Put(out, corners[1]);
-    out = cornerTexts.Put(out, corners[0]);
+    for (const std::uint16_t corner : ReversedCorners(corners[0], corners[1], corners[2]))
+      out = cornerTexts.Put(out, corner);
     lines.EndLine(out);
   }
 }
@@ -138,7 +138,7 @@ void AddFaceLines(TLineList& lines, const TModelHeader& header, const TVarnokmes
 void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model,
              const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
              const std::optional<std::string>& libraryLine) {
-  TLineList lines(sink);
+  TLineWriter lines(sink);
   lines.Add(kMeshFileTitle);
   lines.Add({"# ", kMakerWebAddress});
   if (libraryLine) lines.Add(*libraryLine);

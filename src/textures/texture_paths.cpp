@@ -21,6 +21,60 @@ std::string AsUtf8(std::string_view name) {
   return IsValidUtf8(name) ? std::string(name) : Utf8FromWindows1252(name);
 }
 
+// The folder names and the file name of a texture's name; none for a
+// refused one.
+std::optional<std::vector<std::string>> TextureNameParts(std::string_view name) {
+  if (name.empty() || IsNameSeparator(name.front())) return std::nullopt;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = start;
+    while (end < name.size() && !IsNameSeparator(name[end])) ++end;
+    const std::string_view part = name.substr(start, end - start);
+    if (LeavesTheFolder(part)) return std::nullopt;
+    if (!part.empty()) parts.emplace_back(part);
+    start = end + 1;
+  }
+  if (parts.empty()) return std::nullopt;
+  return parts;
+}
+
+// The lower-case UTF-8 of one Windows-1252 letter given as its two UTF-8
+// bytes, or none for anything else.
+std::optional<std::string> LowerOfTwoBytes(unsigned char lead, unsigned char next) {
+  if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) // U+00C0-U+00DE but the multiplication sign
+    return std::string{static_cast<char>(lead), static_cast<char>(next + 0x20)};
+  if (lead == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) // S, OE and Z with their marks
+    return std::string{static_cast<char>(lead), static_cast<char>(next + 1)};
+  if (lead == 0xC5 && next == 0xB8) return "\xC3\xBF"; // Y with diaeresis
+  return std::nullopt;
+}
+
+// The text with the letters Windows-1252 has in both cases in lower case;
+// the text is taken as UTF-8 when it is valid UTF-8, otherwise as
+// Windows-1252 bytes, and returned as UTF-8.
+std::string CaseBlindKey(std::string_view name) {
+  const std::string text = AsUtf8(name);
+  std::string key;
+  key.reserve(text.size());
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c >= 'A' && c <= 'Z') {
+      key += static_cast<char>(c - 'A' + 'a');
+    } else if (at + 1 < text.size()) {
+      if (auto lower = LowerOfTwoBytes(c, static_cast<unsigned char>(text[at + 1]))) {
+        key += *lower;
+        ++at;
+      } else {
+        key += static_cast<char>(c);
+      }
+    } else {
+      key += static_cast<char>(c);
+    }
+  }
+  return key;
+}
+
 // A path part found in the folder: a folder when more parts follow, the
 // file itself for the last.
 bool Exists(const std::string& path, bool wantFolder) { return wantFolder ? IsFolder(path) : FileExists(path); }
@@ -55,34 +109,7 @@ std::optional<std::string> FindIn(const std::string& folder, const std::vector<s
   return reached;
 }
 
-// The lower-case UTF-8 of one Windows-1252 letter given as its two UTF-8
-// bytes, or none for anything else.
-std::optional<std::string> LowerOfTwoBytes(unsigned char lead, unsigned char next) {
-  if (lead == 0xC3 && next >= 0x80 && next <= 0x9E && next != 0x97) // U+00C0-U+00DE but the multiplication sign
-    return std::string{static_cast<char>(lead), static_cast<char>(next + 0x20)};
-  if (lead == 0xC5 && (next == 0xA0 || next == 0x92 || next == 0xBD)) // S, OE and Z with their marks
-    return std::string{static_cast<char>(lead), static_cast<char>(next + 1)};
-  if (lead == 0xC5 && next == 0xB8) return "\xC3\xBF"; // Y with diaeresis
-  return std::nullopt;
-}
-
 } // namespace
-
-std::optional<std::vector<std::string>> TextureNameParts(std::string_view name) {
-  if (name.empty() || IsNameSeparator(name.front())) return std::nullopt;
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = start;
-    while (end < name.size() && !IsNameSeparator(name[end])) ++end;
-    const std::string_view part = name.substr(start, end - start);
-    if (LeavesTheFolder(part)) return std::nullopt;
-    if (!part.empty()) parts.emplace_back(part);
-    start = end + 1;
-  }
-  if (parts.empty()) return std::nullopt;
-  return parts;
-}
 
 std::optional<std::vector<std::string>> TextureDestinationParts(std::string_view name, TOutputFormat format) {
   const bool asUtf8 = format == TOutputFormat::Glb && !kWindows;
@@ -109,28 +136,6 @@ std::optional<std::string> FindTexture(std::string_view name, const std::vector<
 bool NamesDevice(std::string_view name) {
   const auto parts = TextureNameParts(name);
   return parts && std::any_of(parts->begin(), parts->end(), [](const std::string& part) { return IsDeviceName(part); });
-}
-
-std::string CaseBlindKey(std::string_view name) {
-  const std::string text = AsUtf8(name);
-  std::string key;
-  key.reserve(text.size());
-  for (std::size_t at = 0; at < text.size(); ++at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    if (c >= 'A' && c <= 'Z') {
-      key += static_cast<char>(c - 'A' + 'a');
-    } else if (at + 1 < text.size()) {
-      if (auto lower = LowerOfTwoBytes(c, static_cast<unsigned char>(text[at + 1]))) {
-        key += *lower;
-        ++at;
-      } else {
-        key += static_cast<char>(c);
-      }
-    } else {
-      key += static_cast<char>(c);
-    }
-  }
-  return key;
 }
 
 } // namespace vk0

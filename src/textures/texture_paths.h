@@ -12,22 +12,21 @@
 
 namespace vk0 {
 
-// The folder names and the file name a texture's name holds, split at "/"
-// and "\" (a game made on Windows names a texture in a subfolder
-// "sub\x.png"), empty ones dropped. None for a name that could lead
-// outside the folder it is resolved in: one that starts with a separator,
-// or has a part ".", ".." or holding ":" or a NUL byte, and for a name with
-// no part at all.
-std::optional<std::vector<std::string>> TextureNameParts(std::string_view name);
+// A texture's name holds folder names and a file name, split at "/" and
+// "\" (a game made on Windows names a texture in a subfolder "sub\x.png"),
+// empty ones dropped. A name that could lead outside the folder it is
+// resolved in is refused: one that starts with a separator, or has a part
+// ".", ".." or holding ":" or a NUL byte, and a name with no part at all.
 
-// The parts of TextureDestination below the output's folder.
+// The parts of TextureDestination below the output's folder; none for a
+// refused name.
 std::optional<std::vector<std::string>> TextureDestinationParts(std::string_view name, TOutputFormat format);
 
 // Where the output in outputFolder looks for the texture of that name: the
 // OBJ (through its library) at the name's own bytes, the GLB at its URI,
 // the name decoded from Windows-1252 into UTF-8 (on Windows the name's own
-// bytes, its paths being in the user's code page). None as for
-// TextureNameParts.
+// bytes, its paths being in the user's code page). None for a refused
+// name.
 std::optional<std::string> TextureDestination(const std::string& outputFolder, std::string_view name,
                                               TOutputFormat format);
 
@@ -37,16 +36,11 @@ std::optional<std::string> TextureDestination(const std::string& outputFolder, s
 // name a file copied from a Windows disk has on Linux), then by either
 // with letters compared without case (those of ASCII and of Windows-1252,
 // whether a name on disk is UTF-8 or Windows-1252 bytes). None when no
-// folder has it, or for a name that TextureNameParts refuses.
+// folder has it, or for a refused name.
 std::optional<std::string> FindTexture(std::string_view name, const std::vector<std::string>& folders);
 
 // True when a part of the name is one of the system's devices (Windows:
 // CON, NUL, COM1.png ...), which is never looked for; never on Linux.
 bool NamesDevice(std::string_view name);
-
-// The text with the letters Windows-1252 has in both cases in lower case;
-// the text is taken as UTF-8 when it is valid UTF-8, otherwise as
-// Windows-1252 bytes, and returned as UTF-8.
-std::string CaseBlindKey(std::string_view name);
 
 } // namespace vk0

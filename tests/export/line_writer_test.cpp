@@ -1,4 +1,4 @@
-#include "export/line_list.h"
+#include "export/line_writer.h"
 
 #include "io/memory_sink.h"
 
@@ -14,13 +14,13 @@ namespace {
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
-  TLineList list(MemorySink(text));
-  for (const auto& line : lines) list.Add(line);
-  list.Flush();
+  TLineWriter writer(MemorySink(text));
+  for (const auto& line : lines) writer.Add(line);
+  writer.Flush();
   return text;
 }
 
-TEST(LineListTest, EveryLineEndsInCrLfAndKeepsItsBytes) {
+TEST(LineWriterTest, EveryLineEndsInCrLfAndKeepsItsBytes) {
   const struct {
     std::vector<std::string> lines;
     std::string text;
@@ -33,10 +33,10 @@ TEST(LineListTest, EveryLineEndsInCrLfAndKeepsItsBytes) {
   for (const auto& c : cases) EXPECT_EQ(Lines(c.lines), c.text);
 }
 
-TEST(LineListTest, TextLargerThanItsBufferArrivesWholeAndInOrderInBoundedPieces) {
+TEST(LineWriterTest, TextLargerThanItsBufferArrivesWholeAndInOrderInBoundedPieces) {
   std::string text;
   std::size_t largestPiece = 0;
-  TLineList list([&](const std::uint8_t* bytes, std::size_t count) {
+  TLineWriter writer([&](const std::uint8_t* bytes, std::size_t count) {
     text.append(reinterpret_cast<const char*>(bytes), count);
     largestPiece = std::max(largestPiece, count);
   });
@@ -44,31 +44,31 @@ TEST(LineListTest, TextLargerThanItsBufferArrivesWholeAndInOrderInBoundedPieces)
   for (int i = 0; i < 200000; ++i) {
     const std::string number = std::to_string(i);
     if (i % 3 == 0) {
-      list.Add(number);
+      writer.Add(number);
     } else {
-      char* out = list.BeginLine(number.size());
+      char* out = writer.BeginLine(number.size());
       out = std::copy(number.begin(), number.end(), out);
-      list.EndLine(out);
+      writer.EndLine(out);
     }
     expected += number + "\r\n";
   }
   EXPECT_LE(largestPiece, 256u * 1024) << "the text is buffered whole";
   const std::string huge(3 * 1024 * 1024 + 7, 'h'); // longer than any buffer
-  list.Add(huge);
-  list.Add("after");
+  writer.Add(huge);
+  writer.Add("after");
   const std::string wide(5 * 1024 * 1024, 'w'); // written in place, in room larger than the buffer
-  char* out = list.BeginLine(wide.size());
-  list.EndLine(std::copy(wide.begin(), wide.end(), out));
-  list.Add({"par", "", "ts"});
-  list.Flush();
+  char* out = writer.BeginLine(wide.size());
+  writer.EndLine(std::copy(wide.begin(), wide.end(), out));
+  writer.Add({"par", "", "ts"});
+  writer.Flush();
   expected += huge + "\r\nafter\r\n" + wide + "\r\nparts\r\n";
   EXPECT_EQ(text, expected);
 }
 
-TEST(LineListTest, TheSinksErrorPasses) {
-  TLineList list([](const std::uint8_t*, std::size_t) { throw std::runtime_error("sink full"); });
-  list.Add("buffered");
-  EXPECT_THROW(list.Flush(), std::runtime_error);
+TEST(LineWriterTest, TheSinksErrorPasses) {
+  TLineWriter writer([](const std::uint8_t*, std::size_t) { throw std::runtime_error("sink full"); });
+  writer.Add("buffered");
+  EXPECT_THROW(writer.Flush(), std::runtime_error);
 }
 
 } // namespace
