@@ -6,6 +6,7 @@
 #include "import/obj_reader_numbers.h"
 #include "import/tinyobjloader.h"
 #include "import/whole_file.h"
+#include "model/file_axes.h"
 #include "os/processor_count.h"
 #include "text/replace_last_three.h"
 
@@ -592,8 +593,10 @@ private:
       for (std::size_t k = 1; k + 1 < count; ++k) CheckCorners(corners, k, triangleNumber + k);
       vertices.clear();
       for (std::size_t i = 0; i < count; ++i) vertices.push_back(VertexOf(corners[i], model));
-      for (std::size_t k = 1; k + 1 < count; ++k)
-        made.Corners.insert(made.Corners.end(), {vertices[k + 1], vertices[k], vertices[0]});
+      for (std::size_t k = 1; k + 1 < count; ++k) {
+        const auto triangle = ReversedCorners(vertices[0], vertices[k], vertices[k + 1]);
+        made.Corners.insert(made.Corners.end(), triangle.begin(), triangle.end());
+      }
       if (made.Runs.empty() || made.Runs.back().first != material) made.Runs.emplace_back(material, 0);
       made.Runs.back().second += count - 2;
       triangleNumber += count - 2;
@@ -638,12 +641,12 @@ private:
   TLooseVertex Vertex(std::int64_t position, std::int64_t texCoord) const {
     TLooseVertex vertex;
     const float* p = content_.Positions.data() + 3 * position;
-    vertex.X = -p[0]; // vk0obj writes -X
+    vertex.X = ModelX(p[0]);
     vertex.Y = p[1];
     vertex.Z = p[2];
     if (texCoord != kNoTexCoord && static_cast<std::size_t>(texCoord) < texCoordCount_) {
       vertex.U = content_.TexCoords[2 * static_cast<std::size_t>(texCoord)];
-      vertex.V = -content_.TexCoords[2 * static_cast<std::size_t>(texCoord) + 1]; // vk0obj writes -V
+      vertex.V = ModelVFromObj(content_.TexCoords[2 * static_cast<std::size_t>(texCoord) + 1]);
     }
     return vertex;
   }
