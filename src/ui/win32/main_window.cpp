@@ -4,9 +4,10 @@
 #include "os/windows_text.h"
 #include "ui/form_layout.h"
 #include "ui/screen_place.h"
+#include "ui/win32/error_box.h"
+#include "ui/win32/open_dialog.h"
 #include "ui/win32/shell_files.h"
-
-#include <commdlg.h>
+#include "ui/win32/work_area.h"
 
 #include <algorithm>
 #include <string_view>
@@ -19,8 +20,6 @@ constexpr char kClassName[] = "TForm1";
 // Child-window identifiers start above IDOK and IDCANCEL, which the dialog
 // keys (Enter, Esc) send to the window: no control answers them.
 constexpr int kFirstControlId = 100;
-// Room for the path a file-open dialog returns.
-constexpr DWORD kDialogPathRoom = 32768;
 // A text position past the end of any edit control's text.
 constexpr WPARAM kTextEnd = 0x7FFFFFFF;
 
@@ -75,24 +74,6 @@ std::string WindowText(HWND window) {
   return windows::TextOfBox(text);
 }
 
-// "Description\0Pattern\0\0", as the dialog takes its filter.
-std::wstring DialogFilter(const TFileFilter& filter) {
-  std::wstring text = windows::ShownWide(filter.Description);
-  text.push_back(L'\0');
-  text += windows::ShownWide(filter.Pattern);
-  text.push_back(L'\0');
-  text.push_back(L'\0');
-  return text;
-}
-
-DWORD DialogFlags(TOpenOptions options) {
-  DWORD flags = 0;
-  if (options & ofFileMustExist) flags |= OFN_FILEMUSTEXIST;
-  if (options & ofHideReadOnly) flags |= OFN_HIDEREADONLY;
-  if (options & ofEnableSizing) flags |= OFN_ENABLESIZING;
-  return flags;
-}
-
 // Labels grow to show their whole text on one line, as self-sizing labels
 // do: the layout's widths fit Tahoma, and a wider stand-in font must not
 // cut or wrap them. They never shrink.
@@ -118,20 +99,6 @@ void ShowFirstLine(HWND edit) {
   ::SendMessageW(edit, EM_LINESCROLL, 0, -::SendMessageW(edit, EM_GETFIRSTVISIBLELINE, 0, 0));
 }
 
-TScreenRect ScreenRectOf(const RECT& rect) {
-  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-// The work area of the screen that holds most of the rectangle, or the
-// nearest one.
-TScreenRect WorkAreaAround(const TScreenRect& rect) {
-  const RECT area{rect.Left, rect.Top, rect.Left + rect.Width, rect.Top + rect.Height};
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  if (!::GetMonitorInfoA(::MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST), &monitor)) return rect;
-  return ScreenRectOf(monitor.rcWork);
-}
-
 // The memo is a standard memo that does not take Tab: a multiline edit asks
 // for every key, so the Tab keys are turned back to the dialog keys, which
 // move the focus on. Everything else, Ctrl+C and Ctrl+A among it, stays.
@@ -148,29 +115,6 @@ LRESULT CALLBACK MemoProcedure(HWND memo, UINT message, WPARAM wParam, LPARAM lP
 void LetTabLeave(HWND memo) {
   ::SetWindowLongPtrW(memo, GWLP_USERDATA, ::GetWindowLongPtrW(memo, GWLP_WNDPROC));
   ::SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProcedure));
-}
-
-// Marks a message box once placed, so that activating it again leaves it
-// where the user may have moved it.
-constexpr char kPlacedProperty[] = "Vk0Placed";
-
-// Places a message box over its owner as it is first activated, as Windows
-// does with an owned box; Wine centres it on the screen.
-LRESULT CALLBACK PlaceMessageBox(int code, WPARAM wParam, LPARAM lParam) {
-  const auto box = reinterpret_cast<HWND>(wParam);
-  const HWND owner = code == HCBT_ACTIVATE ? ::GetWindow(box, GW_OWNER) : nullptr;
-  char className[16] = {};
-  if (owner != nullptr && ::GetClassNameA(box, className, sizeof className) &&
-      std::string_view(className) == "#32770" && ::GetPropA(box, kPlacedProperty) == nullptr) {
-    ::SetPropA(box, kPlacedProperty, box);
-    RECT boxRect{}, ownerRect{};
-    ::GetWindowRect(box, &boxRect);
-    ::GetWindowRect(owner, &ownerRect);
-    const TScreenRect place =
-        CenterOver(ScreenRectOf(boxRect), ScreenRectOf(ownerRect), WorkAreaAround(ScreenRectOf(ownerRect)));
-    ::SetWindowPos(box, nullptr, place.Left, place.Top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  }
-  return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 bool IsChildControl(HWND parent, HWND window) {
@@ -275,24 +219,7 @@ void TWin32MainWindow::ShowHeldLog() {
 
 std::optional<std::string> TWin32MainWindow::ExecuteOpenDialog(const TOpenDialogSettings& settings) {
   ShowHeldLog();
-  const std::wstring filter = DialogFilter(settings.Filter);
-  const std::wstring fileName = windows::WidePath(settings.FileName);
-  const std::wstring initialDir = windows::WidePath(settings.InitialDir);
-  std::wstring path(kDialogPathRoom, L'\0');
-  fileName.copy(path.data(), std::min<std::size_t>(fileName.size(), kDialogPathRoom - 1));
-
-  OPENFILENAMEW dialog{};
-  dialog.lStructSize = sizeof dialog;
-  dialog.hwndOwner = handle_;
-  dialog.lpstrFilter = filter.c_str();
-  dialog.nFilterIndex = 1;
-  dialog.lpstrFile = path.data();
-  dialog.nMaxFile = kDialogPathRoom;
-  dialog.lpstrInitialDir = initialDir.empty() ? nullptr : initialDir.c_str();
-  dialog.Flags = DialogFlags(settings.Options);
-  if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
-  path.resize(path.find(L'\0'));
-  return windows::Utf8Of(path);
+  return RunOpenDialog(handle_, settings);
 }
 
 void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& caption) {
@@ -303,10 +230,7 @@ void TWin32MainWindow::ShowErrorBox(const std::string& text, const std::string& 
   ShowHeldLog();
   HWND active = ::GetActiveWindow();
   if (active == nullptr || active == application_.Handle()) active = handle_;
-  const HHOOK placing = ::SetWindowsHookExA(WH_CBT, &PlaceMessageBox, nullptr, ::GetCurrentThreadId());
-  ::MessageBoxW(active, windows::ShownWide(text).c_str(), windows::ShownWide(caption).c_str(),
-                MB_OK | MB_ICONERROR | MB_APPLMODAL);
-  if (placing != nullptr) ::UnhookWindowsHookEx(placing);
+  ShowOwnedErrorBox(active, text, caption);
 }
 
 LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
