@@ -1,5 +1,5 @@
-// Paths and what names them on disk: full paths, existence, the system's
-// comparison of names, and the running program's own file.
+// Paths and what names them on disk: full paths, existence, identity of
+// two names, and the running program's own file.
 #pragma once
 
 #include <string>
@@ -12,6 +12,9 @@ std::string FullPath(const std::string& path);
 
 // True when the path names an existing file; a folder does not count.
 bool FileExists(const std::string& path);
+
+// True when both paths name the same existing file on disk, however spelled.
+bool SameFile(const std::string& first, const std::string& second);
 
 // The name or path as the system compares names: on Windows in lower case
 // (in the user's code page), since its file names ignore case; on Linux as

@@ -3,6 +3,7 @@
 // operations are in windows_files.cpp.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
+#include "os/file_identity.h"
 #include "os/input_file.h"
 #include "os/memory.h"
 #include "os/paths.h"
@@ -144,6 +145,11 @@ bool FileExists(const std::string& path) {
   if (path.empty()) return false;
   const DWORD attributes = ::GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool SameFile(const std::string& first, const std::string& second) {
+  const TFileIdentity identity = FileIdentityOf(first);
+  return identity.Below.empty() && identity == FileIdentityOf(second); // an existing file's has no names below
 }
 
 std::string ComparableName(std::string name) {

@@ -5,7 +5,6 @@
 
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
-#include "os/file_identity.h"
 #include "os/input_file.h"
 #include "os/output_file.h"
 #include "os/paths.h"
@@ -24,13 +23,6 @@
 
 namespace vk0 {
 namespace {
-
-// True when both paths name the same existing file, however spelled: an
-// existing file's identity has no names below.
-bool SameFile(const std::string& first, const std::string& second) {
-  const TFileIdentity identity = FileIdentityOf(first);
-  return identity.Below.empty() && identity == FileIdentityOf(second);
-}
 
 // A fresh folder under the user's temporary folder, removed with its files.
 class WindowsFiles : public ::testing::Test {
