@@ -1,6 +1,7 @@
 #include "export/material_library_line.h"
 
 #include "os/platform.h"
+#include "text/path_text.h"
 #include "text/replace_last_three.h"
 
 namespace vk0 {
