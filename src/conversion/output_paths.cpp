@@ -1,6 +1,7 @@
 #include "conversion/output_paths.h"
 
 #include "errors/pack_run_errors.h"
+#include "export/material_library_line.h"
 #include "os/folders.h"
 #include "text/file_endings.h"
 #include "text/replace_last_three.h"
@@ -37,8 +38,6 @@ std::string ModelNameOf(const std::string& sourcePath) {
   const std::size_t dot = name.rfind('.');
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
-
-std::string LibraryPathFor(const std::string& targetPath) { return ReplaceLastThree(targetPath, "mtl"); }
 
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format) {
   if (format != TOutputFormat::Obj) return {targetPath};

@@ -34,13 +34,9 @@ std::optional<TOutputFormat> FormatNamedBy(const std::string& targetPath);
 // the dot is not the name's first byte): "models/ship.vk0" gives "ship".
 std::string ModelNameOf(const std::string& sourcePath);
 
-// The MTL library an OBJ target names and is written with: the target's
-// path with its last three characters replaced by "mtl". Raises
-// EArgumentError when the path has fewer than three characters.
-std::string LibraryPathFor(const std::string& targetPath);
-
-// Every file a run writes for the target path: the OBJ and its library, or
-// the GLB or the preview alone.
+// Every file a run writes for the target path: the OBJ and its library
+// (LibraryPathFor, export/material_library_line.h), or the GLB or the
+// preview alone.
 std::vector<std::string> OutputPathsFor(const std::string& targetPath, TOutputFormat format);
 
 // The model file vk0pack makes from a GLB, glTF or OBJ when none is named:

@@ -1,5 +1,6 @@
-// The "mtllib" line that names the material library in the mesh file, for
-// the readers that find the materials only through it.
+// The material library beside an OBJ mesh: the path it is written to and
+// read from, and the "mtllib" line that names it in the mesh file, for the
+// readers that find the materials only through it.
 #pragma once
 
 #include <optional>
@@ -7,6 +8,12 @@
 #include <string_view>
 
 namespace vk0 {
+
+// The library an OBJ is written with, and read with when its mesh names
+// none that opens: the mesh's path with its last three characters replaced
+// by "mtl". Raises EArgumentError when the path has fewer than three
+// characters.
+std::string LibraryPathFor(std::string_view meshPath);
 
 // The library's file name as written beside the mesh: what follows the
 // path's last folder separator ("/", and on Windows also "\" and a drive's

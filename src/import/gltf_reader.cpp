@@ -9,6 +9,7 @@
 #include "import/tinygltf.h"
 #include "import/whole_file.h"
 #include "os/file_identity.h"
+#include "text/path_text.h"
 #include "text/percent_encoding.h"
 
 #include <nlohmann/json.hpp>
@@ -41,7 +42,7 @@ bool IsEmbedded(const tinygltf::Image& image) { return image.uri.empty(); }
 std::string MaterialName(const tinygltf::Model& model, const tinygltf::Material& material) {
   if (const auto name = NameAfterPrefix(material.name)) return std::string(*name);
   if (const tinygltf::Image* image = BaseColourImage(model, material)) {
-    if (!IsEmbedded(*image)) return std::string(FileNameOf(PercentDecodedPath(image->uri)));
+    if (!IsEmbedded(*image)) return std::string(FileNameOf(PercentDecodedPath(image->uri), kNamedFilePaths));
     return NameWithImageExtension(image->name.empty() ? material.name : image->name, image->mimeType);
   }
   return material.name;
@@ -51,7 +52,6 @@ std::string MaterialName(const tinygltf::Model& model, const tinygltf::Material&
 TGltfImages MaterialImages(const tinygltf::Model& model, const std::vector<TMaterialName>& records,
                            const std::string& sourceName) {
   TGltfImages images;
-  const std::string folder = FolderOf(sourceName);
   for (std::size_t k = 0; k < records.size(); ++k) {
     const tinygltf::Image* image = BaseColourImage(model, model.materials[k]);
     const std::string name(records[k].Text());
@@ -61,7 +61,7 @@ TGltfImages MaterialImages(const tinygltf::Model& model, const std::vector<TMate
       found.Bytes.assign(image->image.begin(), image->image.end());
     } else {
       const std::string uriPath = PercentDecodedPath(image->uri);
-      found.FilePath = folder.empty() ? uriPath : folder + "/" + uriPath;
+      found.FilePath = NeighbourPath(sourceName, uriPath, kNamedFilePaths);
     }
   }
   return images;
@@ -169,7 +169,7 @@ void LoadGltf(std::string_view bytes, const std::string& sourceName, const TNeig
   loader.SetImageLoader(&KeepImageUndecoded, nullptr);
   loader.SetStoreOriginalJSONForExtrasAndExtensions(true); // read whole by CarriedObject
   std::string error, warnings;
-  const std::string folder = FolderOf(sourceName);
+  const std::string folder(FolderBeforeLastEnd(sourceName, kNamedFilePaths));
   const auto length = static_cast<unsigned int>(bytes.size());
   const bool loaded =
       bytes.starts_with("glTF")

@@ -1,6 +1,7 @@
 #include "import/input_companions.h"
 
 #include "errors/errors.h"
+#include "export/material_library_line.h"
 #include "import/tinyobjloader.h"
 #include "import/whole_file.h"
 #include "os/folders.h"
@@ -8,7 +9,6 @@
 #include "os/plain_files.h"
 #include "text/file_endings.h"
 #include "text/percent_encoding.h"
-#include "text/replace_last_three.h"
 
 #include <cstring>
 #include <nlohmann/json.hpp>
@@ -110,7 +110,7 @@ TInputCompanions ObjCompanions(const std::string& path) {
   TInputCompanions companions;
   const std::string folder = ContainingFolder(path);
   for (const std::string& name : libraries.Names) companions.Libraries.push_back(JoinPath(folder, name));
-  if (path.size() >= 3) companions.Libraries.push_back(ReplaceLastThree(path, "mtl"));
+  if (path.size() >= 3) companions.Libraries.push_back(LibraryPathFor(path));
   for (const std::string& library : companions.Libraries) AddLibraryImages(library, companions.Named);
   return companions;
 }

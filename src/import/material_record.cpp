@@ -44,11 +44,6 @@ std::optional<std::string_view> NameAfterPrefix(std::string_view materialName) {
   return materialName.substr(kMaterialPrefix.size());
 }
 
-std::string_view FileNameOf(std::string_view path) {
-  const std::size_t lastSeparator = path.find_last_of("/\\");
-  return lastSeparator == std::string_view::npos ? path : path.substr(lastSeparator + 1);
-}
-
 TMaterialName RecordFromUtf8(std::string_view path, std::string_view utf8Name) {
   const std::optional<std::string> bytes = Windows1252FromUtf8(utf8Name);
   if (!bytes) throw EImportError::NameNotInCodePage(path, utf8Name);

@@ -17,9 +17,6 @@ inline constexpr std::string_view kMaterialPrefix = "material_";
 // The name after kMaterialPrefix, or nothing when it does not start so.
 std::optional<std::string_view> NameAfterPrefix(std::string_view materialName);
 
-// The last part of a path, after its last "/" or "\".
-std::string_view FileNameOf(std::string_view path);
-
 // The name of an image that a file holds inside it rather than as a file:
 // the name, with the extension of its MIME type (".png" for "image/png",
 // ".jpg" for "image/jpeg") unless it already ends in one of that type's

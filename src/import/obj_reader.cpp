@@ -1,6 +1,7 @@
 #include "import/obj_reader.h"
 
 #include "errors/import_errors.h"
+#include "export/material_library_line.h"
 #include "import/imported_triangles.h"
 #include "import/material_record.h"
 #include "import/obj_reader_numbers.h"
@@ -8,7 +9,7 @@
 #include "import/whole_file.h"
 #include "model/file_axes.h"
 #include "os/processor_count.h"
-#include "text/replace_last_three.h"
+#include "text/path_text.h"
 
 #include <algorithm>
 #include <atomic>
@@ -497,7 +498,7 @@ private:
   TMaterialName Record(const std::string& objName) const {
     if (const auto name = NameAfterPrefix(objName)) return RecordFromObjText(sourceName_, *name);
     if (const auto texture = textureOf_.find(objName); texture != textureOf_.end())
-      return RecordFromObjText(sourceName_, FileNameOf(texture->second));
+      return RecordFromObjText(sourceName_, FileNameOf(texture->second, kNamedFilePaths));
     return RecordFromObjText(sourceName_, objName);
   }
 
@@ -677,10 +678,9 @@ TLooseModel ObjModel(const TObjContent& content, const std::optional<std::string
 // ordinary file fails the OBJ.
 std::optional<std::pair<std::string, std::string>> LibraryBeside(const std::string& objPath,
                                                                  const std::vector<std::string>& names) {
-  const std::string folder = FolderOf(objPath);
   std::vector<std::string> candidates;
-  for (const std::string& name : names) candidates.push_back(folder.empty() ? name : folder + "/" + name);
-  if (objPath.size() >= 3) candidates.push_back(ReplaceLastThree(objPath, "mtl"));
+  for (const std::string& name : names) candidates.push_back(NeighbourPath(objPath, name, kNamedFilePaths));
+  if (objPath.size() >= 3) candidates.push_back(LibraryPathFor(objPath));
   for (const std::string& candidate : candidates) {
     try {
       return std::make_pair(candidate, ReadRegularFile(candidate, kLargestMaterialLibrary));
@@ -703,7 +703,7 @@ TLooseModel ReadObjModel(const std::string& path, const TImportWarning& warn) {
   }();
   const auto library = LibraryBeside(path, content.LibraryNames);
   if (!library && !content.SwitchNames.empty() && warn)
-    warn(NoMaterialLibraryWarning(path, path.size() >= 3 ? ReplaceLastThree(path, "mtl") : path));
+    warn(NoMaterialLibraryWarning(path, path.size() >= 3 ? LibraryPathFor(path) : path));
   return ObjModel(content, library ? std::optional<std::string>(library->second) : std::nullopt, path, warn);
 }
 

@@ -59,9 +59,4 @@ bool TFileInSteps::ReadStep(std::size_t stepBytes) {
   return true;
 }
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t lastSeparator = path.find_last_of("/\\");
-  return lastSeparator == std::string::npos ? std::string() : path.substr(0, lastSeparator);
-}
-
 } // namespace vk0

@@ -49,7 +49,4 @@ private:
   std::unique_ptr<char[]> bytes_;
 };
 
-// The folder part of a path, before its last "/" or "\" ("" when none).
-std::string FolderOf(const std::string& path);
-
 } // namespace vk0

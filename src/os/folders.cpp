@@ -1,6 +1,6 @@
-// Path text and folder walks, written once for both systems over the
-// listing and making of folder_entries.h. The systems differ only in their
-// separators (platform.h) and in Windows' drive roots ("C:", "C:\").
+// The system's path text and folder walks, written once for both systems
+// over the listing and making of folder_entries.h; the path text is
+// text/path_text.h's in the system's style (platform.h).
 #include "os/folders.h"
 
 #include "os/folder_entries.h"
@@ -11,22 +11,6 @@
 
 namespace vk0 {
 namespace {
-
-// The separator the system writes between a folder and a name.
-constexpr char kNativeSeparator = kWindows ? '\\' : '/';
-
-// A folder separator, not a drive's ":".
-bool IsSeparator(char c) { return c == '/' || (kWindows && c == '\\'); }
-
-// A drive alone ("C:"), to which a name is joined without a separator:
-// "C:name" is relative to that drive's current folder.
-bool IsBareDrive(const std::string& folder) { return kWindows && folder.size() == 2 && folder[1] == ':'; }
-
-// A folder whose trailing separator follows a drive's ":" ("C:\"): it is
-// the root, and keeps the separator.
-bool EndsInDriveRoot(const std::string& folder) {
-  return kWindows && folder.size() >= 2 && folder[folder.size() - 2] == ':';
-}
 
 std::string Below(const std::string& below, const std::string& name) {
   return below.empty() ? name : below + "/" + name;
@@ -68,22 +52,12 @@ private:
 } // namespace
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  return IsSeparator(folder.back()) || IsBareDrive(folder) ? folder + name : folder + kNativeSeparator + name;
+  return JoinPath(folder, name, kSystemPaths);
 }
 
-std::string FileNameOf(const std::string& path) {
-  const auto separator = path.find_last_of(kFolderSeparators);
-  return separator == std::string::npos ? path : path.substr(separator + 1);
-}
+std::string FileNameOf(const std::string& path) { return std::string(FileNameOf(path, kSystemPaths)); }
 
-std::string FolderOfPath(const std::string& path) {
-  const auto separator = path.find_last_of(kFolderSeparators);
-  if (separator == std::string::npos) return {};
-  std::string folder = path.substr(0, separator + 1);
-  while (folder.size() > 1 && IsSeparator(folder.back()) && !EndsInDriveRoot(folder)) folder.pop_back();
-  return folder;
-}
+std::string FolderOfPath(const std::string& path) { return std::string(FolderOf(path, kSystemPaths)); }
 
 void MakeFolders(const std::string& path) {
   if (path.empty() || IsFolder(path)) return;
@@ -115,7 +89,7 @@ bool IsDeviceName(std::string_view fileName) {
 }
 
 std::string NativeSeparators(std::string path) {
-  std::replace(path.begin(), path.end(), '/', kNativeSeparator);
+  std::replace(path.begin(), path.end(), '/', kSystemPaths.Separator);
   return path;
 }
 

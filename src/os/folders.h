@@ -10,6 +10,9 @@
 
 namespace vk0 {
 
+// The system's paths split and joined as text/path_text.h does, in the
+// system's style (kSystemPaths).
+
 // The folder and the name joined by the system's separator, none added
 // when the folder is empty or already ends in one.
 std::string JoinPath(const std::string& folder, const std::string& name);

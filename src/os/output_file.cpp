@@ -364,7 +364,7 @@ void TOutputFile::Name() {
 }
 
 // One output's move, and how to take it back until the set is complete.
-class TPairMove {
+class TOutputMove {
 public:
   // Moves the output over its target. The file it replaces is swapped to
   // the temporary's name where the system can swap two files, and removed
@@ -376,7 +376,7 @@ public:
   //
   // An unnamed output with nothing to replace takes the target's name
   // itself, by a link that cannot replace anything that came there since.
-  TPairMove(TOutputFile& output, bool replaces, bool undoable) : output_(output) {
+  TOutputMove(TOutputFile& output, bool replaces, bool undoable) : output_(output) {
     const std::string& temporary = output.temporaryPath_;
     const std::string& target = output.targetPath_;
     if (output.kind_ == TOutputFile::TKind::Unnamed) {
@@ -504,7 +504,7 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
     for (TOutputFile* output : outputs)
       if (output->old_.Kind != files::TFileKind::Missing) output->Name(); // else linked at the target, if it still is
   }
-  std::vector<TPairMove> moves;
+  std::vector<TOutputMove> moves;
   moves.reserve(outputs.size());
   {
     // Waited for without holding interrupts: one that comes meanwhile ends
@@ -530,7 +530,7 @@ void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::mill
   }
   // The older files, still registered as temporaries, go after the hold:
   // an interrupt meanwhile removes them as well.
-  for (TPairMove& move : moves) move.Commit();
+  for (TOutputMove& move : moves) move.Commit();
 }
 
 } // namespace vk0

@@ -50,9 +50,6 @@ public:
   // placing names it. Closing again does nothing.
   void Close();
 
-  // The path as it was given, the one messages name.
-  const std::string& TargetPath() const { return givenPath_; }
-
 private:
   enum class TState { Open, Complete, Placed };
   enum class TKind { Unnamed, Named };
@@ -62,7 +59,7 @@ private:
   void PrepareToMove();
   void Name();
   void Discard() noexcept;
-  friend class TPairMove;
+  friend class TOutputMove;
   friend void PlaceOutputs(std::initializer_list<TOutputFile*>, std::chrono::milliseconds);
 
   files::THandle handle_ = files::kNoHandle;

@@ -17,10 +17,6 @@ bool FileExists(const std::string& path);
 // True when both paths name the same existing file on disk, however spelled.
 bool SameFile(const std::string& first, const std::string& second);
 
-// True when both paths lead to one file, whether or not it exists yet: they
-// have one FileIdentityOf (os/file_identity.h).
-bool SamePath(const std::string& first, const std::string& second);
-
 // The name or path as the system compares names: on Windows in lower case
 // (in the user's code page), since its file names ignore case; on Linux as
 // it is. The one place where names are folded as the system folds them;

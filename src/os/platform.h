@@ -2,6 +2,8 @@
 // that the code above os/ chooses between them without a preprocessor test.
 #pragma once
 
+#include "text/path_text.h"
+
 #include <string_view>
 
 namespace vk0 {
@@ -17,12 +19,8 @@ inline constexpr bool kWindows = false;
 // LF on Linux.
 inline constexpr std::string_view kSystemLineEnd = kWindows ? "\r\n" : "\n";
 
-// The characters after which a path's file name begins: "/" on Linux, and
-// on Windows also "\" and a drive's ":". Both systems' sets are named, for
-// code that handles either system's paths wherever it runs (the window's
-// program folder); kFolderSeparators is the running system's.
-inline constexpr std::string_view kWindowsFolderSeparators = "/\\:";
-inline constexpr std::string_view kPosixFolderSeparators = "/";
-inline constexpr std::string_view kFolderSeparators = kWindows ? kWindowsFolderSeparators : kPosixFolderSeparators;
+// How the system's paths are split and joined (text/path_text.h): "/" on
+// Linux; on Windows also "\" and a drive's ":", with "\" written.
+inline constexpr TPathStyle kSystemPaths = kWindows ? kWindowsPaths : kPosixPaths;
 
 } // namespace vk0

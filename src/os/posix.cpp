@@ -4,7 +4,7 @@
 // Saving's file operations are in posix_files.cpp.
 #include "errors/errors.h"
 #include "os/decimal_symbol.h"
-#include "os/file_identity.h"
+#include "os/folders.h"
 #include "os/input_file.h"
 #include "os/memory.h"
 #include "os/paths.h"
@@ -28,11 +28,8 @@ namespace vk0 {
 namespace {
 
 bool FolderOfPathExists(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  if (slash == std::string::npos) return true; // the current folder
-  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
-  struct stat info {};
-  return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  const std::string folder = FolderOfPath(path);
+  return folder.empty() || IsFolder(folder); // empty: the current folder
 }
 
 int OpenErrorCode(int error, const std::string& path) {
@@ -214,10 +211,6 @@ bool SameFile(const std::string& first, const std::string& second) {
   struct stat a {}, b {};
   return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
          a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool SamePath(const std::string& first, const std::string& second) {
-  return FileIdentityOf(first) == FileIdentityOf(second);
 }
 
 std::string ComparableName(std::string name) { return name; }

@@ -168,10 +168,6 @@ bool SameFile(const std::string& first, const std::string& second) {
   return identity.Below.empty() && identity == FileIdentityOf(second); // an existing file's has no names below
 }
 
-bool SamePath(const std::string& first, const std::string& second) {
-  return FileIdentityOf(first) == FileIdentityOf(second);
-}
-
 std::string ComparableName(std::string name) {
   std::wstring wide = windows::WidePath(name);
   if (wide.empty()) return name;

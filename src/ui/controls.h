@@ -3,9 +3,9 @@
 // file-open dialog's settings, which the logic keeps itself.
 #pragma once
 
+#include "text/path_text.h"
 #include "ui/form_layout.h"
 #include "ui/form_operations.h"
-#include "ui/program_folder.h"
 
 #include <string>
 #include <utility>

@@ -20,7 +20,7 @@ TForm1::TForm1(TFormOperations& operations, const TPathStyle& paths)
       decimalSymbol_(ReadUserDecimalSymbol()) {}
 
 void TForm1::FormCreate() {
-  OpenDialog.SetInitialDir(FolderOf(operations_.ProgramPath(), paths_));
+  OpenDialog.SetInitialDir(std::string(FolderPartOf(operations_.ProgramPath(), paths_)));
   OpenDialog.SetFilter({"Varnok ojjectum", "*.vk0"});
   OpenDialog.SetOptions(ofFileMustExist);
   InfoList.SetText(kStartLine);

@@ -5,9 +5,9 @@
 
 #include "conversion/conversion_log.h"
 #include "conversion/decimal_symbol.h"
+#include "os/platform.h"
 #include "ui/controls.h"
 #include "ui/form_operations.h"
-#include "ui/program_folder.h"
 
 #include <exception>
 #include <functional>
@@ -22,7 +22,7 @@ inline constexpr char kStartLine[] = "Program started\r\n";
 
 class TForm1 : public TConversionLog {
 public:
-  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = kNativePaths);
+  explicit TForm1(TFormOperations& operations, const TPathStyle& paths = kSystemPaths);
   TForm1(const TForm1&) = delete;
   TForm1& operator=(const TForm1&) = delete;
 

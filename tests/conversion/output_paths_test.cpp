@@ -3,6 +3,7 @@
 #include "conversion/output_paths.h"
 
 #include "errors/errors.h"
+#include "export/material_library_line.h"
 #include "os/platform.h"
 
 #include <gtest/gtest.h>

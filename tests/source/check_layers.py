@@ -13,8 +13,10 @@ import sys
 # Lowest first. Folders of one rank may not include each other.
 RANKS = [
     ["errors"],
-    ["numeric", "os"],
-    ["text", "io"],
+    ["numeric"],
+    ["text"],
+    ["os"],
+    ["io"],
     ["model"],
     ["export"],
     ["import", "textures", "render"],
