@@ -154,6 +154,10 @@ TPreviewScene BuildPreviewScene(const TModelHeader& header, const TVarnokmesh& m
   auto nextSwitch = switches.begin();
   std::uint32_t paint = noMaterial;
 
+  // Whether each vertex can be placed, apart from the vertices themselves,
+  // so that the million lookups of a large model stay in the cache.
+  std::vector<std::uint8_t> finite(world.size());
+  for (std::size_t i = 0; i < world.size(); ++i) finite[i] = world[i].Finite;
   std::vector<bool> used(world.size(), false);
   TRepeatedTriangles repeats(world.size());
   scene.Triangles.reserve(triangles);
@@ -165,7 +169,7 @@ TPreviewScene BuildPreviewScene(const TModelHeader& header, const TVarnokmesh& m
     for (int c = 0; c < 3; ++c) {
       if (corners[c] >= vertices.size())
         throw EVertexIndexOutOfRange(l + 1, std::uint64_t{corners[c]} + 1, vertices.size());
-      drawn = drawn && world[corners[c]].Finite;
+      drawn = drawn && finite[corners[c]] != 0;
     }
     if (!drawn || repeats.Seen(scene.Triangles, corners)) continue;
     for (int c = 0; c < 3; ++c) used[corners[c]] = true;
