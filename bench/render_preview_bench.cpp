@@ -1,8 +1,9 @@
 // The preview of the large benchmark model (65,536 vertices, 1,000,000
 // triangles) beside its conversion to OBJ, in one run that alternates
 // them: the median and fastest time of each whole conversion run, the
-// preview's share of the OBJ's time, the preview's own stages, and the
-// processor count. Usage: render_preview_bench [rounds] (default 15).
+// preview's share of the OBJ's time, the preview's own stages, the
+// triangles its scene keeps, and the processor count.
+// Usage: render_preview_bench [rounds] (default 15).
 #include "big_model.h"
 #include "conversion/convert_model.h"
 #include "model/reader.h"
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   const std::size_t side = vk0::kDefaultPreviewSize * vk0::kSamplesPerSide;
 
   std::map<std::string, TTimes> times;
+  std::size_t drawnTriangles = 0;
   for (int round = 0; round < rounds; ++round) {
     times["obj"].Runs.push_back(Milliseconds([&] { vk0::ConvertModel(model, dir.File("model.obj"), log, symbol); }));
     times["png"].Runs.push_back(
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
     vk0::TPreviewScene scene;
     times["png: scene"].Runs.push_back(
         Milliseconds([&] { scene = vk0::BuildPreviewScene(read.Header, read.Mesh, vertices, {}, side); }));
+    drawnTriangles = scene.Triangles.size();
     times["png: reading"].Runs.push_back(
         Milliseconds([&] { vk0::ReadModelFile(model, [](vk0::THeaderField, const vk0::TModelHeader&) {}); }));
     times["png: drawing"].Runs.push_back(Milliseconds([&] { vk0::DrawScene(scene, vk0::kDefaultPreviewSize); }));
@@ -78,6 +81,7 @@ int main(int argc, char** argv) {
   }
   std::printf("large model (65536 vertices, 1000000 triangles), %d rounds, %u processors usable\n", rounds,
               vk0::UsableProcessorCount());
+  std::printf("triangles left to draw once repeats are left out: %zu\n", drawnTriangles);
   std::printf("%-28s %10s %10s\n", "run", "median ms", "fastest ms");
   const char* labels[][2] = {{"obj", "OBJ and MTL"},
                              {"png", "PNG preview 512x512"},

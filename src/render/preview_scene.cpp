@@ -115,6 +115,31 @@ std::vector<TSceneCorner> PlaceCorners(const std::vector<TWorldVertex>& world, c
   return corners;
 }
 
+// The triangles kept so far, chained by their first corner, to tell a
+// triangle that repeats a kept one: the same corners in the same order.
+// Such a triangle has the very same depth at every sample as the one kept,
+// which is drawn before it and keeps every sample it reaches, so leaving
+// it out changes no pixel.
+class TRepeatedTriangles {
+public:
+  explicit TRepeatedTriangles(std::size_t vertexCount) : FirstKept(vertexCount, kNone) {}
+
+  // Whether those corners repeat a triangle in kept; if not, they are
+  // remembered as the one about to be added to its end.
+  bool Seen(const std::vector<TSceneTriangle>& kept, const std::uint16_t* corners) {
+    for (std::uint32_t k = FirstKept[corners[0]]; k != kNone; k = NextKept[k])
+      if (kept[k].Corners[1] == corners[1] && kept[k].Corners[2] == corners[2]) return true;
+    NextKept.push_back(FirstKept[corners[0]]);
+    FirstKept[corners[0]] = static_cast<std::uint32_t>(kept.size());
+    return false;
+  }
+
+private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> FirstKept; // by corner: the latest kept triangle starting there
+  std::vector<std::uint32_t> NextKept;  // by kept triangle: the one kept before it there
+};
+
 } // namespace
 
 TPreviewScene BuildPreviewScene(const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
@@ -129,7 +154,12 @@ TPreviewScene BuildPreviewScene(const TModelHeader& header, const TVarnokmesh& m
   auto nextSwitch = switches.begin();
   std::uint32_t paint = noMaterial;
 
+  // Whether each vertex can be placed, apart from the vertices themselves,
+  // so that the million lookups of a large model stay in the cache.
+  std::vector<std::uint8_t> finite(world.size());
+  for (std::size_t i = 0; i < world.size(); ++i) finite[i] = world[i].Finite;
   std::vector<bool> used(world.size(), false);
+  TRepeatedTriangles repeats(world.size());
   scene.Triangles.reserve(triangles);
   for (std::size_t l = 0; l < triangles; ++l) {
     if (nextSwitch != switches.end() && nextSwitch->FirstTriangle == l)
@@ -139,9 +169,9 @@ TPreviewScene BuildPreviewScene(const TModelHeader& header, const TVarnokmesh& m
     for (int c = 0; c < 3; ++c) {
       if (corners[c] >= vertices.size())
         throw EVertexIndexOutOfRange(l + 1, std::uint64_t{corners[c]} + 1, vertices.size());
-      drawn = drawn && world[corners[c]].Finite;
+      drawn = drawn && finite[corners[c]] != 0;
     }
-    if (!drawn) continue;
+    if (!drawn || repeats.Seen(scene.Triangles, corners)) continue;
     for (int c = 0; c < 3; ++c) used[corners[c]] = true;
     scene.Triangles.push_back({{corners[0], corners[1], corners[2]}, 0, paint});
   }

@@ -37,8 +37,10 @@ struct TPreviewScene {
 
 // The model's triangles (the conversion's: the same count, materials and
 // texture coordinates; positions in the GLB's axes) on a grid of side x
-// side samples. Triangles with a corner whose position is not finite, and
-// those the index pack did not reach, are left out. textures holds the
+// side samples. Triangles with a corner whose position is not finite,
+// those the index pack did not reach, and those that repeat an earlier
+// triangle's corners in the same order (which could never show), are left
+// out. textures holds the
 // decoded texture of each material name that has one; the other materials
 // get their flat colour. Raises EVertexIndexOutOfRange, as the GLB does,
 // for a corner past the vertices.

@@ -18,6 +18,10 @@ namespace {
 // Samples of one band at most, so that a band's buffers stay near 32 MB.
 constexpr std::size_t kBandSamples = std::size_t{4} << 20;
 
+// The fewest rows of output pixels a band is cut to for sharing among
+// threads.
+constexpr std::size_t kLeastBandRows = 8;
+
 // The side of the square tiles of samples that a hidden triangle is
 // passed over by.
 constexpr std::size_t kTileSide = 8;
@@ -303,9 +307,13 @@ TRgbaImage DrawScene(const TPreviewScene& scene, std::size_t size, unsigned thre
   const std::size_t side = size * kSamplesPerSide;
   // Bands small enough for their buffers, and at least one per thread.
   const std::size_t mostRows = std::max<std::size_t>(1, kBandSamples / side / kSamplesPerSide);
-  // Two bands a thread, so that a thread done early takes another.
-  const std::size_t bandCount =
-      std::max<std::size_t>((size + mostRows - 1) / mostRows, std::min<std::size_t>(2 * std::size_t{threads}, size));
+  // Up to eight bands a thread, so that the threads whose bands cross the
+  // model's busy middle are not left drawing while the others wait; but no
+  // band under kLeastBandRows rows, as a triangle crossing several bands
+  // is set up again in each.
+  const std::size_t bandCount = std::max<std::size_t>(
+      (size + mostRows - 1) / mostRows,
+      std::min<std::size_t>(8 * std::size_t{threads}, std::max<std::size_t>(1, size / kLeastBandRows)));
   const std::size_t bandOutputRows = (size + bandCount - 1) / bandCount;
 
   // The triangles copied in that order, so that each band reads them in turn.

@@ -1,9 +1,11 @@
 // Drawing a prepared scene (preview_scene.h) into a picture: each output
 // pixel is a square of samples, each sample keeps the nearest triangle
-// (a depth buffer), its texture looked up at the perspective-correct
-// coordinates with bilinear sampling, and the pixel is the mean of its
-// covered samples, its alpha the share covered, so the edges are smooth
-// and the background transparent.
+// (a depth buffer; the triangles are drawn nearest corner first, those
+// equally near in the scene's order, and of triangles equally near a
+// sample the first drawn keeps it), its texture looked up at the
+// perspective-correct coordinates with bilinear sampling, and the pixel
+// is the mean of its covered samples, its alpha the share covered, so the
+// edges are smooth and the background transparent.
 #pragma once
 
 #include "render/image.h"

@@ -184,6 +184,21 @@ TEST(Preview, ATurnedModelGivesAnotherPicture) {
   }
 }
 
+// A triangle whose corners repeat an earlier one's, in the same order, has
+// its depths too: the earlier one keeps every sample, whatever the later
+// one is painted with, and the picture is the model's drawn once.
+TEST(Preview, TrianglesRepeatedInOtherMaterialsLeaveThePictureAsDrawnOnce) {
+  std::vector<std::uint16_t> once;
+  for (std::uint16_t face = 0; face < 6; ++face)
+    for (const std::uint16_t k : {0, 1, 2, 0, 2, 3}) once.push_back(static_cast<std::uint16_t>(4 * face + k));
+  std::vector<std::uint16_t> twice = once;
+  twice.insert(twice.end(), once.begin(), once.end());
+  TempDir dir;
+  test::WriteCrateTextures(dir.Path());
+  const std::string drawnOnce = PreviewOf(dir, Crate().Indices(once)).Png;
+  EXPECT_EQ(PreviewOf(dir, Crate().Indices(twice).Material("repeats", {0, 12, 12, 0, 0})).Png, drawnOnce);
+}
+
 // A damaged model fails a preview at the same point and with the same
 // message as the conversion to OBJ (or, for what only a GLB refuses, to
 // GLB), and no picture is written.
