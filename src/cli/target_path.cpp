@@ -22,12 +22,6 @@ std::string TargetPathFor(const TProgram& program, const std::string& modelPath,
                        options, subfolder);
 }
 
-std::string TargetPathFor(const std::string& modelPath, const TCommandLineOptions& options,
-                          const std::string& subfolder) {
-  return TargetNamedBy([&](const std::string& path) { return DefaultTargetPath(path, options.Format); }, modelPath,
-                       options, subfolder);
-}
-
 void MakeMirroredFolder(const TCommandLineOptions& options, const std::string& subfolder) {
   if (!options.OutDir || subfolder.empty()) return;
   if (IsFolder(*options.OutDir)) MakeFolders(JoinPath(*options.OutDir, subfolder));

@@ -15,13 +15,12 @@
 #include <filesystem>
 #include <map>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 using Args = std::vector<std::string>;
 
 const std::string kPng = "\x89PNG\r\n\x1A\n-a png", kJpeg = "\xFF\xD8\xFF-a jpeg";
@@ -229,4 +228,4 @@ TEST(Textures, EmbedStoresPngAndJpegByTheirSignatureAndNamesTheRest) {
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

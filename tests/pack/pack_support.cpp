@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace vk0::pack::test {
+namespace vk0::test {
 namespace {
 
 std::string LinesEndingInLf(std::string text) {
@@ -68,4 +68,4 @@ TContents ContentsOf(const std::string& modelPath) {
   return contents;
 }
 
-} // namespace vk0::pack::test
+} // namespace vk0::test

@@ -3,6 +3,7 @@
 #include "os/interrupts.h"
 #include "os/standard_streams.h"
 #include "os/terminal.h"
+#include "vk0obj/vk0obj_program.h"
 
 #include <cstdio>
 #include <iostream>
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
   vk0::TInterruptHandling interrupts; // before any other thread starts
   vk0::UseBinaryStandardStreams(); // names reach the streams byte for byte
   const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return vk0::cli::RunCommandLine(args, {std::cin, std::cout, std::cerr, vk0::IsTerminal(stdout),
-                                         vk0::IsTerminal(stderr), descriptors.InputWasClosed});
+  return vk0::cli::RunCommandLine(
+      vk0::cli::Vk0objProgram(), args,
+      {std::cin, std::cout, std::cerr, vk0::IsTerminal(stdout), vk0::IsTerminal(stderr), descriptors.InputWasClosed});
 }
