@@ -1,6 +1,6 @@
 // Reading vk0obj's command line: the forms it accepts, help and version,
 // and every usage error with its exact message and status.
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "cli/command_line.h"
 #include "cli/options.h"

@@ -1,7 +1,7 @@
 // The real vk0obj choosing the format by -o's name, and bringing textures
 // along (--textures copy and embed): which files land where with which
 // bytes, what is left alone, and the warnings in the order of the FILEs.
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "cli/command_line.h"
 #include "os/file_identity.h"

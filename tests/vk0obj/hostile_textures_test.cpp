@@ -4,7 +4,7 @@
 // what the same call converts or writes, two models' textures meeting in
 // one place, and a file-size limit. Links, pipes and ulimit are POSIX.
 #ifndef _WIN32
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "cli/command_line.h"
 #include "os/file_identity.h"

@@ -1,7 +1,7 @@
 // The real vk0obj making previews: named by -o's ending or --format png,
 // a folder of previews of a walked archive, the texture folders searched,
 // and the picture's size as asked.
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "render/image_codecs.h"
 #include "support/model_builder.h"
