@@ -91,11 +91,12 @@ std::vector<TPlannedOutputs> PlannedOutputs(const TProgram& program, const std::
   return batch;
 }
 
-void PrintSummary(const TProgram& program, std::ostream& err, std::size_t runs, std::size_t failed, std::chrono::steady_clock::duration time) {
+void PrintSummary(const TProgram& program, std::ostream& err, std::size_t runs, std::size_t failed,
+                  std::chrono::steady_clock::duration time) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", std::chrono::duration<double>(time).count());
-  err << program.Name << ": " << (runs - failed) << ' ' << program.DoneWord << ", " << failed << " failed in " << seconds << " s"
-      << kPrintedLineEnd << std::flush;
+  err << program.Name << ": " << (runs - failed) << ' ' << program.DoneWord << ", " << failed << " failed in "
+      << seconds << " s" << kPrintedLineEnd << std::flush;
 }
 
 int ConvertAll(const TProgram& program, const TCommandLineOptions& options, const TConsole& console) {

@@ -57,22 +57,27 @@ TOptionRow JobsRow(std::string_view help) {
   return {'j', "jobs", "N", [](auto& o, std::string v, auto& shown) { o.Jobs = JobCount(v, shown); }, help};
 }
 TOptionRow FilesFromRow(std::string_view help) {
-  return {'\0', "files-from", "LIST", [](auto& o, std::string v, auto&) { o.FilesFrom.push_back(std::move(v)); },
-          help};
+  return {'\0', "files-from", "LIST", [](auto& o, std::string v, auto&) { o.FilesFrom.push_back(std::move(v)); }, help};
 }
 TOptionRow NullRow() {
-  return {'0', "null", {}, [](auto& o, std::string, auto&) { o.NulSeparated = true; },
+  return {'0',
+          "null",
+          {},
+          [](auto& o, std::string, auto&) { o.NulSeparated = true; },
           "the names in LIST end with a NUL byte, not a line end"};
 }
 TOptionRow QuietRow(std::string_view help) {
   return {'q', "quiet", {}, [](auto& o, std::string, auto&) { o.Quiet = true; }, help};
 }
 TOptionRow HelpRow() {
-  return {'h', "help", {}, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; },
-          "show this help and exit"};
+  return {
+      'h', "help", {}, [](auto& o, std::string, auto&) { o.Action = TAction::ShowHelp; }, "show this help and exit"};
 }
 TOptionRow VersionRow() {
-  return {'\0', "version", {}, [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; },
+  return {'\0',
+          "version",
+          {},
+          [](auto& o, std::string, auto&) { o.Action = TAction::ShowVersion; },
           "show the version and exit"};
 }
 

@@ -17,11 +17,11 @@ struct TCommandLineOptions;
 using TApplyOption = void (*)(TCommandLineOptions& options, std::string value, const std::string& shown);
 
 struct TOptionRow {
-  char ShortName = '\0';       // '\0' when there is none
-  std::string_view LongName;   // without its "--"
-  std::string_view ValueName;  // what the help calls the value; empty for a flag
+  char ShortName = '\0';      // '\0' when there is none
+  std::string_view LongName;  // without its "--"
+  std::string_view ValueName; // what the help calls the value; empty for a flag
   TApplyOption Apply = nullptr;
-  std::string_view Help;       // the help's lines for it, "\n" between them
+  std::string_view Help; // the help's lines for it, "\n" between them
 
   bool TakesValue() const { return !ValueName.empty(); }
 };

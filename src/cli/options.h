@@ -20,25 +20,21 @@ enum class TAction { Convert, ShowHelp, ShowVersion };
 
 struct TCommandLineOptions {
   TAction Action = TAction::Convert;
-  std::vector<std::string> Files;      // the model files, in the order given
-  std::optional<std::string> Target;    // -o: the one file's output path
-  std::optional<std::string> OutDir;    // -d: the folder every output goes into
-  bool Quiet = false;                   // -q: no log on stdout
-  bool Recursive = false;               // -r: a folder stands for the FILEs beneath it
-  std::optional<unsigned> Jobs;         // -j: conversions at once; unset: one per usable processor
-  std::vector<std::string> FilesFrom;   // --files-from: lists of more FILEs, "-" for stdin, in order
-  bool NulSeparated = false;            // -0: that list's names end in NUL, not a line break
+  std::vector<std::string> Files;     // the model files, in the order given
+  std::optional<std::string> Target;  // -o: the one file's output path
+  std::optional<std::string> OutDir;  // -d: the folder every output goes into
+  bool Quiet = false;                 // -q: no log on stdout
+  bool Recursive = false;             // -r: a folder stands for the FILEs beneath it
+  std::optional<unsigned> Jobs;       // -j: conversions at once; unset: one per usable processor
+  std::vector<std::string> FilesFrom; // --files-from: lists of more FILEs, "-" for stdin, in order
+  bool NulSeparated = false;          // -0: that list's names end in NUL, not a line break
   // What the program's own options ask for, in the type of the program's
   // OwnOptions (OwnOptionsOf reaches it).
   std::any Own;
 };
 
-template <typename TOwn>
-TOwn& OwnOptionsOf(TCommandLineOptions& options) {
-  return std::any_cast<TOwn&>(options.Own);
-}
-template <typename TOwn>
-const TOwn& OwnOptionsOf(const TCommandLineOptions& options) {
+template <typename TOwn> TOwn& OwnOptionsOf(TCommandLineOptions& options) { return std::any_cast<TOwn&>(options.Own); }
+template <typename TOwn> const TOwn& OwnOptionsOf(const TCommandLineOptions& options) {
   return std::any_cast<const TOwn&>(options.Own);
 }
 

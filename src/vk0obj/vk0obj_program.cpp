@@ -125,11 +125,13 @@ std::vector<TOptionRow> OptionRows() {
        "embed (GLB only): store PNG and JPEG textures in\n"
        "the GLB. Without it, outputs name their textures,\n"
        "which must then lie beside them"},
-      {'\0', "texture-dir", "DIR",
-       [](auto& o, std::string v, auto&) { Own(o).TextureFolders.push_back(std::move(v)); },
+      {'\0', "texture-dir", "DIR", [](auto& o, std::string v, auto&) { Own(o).TextureFolders.push_back(std::move(v)); },
        "look for textures in DIR too, after the FILE's\n"
        "own folder (may be given more than once)"},
-      {'\0', "mtllib", {}, [](auto& o, std::string, auto&) { Own(o).NameLibraryInMesh = true; },
+      {'\0',
+       "mtllib",
+       {},
+       [](auto& o, std::string, auto&) { Own(o).NameLibraryInMesh = true; },
        "name the library in the OBJ (\"mtllib NAME.mtl\"):\n"
        "assimp, tinyobjloader and pywavefront find the\n"
        "materials only then (Blender finds them without);\n"

@@ -17,12 +17,12 @@ namespace vk0::cli {
 
 // What vk0obj's own options ask for (TCommandLineOptions::Own).
 struct TVk0objOptions {
-  TOutputFormat Format = TOutputFormat::Obj; // --format obj|glb|png, or -o's name
-  bool FormatGiven = false;                  // --format was given
-  bool NameLibraryInMesh = false;            // --mtllib: the OBJ names its library
+  TOutputFormat Format = TOutputFormat::Obj;           // --format obj|glb|png, or -o's name
+  bool FormatGiven = false;                            // --format was given
+  bool NameLibraryInMesh = false;                      // --mtllib: the OBJ names its library
   TTextureHandling Textures = TTextureHandling::Leave; // --textures copy|embed
-  std::vector<std::string> TextureFolders;   // --texture-dir: where else textures are looked for, in order
-  std::optional<unsigned> PreviewSize;       // --size: a preview's side in pixels; unset: the default
+  std::vector<std::string> TextureFolders;             // --texture-dir: where else textures are looked for, in order
+  std::optional<unsigned> PreviewSize;                 // --size: a preview's side in pixels; unset: the default
   // Not an option: what the texture copies of the whole call share, set
   // before its runs start.
   std::shared_ptr<TCallTextures> CallTextures;
