@@ -47,13 +47,6 @@ std::string GoodRunLogScaled(const std::string& path, const std::string& scaleTe
          "Loaded and uncompressed all data\nhull faces- start:0, count: 1\nConversion ended\n\n";
 }
 
-std::string LinesEndingInLf(std::string text) {
-#ifdef _WIN32
-  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
-#endif
-  return text;
-}
-
 TCommandLineOptions Vk0objOptions() {
   TCommandLineOptions options;
   options.Own = Vk0objProgram().OwnOptions;

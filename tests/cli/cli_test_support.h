@@ -61,8 +61,6 @@ TChild StartProgram(const std::vector<std::string>& args, const TChildOptions& o
 // line is not there, the stream with a note that says so.
 std::string WithoutSummary(const std::string& err, const std::string& counts);
 
-// Text with each CR LF made LF on Windows, where vk0obj ends its lines so.
-std::string LinesEndingInLf(std::string text);
 
 
 } // namespace vk0::test

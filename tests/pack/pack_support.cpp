@@ -1,6 +1,7 @@
 #include "pack/pack_support.h"
 
 #include "model/reader.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,13 +10,6 @@
 
 namespace vk0::test {
 namespace {
-
-std::string LinesEndingInLf(std::string text) {
-#ifdef _WIN32
-  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
-#endif
-  return text;
-}
 
 TRun Run(const std::string& program, const std::vector<std::string>& args,
          const vk0::test::TChildOptions& options = {}) {
