@@ -147,7 +147,7 @@ int RunCommandLine(const TProgram& program, const std::vector<std::string>& args
   }
   switch (options.Action) {
   case TAction::ShowHelp:
-    console.Out << PrintedText(program.HelpText) << std::flush;
+    console.Out << PrintedText(HelpText(program.HelpOpening, program.Options, program.HelpClosing)) << std::flush;
     return kExitConverted;
   case TAction::ShowVersion:
     console.Out << program.Name << ' ' << VK0_VERSION << kPrintedLineEnd << std::flush;

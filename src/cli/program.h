@@ -26,7 +26,9 @@ using TRunWarning = std::function<void(const std::string& warning)>;
 struct TProgram {
   std::string_view Name;           // "vk0obj": the start of every diagnostic line
   std::vector<TOptionRow> Options; // every option it reads, in the order of its help
-  std::string HelpText;            // --help, with "\n" line ends (cli/option_row.h assembles it)
+  // --help, with "\n" line ends: the opening, the rows' entries and the
+  // closing, which starts with its own blank line (HelpText assembles it).
+  std::string_view HelpOpening, HelpClosing;
   // What its summary line calls the runs that succeeded ("3 converted, 1 failed").
   std::string_view DoneWord;
   // The file-name endings (lower case, dot included) that -r takes

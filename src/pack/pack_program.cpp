@@ -70,7 +70,8 @@ TProgram MakeVk0packProgram() {
   TProgram program;
   program.Name = "vk0pack";
   program.Options = OptionRows();
-  program.HelpText = HelpText(kHelpOpening, program.Options, kHelpClosing);
+  program.HelpOpening = kHelpOpening;
+  program.HelpClosing = kHelpClosing;
   program.DoneWord = "converted";
   program.WalkedExtensions = {".glb", ".gltf", ".obj"};
   program.OwnOptions = TVk0packOptions{};

@@ -154,7 +154,8 @@ TProgram MakeVk0objProgram() {
   TProgram program;
   program.Name = "vk0obj";
   program.Options = OptionRows();
-  program.HelpText = HelpText(kHelpOpening, program.Options, kHelpClosing);
+  program.HelpOpening = kHelpOpening;
+  program.HelpClosing = kHelpClosing;
   program.DoneWord = "converted";
   program.WalkedExtensions = {".vk0"};
   program.OwnOptions = TVk0objOptions{};
