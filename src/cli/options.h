@@ -33,6 +33,8 @@ struct TCommandLineOptions {
   std::any Own;
 };
 
+// The program's own options as its type; raises std::bad_any_cast when
+// they are another program's.
 template <typename TOwn> TOwn& OwnOptionsOf(TCommandLineOptions& options) { return std::any_cast<TOwn&>(options.Own); }
 template <typename TOwn> const TOwn& OwnOptionsOf(const TCommandLineOptions& options) {
   return std::any_cast<const TOwn&>(options.Own);
