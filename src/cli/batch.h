@@ -27,8 +27,4 @@ void RunBatch(const TProgram& program, const std::vector<TModelEntry>& models,
               const std::vector<std::size_t>& earlierRun, const TCommandLineOptions& options, unsigned jobs,
               TDecimalSymbol& symbol, TOrderedOutput& output);
 
-// vk0obj's batch (cli/vk0obj_program.h).
-void RunBatch(const std::vector<TModelEntry>& models, const std::vector<std::size_t>& earlierRun,
-              const TCommandLineOptions& options, unsigned jobs, TDecimalSymbol& symbol, TOrderedOutput& output);
-
 } // namespace vk0::cli

@@ -99,11 +99,12 @@ std::vector<TPlannedOutputs> PlannedOutputs(const TProgram& program, const std::
   return batch;
 }
 
-void PrintSummary(std::string_view programName, std::ostream& err, std::size_t runs, std::size_t failed, std::chrono::steady_clock::duration time) {
+void PrintSummary(const TProgram& program, std::ostream& err, std::size_t runs, std::size_t failed,
+                  std::chrono::steady_clock::duration time) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.1f", std::chrono::duration<double>(time).count());
-  err << programName << ": " << (runs - failed) << " converted, " << failed << " failed in " << seconds << " s"
-      << kPrintedLineEnd << std::flush;
+  err << program.Name << ": " << (runs - failed) << ' ' << program.DoneWord << ", " << failed << " failed in "
+      << seconds << " s" << kPrintedLineEnd << std::flush;
 }
 
 int ConvertAll(const TProgram& program, const TCommandLineOptions& options, const TConsole& console) {
@@ -115,7 +116,7 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
     models = ModelsOf(program, options, console);
     const auto planned = PlannedOutputs(program, models, options);
     earlierRun = RefuseCollidingOutputs(planned);
-    if (options.Textures == TTextureHandling::Copy) runOptions.CallTextures = CallTexturesOf(planned);
+    if (program.PrepareRuns) program.PrepareRuns(planned, runOptions);
   } catch (const EBatchRefused&) {
     console.Err << DiagnosticOfCurrentError(program, console) << "; " << NothingConvertedText() << kPrintedLineEnd << std::flush;
     return kExitUsage;
@@ -134,7 +135,7 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
 
   const std::size_t failed = output.FailedCount();
   if (many && console.ErrIsTerminal)
-    PrintSummary(program.Name, console.Err, models.size(), failed, std::chrono::steady_clock::now() - started);
+    PrintSummary(program, console.Err, models.size(), failed, std::chrono::steady_clock::now() - started);
   if (!console.Out) {
     console.Err << program.Name << ": " << LogNotWrittenText() << kPrintedLineEnd;
     return kExitSomeFailed;
@@ -147,14 +148,14 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
 int RunCommandLine(const TProgram& program, const std::vector<std::string>& args, const TConsole& console) {
   TCommandLineOptions options;
   try {
-    options = ParseCommandLine(args, program.HasOutputFormat);
+    options = ParseCommandLine(program, args);
   } catch (const EUsageError&) {
     console.Err << PrintedText(DiagnosticOfCurrentError(program, console) + "\n" + UsageHintText(program.Name) + "\n");
     return kExitUsage;
   }
   switch (options.Action) {
   case TAction::ShowHelp:
-    console.Out << PrintedText(program.HelpText) << std::flush;
+    console.Out << PrintedText(HelpText(program.HelpOpening, program.Options, program.HelpClosing)) << std::flush;
     return kExitConverted;
   case TAction::ShowVersion:
     console.Out << program.Name << ' ' << VK0_VERSION << kPrintedLineEnd << std::flush;

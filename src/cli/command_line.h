@@ -33,11 +33,4 @@ struct TConsole {
 // What either stream shows on a terminal has its control bytes spelled out.
 int RunCommandLine(const TProgram& program, const std::vector<std::string>& args, const TConsole& console);
 
-// vk0obj (cli/vk0obj_program.h) run so.
-int RunCommandLine(const std::vector<std::string>& args, const TConsole& console);
-
-// vk0obj run so with nothing on standard input and stdout no terminal.
-int RunCommandLine(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   bool errIsTerminal);
-
 } // namespace vk0::cli

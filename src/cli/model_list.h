@@ -1,6 +1,6 @@
 // The models a batch converts, in order: the FILEs of the command line and
 // of a list, each folder among them (with -r) standing for every file beneath
-// it that the program takes (.vk0 for vk0obj), and for each model the subfolder its outputs mirror.
+// it that the program takes, and for each model the subfolder its outputs mirror.
 #pragma once
 
 #include <istream>
@@ -21,9 +21,6 @@ struct TModelEntry {
 // nulSeparated) raises EListLineHoldsNul naming shownList and the line.
 std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated, const std::string& shownList);
 
-// The ending of the files vk0obj converts.
-inline const std::vector<std::string_view> kModelFileExtensions = {".vk0"};
-
 // Each name as an entry; with recursive, a name that is a folder becomes
 // the files beneath it whose names end in one of extensions (lower case,
 // with the dot) in any case, sorted by
@@ -31,6 +28,6 @@ inline const std::vector<std::string_view> kModelFileExtensions = {".vk0"};
 // links to files count. Raises EFolderUnreadable naming the folder that
 // cannot be read: the one given, or a subfolder beneath it.
 std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names, bool recursive,
-                                         const std::vector<std::string_view>& extensions = kModelFileExtensions);
+                                         const std::vector<std::string_view>& extensions);
 
 } // namespace vk0::cli

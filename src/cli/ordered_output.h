@@ -24,7 +24,7 @@ struct TOutputSettings {
   bool EscapeErr = false;     // stderr is a terminal: the same for the failures
   bool ShowProgress = false;  // a progress line on stderr
   std::size_t HeldLogCap = 4 << 20; // bytes of log held for all runs together that are not the earliest
-  std::string_view ProgramName = "vk0obj"; // the start of each line about a run on stderr
+  std::string_view ProgramName; // the start of each line about a run on stderr
 };
 
 class TOrderedOutput {

@@ -45,13 +45,4 @@ std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutput
   return earlierRun;
 }
 
-std::shared_ptr<TCallTextures> CallTexturesOf(const std::vector<TPlannedOutputs>& batch) {
-  std::vector<std::string> models, outputs;
-  for (const TPlannedOutputs& planned : batch) {
-    models.push_back(planned.Model);
-    outputs.insert(outputs.end(), planned.Outputs.begin(), planned.Outputs.end());
-  }
-  return std::make_shared<TCallTextures>(models, outputs);
-}
-
 } // namespace vk0::cli

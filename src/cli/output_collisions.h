@@ -3,10 +3,7 @@
 // batch, or one run would destroy what another wrote or reads.
 #pragma once
 
-#include "textures/call_textures.h"
-
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,9 +29,5 @@ inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
 // of the batch that is the same model (and so writes the same files), or
 // kNoEarlierRun. Such a run must not start before that one has ended.
 std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch);
-
-// What the batch's texture copies share: its models and every output,
-// which no copy may replace.
-std::shared_ptr<TCallTextures> CallTexturesOf(const std::vector<TPlannedOutputs>& batch);
 
 } // namespace vk0::cli

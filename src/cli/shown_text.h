@@ -10,7 +10,7 @@
 
 namespace vk0::cli {
 
-// What ends each line vk0obj prints: the log's own CR LF on Windows, LF elsewhere.
+// What ends each line the programs print: the log's own CR LF on Windows, LF elsewhere.
 inline constexpr std::string_view kPrintedLineEnd = kSystemLineEnd;
 
 // Every byte below 0x20 and 0x7F as "\x" and two lowercase hex digits

@@ -3,29 +3,13 @@
 #include "os/folders.h"
 
 namespace vk0::cli {
-namespace {
-
-template <typename TNaming>
-std::string TargetNamedBy(const TNaming& naming, const std::string& modelPath, const TCommandLineOptions& options,
-                          const std::string& subfolder) {
-  if (options.Target) return *options.Target;
-  if (!options.OutDir) return naming(modelPath);
-  const std::string folder = subfolder.empty() ? *options.OutDir : JoinPath(*options.OutDir, subfolder);
-  return JoinPath(folder, naming(FileNameOf(modelPath)));
-}
-
-} // namespace
 
 std::string TargetPathFor(const TProgram& program, const std::string& modelPath, const TCommandLineOptions& options,
                           const std::string& subfolder) {
-  return TargetNamedBy([&](const std::string& path) { return program.DefaultTarget(path, options); }, modelPath,
-                       options, subfolder);
-}
-
-std::string TargetPathFor(const std::string& modelPath, const TCommandLineOptions& options,
-                          const std::string& subfolder) {
-  return TargetNamedBy([&](const std::string& path) { return DefaultTargetPath(path, options.Format); }, modelPath,
-                       options, subfolder);
+  if (options.Target) return *options.Target;
+  if (!options.OutDir) return program.DefaultTarget(modelPath, options);
+  const std::string folder = subfolder.empty() ? *options.OutDir : JoinPath(*options.OutDir, subfolder);
+  return JoinPath(folder, program.DefaultTarget(FileNameOf(modelPath), options));
 }
 
 void MakeMirroredFolder(const TCommandLineOptions& options, const std::string& subfolder) {

@@ -7,7 +7,6 @@
 
 #include "cli/options.h"
 #include "cli/program.h"
-#include "conversion/output_paths.h"
 
 #include <string>
 
@@ -17,12 +16,6 @@ namespace vk0::cli {
 // or with an out-dir that of its file name, joined to the out-dir and the
 // subfolder. Raises what DefaultTarget raises.
 std::string TargetPathFor(const TProgram& program, const std::string& modelPath, const TCommandLineOptions& options,
-                          const std::string& subfolder = {});
-
-// vk0obj's target: DefaultTargetPath, or in an out-dir DefaultTargetPathIn.
-// Raises EArgumentError when the name to derive it from has fewer than
-// three characters.
-std::string TargetPathFor(const std::string& modelPath, const TCommandLineOptions& options,
                           const std::string& subfolder = {});
 
 // The folder that TargetPathFor puts below the out-dir for the subfolder,

@@ -10,12 +10,13 @@
 #include <filesystem>
 #include <ostream>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
 using Names = std::set<std::string>;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 
 TEST(Batch, GoodAndBadFilesAllRunInOrderAndEachFailureIsReported) {
   TempDir dir;
@@ -127,7 +128,7 @@ TEST(Batch, AStdoutThatCannotBeWrittenFailsTheCall) {
   std::ostream brokenOut(nullptr);
   std::ostringstream err;
 
-  EXPECT_EQ(RunCommandLine({dir.File("ship.vk0")}, brokenOut, err, false), kExitSomeFailed);
+  EXPECT_EQ(RunVk0obj({dir.File("ship.vk0")}, brokenOut, err, false), kExitSomeFailed);
   EXPECT_EQ(LinesEndingInLf(err.str()), "vk0obj: cannot write the conversion log to standard output\n");
 }
 
@@ -147,7 +148,7 @@ TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOut
 
   // Log and progress on one terminal: the log is printed on a wiped line.
   std::ostringstream terminal;
-  EXPECT_EQ(RunCommandLine({"-j1", first, last}, terminal, terminal, true), kExitConverted);
+  EXPECT_EQ(RunVk0obj({"-j1", first, last}, terminal, terminal, true), kExitConverted);
   EXPECT_EQ(WithoutSummary(LinesEndingInLf(terminal.str()), "2 converted, 0 failed"),
             "\r[1/2] a.vk0" + wipe11 + GoodRunLog(first) + "\r[2/2] b.vk0" + wipe11 + GoodRunLog(last));
 
@@ -157,4 +158,4 @@ TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOut
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

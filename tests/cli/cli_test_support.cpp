@@ -1,17 +1,17 @@
 #include "cli_test_support.h"
 
 #include "cli/command_line.h"
+#include "vk0obj/vk0obj_program.h"
 
 #include <sstream>
 #include <string_view>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::IndexBytes;
-using vk0::test::ModelFileBuilder;
-using vk0::test::PackedVertexBytes;
-using vk0::test::ZlibCompress;
 
 const std::vector<std::uint16_t> kTriangle = {0, 1, 2};
 const std::vector<TPackedVertex> kCorners(3);
@@ -47,16 +47,20 @@ std::string GoodRunLogScaled(const std::string& path, const std::string& scaleTe
          "Loaded and uncompressed all data\nhull faces- start:0, count: 1\nConversion ended\n\n";
 }
 
-std::string LinesEndingInLf(std::string text) {
-#ifdef _WIN32
-  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
-#endif
-  return text;
+TCommandLineOptions Vk0objOptions() {
+  TCommandLineOptions options;
+  options.Own = Vk0objProgram().OwnOptions;
+  return options;
+}
+
+int RunVk0obj(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal) {
+  std::istringstream nothing;
+  return RunCommandLine(Vk0objProgram(), args, TConsole{nothing, out, err, false, errIsTerminal});
 }
 
 TRunResult RunInProcess(const std::vector<std::string>& args, bool errIsTerminal) {
   std::ostringstream out, err;
-  const int status = RunCommandLine(args, out, err, errIsTerminal);
+  const int status = RunVk0obj(args, out, err, errIsTerminal);
   return {status, LinesEndingInLf(out.str()), LinesEndingInLf(err.str())};
 }
 
@@ -64,7 +68,7 @@ TRunResult RunWithConsole(const std::vector<std::string>& args, const std::strin
                           bool errIsTerminal) {
   std::istringstream in(input);
   std::ostringstream out, err;
-  const int status = RunCommandLine(args, TConsole{in, out, err, outIsTerminal, errIsTerminal});
+  const int status = RunCommandLine(Vk0objProgram(), args, TConsole{in, out, err, outIsTerminal, errIsTerminal});
   return {status, LinesEndingInLf(out.str()), LinesEndingInLf(err.str())};
 }
 
@@ -99,4 +103,4 @@ std::string WithoutSummary(const std::string& err, const std::string& counts) {
   return err.substr(0, start);
 }
 
-} // namespace vk0::cli::test
+} // namespace vk0::test

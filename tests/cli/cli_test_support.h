@@ -1,17 +1,20 @@
 // What the command-line tests share: a small good model with the log its
-// run prints, and running vk0obj in-process or as the real program, with
-// its streams captured.
+// run prints, vk0obj's options as its command line starts them, and
+// running vk0obj in-process or as the real program, with its streams
+// captured.
 #pragma once
 
+#include "cli/options.h"
 #include "support/child_process.h"
 #include "support/model_builder.h"
 #include "support/test_helpers.h"
 
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
 
-namespace vk0::cli::test {
+namespace vk0::test {
 
 // One material "hull" over one triangle, scale 1: a file that converts.
 std::string GoodModel();
@@ -26,12 +29,19 @@ std::string GoodRunLogScaled(const std::string& path, const std::string& scaleTe
 std::string GoodRunLog(const std::string& path);
 std::string DamagedRunLog(const std::string& path);
 
+// vk0obj's options before any argument is read: its own options unset.
+vk0::cli::TCommandLineOptions Vk0objOptions();
+
 struct TRunResult {
   int status;
   std::string out, err;
 };
 
-// RunCommandLine with string streams; errIsTerminal as given. What the
+// vk0obj's RunCommandLine with nothing on standard input, out no
+// terminal and err one as errIsTerminal says.
+int RunVk0obj(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, bool errIsTerminal);
+
+// RunVk0obj with string streams. What the
 // streams got is returned with LF line ends on every system.
 TRunResult RunInProcess(const std::vector<std::string>& args, bool errIsTerminal = false);
 // The same with standard input holding the text, and either stream a terminal.
@@ -43,17 +53,14 @@ TRunResult RunWithConsole(const std::vector<std::string>& args, const std::strin
 // arguments. RunProgram's streams read as RunInProcess's, with LF line
 // ends on every system; a started child's are as the program wrote them.
 extern const std::string kProgramPath;
-TRunResult RunProgram(const std::vector<std::string>& args, const vk0::test::TChildOptions& options = {});
-vk0::test::TChild StartProgram(const std::vector<std::string>& args, const vk0::test::TChildOptions& options = {});
+TRunResult RunProgram(const std::vector<std::string>& args, const TChildOptions& options = {});
+TChild StartProgram(const std::vector<std::string>& args, const TChildOptions& options = {});
 
 // The error stream without its closing summary line, which must say
 // "N converted, M failed" as counts gives it (its time varies); when the
 // line is not there, the stream with a note that says so.
 std::string WithoutSummary(const std::string& err, const std::string& counts);
 
-// Text with each CR LF made LF on Windows, where vk0obj ends its lines so.
-std::string LinesEndingInLf(std::string text);
 
-using vk0::test::FileNamesIn;
 
-} // namespace vk0::cli::test
+} // namespace vk0::test

@@ -12,11 +12,12 @@
 #include "os/windows_api.h"
 #endif
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
 TEST(OutputCollisions, RefuseTheBatchNamingBothFilesAndThePathAndConvertNothing) {
@@ -96,4 +97,4 @@ TEST(OutputCollisions, NamesThatDifferOnlyInCaseAreOneFileOnWindows) {
 #endif
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

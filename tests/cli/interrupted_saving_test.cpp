@@ -19,17 +19,13 @@
 #include <thread>
 #include <unistd.h>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
 using namespace std::chrono_literals;
-using vk0::test::BytesWrittenBy;
-using vk0::test::ReadBytes;
-using vk0::test::TChild;
-using vk0::test::TChildOptions;
-using vk0::test::TempDir;
-using vk0::test::TStream;
-using vk0::test::WriteBytes;
 
 // How long strace keeps the program in the chosen call. A move is held
 // for ample time to find it there and signal it, even while the sanitizer
@@ -225,5 +221,5 @@ INSTANTIATE_TEST_SUITE_P(, InterruptedSaving,
                          CaseName);
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test
 #endif

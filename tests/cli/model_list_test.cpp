@@ -16,12 +16,14 @@
 #include <unistd.h>
 #endif
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
 using Names = std::vector<std::string>;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
+const std::vector<std::string_view> kModelFiles = {".vk0"}; // what vk0obj walks
 namespace fs = std::filesystem;
 
 TEST(NameList, LinesOrNulEndedNamesWithEmptyOnesSkipped) {
@@ -82,7 +84,7 @@ struct TModelTree {
 
 TEST(FolderWalk, EveryModelBeneathInSortedOrderWhateverTheExtensionsCase) {
   TModelTree tree;
-  const auto entries = ExpandModelNames({tree.root, tree.dir.File("other/outside.vk0")}, true);
+  const auto entries = ExpandModelNames({tree.root, tree.dir.File("other/outside.vk0")}, true, kModelFiles);
 
   Names paths, subfolders;
   for (const auto& entry : entries) {
@@ -94,7 +96,7 @@ TEST(FolderWalk, EveryModelBeneathInSortedOrderWhateverTheExtensionsCase) {
   EXPECT_EQ(subfolders, (Names{"", "b", "ships", "ships", "", ""}));
 
   // Without -r a folder is a FILE like any other, and fails in its run.
-  EXPECT_EQ(ExpandModelNames({tree.root}, false).size(), 1u);
+  EXPECT_EQ(ExpandModelNames({tree.root}, false, kModelFiles).size(), 1u);
 }
 
 #ifndef _WIN32 // links need privileges on Windows
@@ -106,7 +108,7 @@ TEST(FolderWalk, LinksToFilesCountAndLinksToFoldersAreNotFollowed) {
   fs::create_symlink(tree.dir.File("nowhere.vk0"), tree.dir.File("models/ships/gone.vk0")); // leads to nothing
 
   Names paths;
-  for (const auto& entry : ExpandModelNames({tree.root}, true))
+  for (const auto& entry : ExpandModelNames({tree.root}, true, kModelFiles))
     paths.push_back(fs::path(entry.Path).lexically_relative(tree.root).generic_string());
   EXPECT_EQ(paths, (Names{"a.vk0", "b/x.Vk0", "ships/B.VK0", "ships/a.vk0", "ships/c.vk0", "z.vk0"}));
 }
@@ -123,7 +125,7 @@ std::string WalkRefusalAsUnprivileged(const std::string& folder) {
     if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(125);
     std::string refusal = "<no refusal>";
     try {
-      ExpandModelNames({folder}, true);
+      ExpandModelNames({folder}, true, kModelFiles);
     } catch (const EFolderUnreadable& error) {
       refusal = error.what();
     }
@@ -191,4 +193,4 @@ TEST(FilesFrom, NamesFromStandardInputOrAFileJoinTheCommandLinesInOrder) {
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

@@ -7,6 +7,7 @@
 #include "cli/command_line.h"
 #include "cli/ordered_output.h"
 #include "cli/output_collisions.h"
+#include "vk0obj/vk0obj_program.h"
 
 #include <gtest/gtest.h>
 
@@ -17,12 +18,12 @@
 #include <sstream>
 #include <thread>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 
 // Many materials over many vertices: a run that takes far longer than the
 // good model's and prints a long log.
@@ -79,6 +80,7 @@ TEST(ParallelBatch, ALaterRunsLinesAreHeldUntilItIsTheEarliestAndPastTheCapItWai
   std::ostringstream out, err;
   const std::vector<std::string> models = {"first.vk0", "second.vk0", "third.vk0"};
   TOutputSettings settings;
+  settings.ProgramName = "vk0obj";
   settings.HeldLogCap = 12; // "third 1" stays below it with either line end
   TOrderedOutput output(out, err, models, settings);
 
@@ -169,11 +171,11 @@ TEST(ParallelBatch, HeldLinesOfAllRunsTogetherStayWithinTheBudget) {
 std::string BatchLog(const std::vector<std::string>& files, unsigned jobs, TDecimalSymbol& symbol) {
   std::vector<TModelEntry> models;
   for (const auto& file : files) models.push_back({file, ""});
-  TCommandLineOptions options;
+  TCommandLineOptions options = Vk0objOptions();
   options.Files = files;
   std::ostringstream out, err;
   TOrderedOutput output(out, err, files, {});
-  RunBatch(models, std::vector<std::size_t>(files.size(), kNoEarlierRun), options, jobs, symbol, output);
+  RunBatch(Vk0objProgram(), models, std::vector<std::size_t>(files.size(), kNoEarlierRun), options, jobs, symbol, output);
   output.Close();
   return LinesEndingInLf(out.str());
 }
@@ -229,4 +231,4 @@ TEST(DecimalSymbolOfRuns, EveryJobCountGivesTheSerialLogsTheFirstRunToSetTheDotE
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

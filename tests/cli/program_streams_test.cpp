@@ -12,15 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::RunChild;
-using vk0::test::TempDir;
-using vk0::test::TStream;
-using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
 // What vk0obj writes to standard output, read through a pipe.
@@ -162,4 +159,4 @@ TEST(ProgramStreams, GnuParallelOverATreeWritesWhatOneCallWrites) {
 #endif
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

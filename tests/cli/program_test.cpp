@@ -14,14 +14,12 @@
 #include "os/windows_api.h"
 #endif
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ReadBytes;
-using vk0::test::TChildOptions;
-using vk0::test::TempDir;
-using vk0::test::TStream;
-using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
 TEST(Program, ConvertsABatchAndReportsAFailureInItsStatus) {
@@ -225,4 +223,4 @@ TEST(Program, AccentedFoldersAndNamesWorkAsOnLinux) {
 #endif
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

@@ -17,21 +17,13 @@
 #include <utility>
 #include <vector>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
 namespace fs = std::filesystem;
-using vk0::test::BytesWrittenBy;
-using vk0::test::GiveToUser;
-using vk0::test::kDaemon;
-using vk0::test::kNobody;
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::TChild;
-using vk0::test::TChildOptions;
-using vk0::test::TempDir;
-using vk0::test::TStream;
-using vk0::test::WriteBytes;
 
 // Permission bits do not stop root: as root, the children run as nobody
 // (or the user given), and the files they need are given to nobody. Their
@@ -387,5 +379,5 @@ TEST(Saving, TwoBatchesRacingOverOneTreeLeaveEachPairWholeAndNothingElse) {
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test
 #endif

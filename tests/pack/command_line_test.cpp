@@ -10,12 +10,9 @@
 
 #include <filesystem>
 
-namespace vk0::pack::test {
+namespace vk0::test {
 namespace {
 
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
 // One triangle of one material, with normals (left out, with a warning)
@@ -329,4 +326,4 @@ TEST(PackCommandLine, EachFailureIsOneExactLine) {
 }
 
 } // namespace
-} // namespace vk0::pack::test
+} // namespace vk0::test

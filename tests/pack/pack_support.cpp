@@ -1,21 +1,15 @@
 #include "pack/pack_support.h"
 
 #include "model/reader.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-namespace vk0::pack::test {
+namespace vk0::test {
 namespace {
-
-std::string LinesEndingInLf(std::string text) {
-#ifdef _WIN32
-  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
-#endif
-  return text;
-}
 
 TRun Run(const std::string& program, const std::vector<std::string>& args,
          const vk0::test::TChildOptions& options = {}) {
@@ -68,4 +62,4 @@ TContents ContentsOf(const std::string& modelPath) {
   return contents;
 }
 
-} // namespace vk0::pack::test
+} // namespace vk0::test

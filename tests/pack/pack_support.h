@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace vk0::pack::test {
+namespace vk0::test {
 
 struct TRun {
   int status;
@@ -38,4 +38,4 @@ struct TContents {
 };
 TContents ContentsOf(const std::string& modelPath);
 
-} // namespace vk0::pack::test
+} // namespace vk0::test

@@ -11,13 +11,9 @@
 #include <cmath>
 #include <cstring>
 
-namespace vk0::pack::test {
+namespace vk0::test {
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 
 // Vertices whose codes reach 0 and 65535 on every axis (so a scale derived
 // from the coordinates is the file's own), the rest spread between.
@@ -181,4 +177,4 @@ TEST(RoundTrip, ThroughObjTheMeshComesBackAndASecondCycleChangesNothing) {
 }
 
 } // namespace
-} // namespace vk0::pack::test
+} // namespace vk0::test

@@ -7,12 +7,9 @@
 
 #include <filesystem>
 
-namespace vk0::pack::test {
+namespace vk0::test {
 namespace {
 
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
 const std::string kFixtures = VK0_IMPORT_FIXTURES;
@@ -113,4 +110,4 @@ TEST(PackTextures, AnObjsTexturesAreFoundByTheirNames) {
 }
 
 } // namespace
-} // namespace vk0::pack::test
+} // namespace vk0::test

@@ -1,6 +1,6 @@
 // What tests of several folders share besides the model builder: whether
-// they run under AddressSanitizer or ThreadSanitizer, and the names of a
-// folder's files.
+// they run under AddressSanitizer or ThreadSanitizer, the names of a
+// folder's files, and a program's printed lines with one line end.
 #pragma once
 
 #include <filesystem>
@@ -38,6 +38,15 @@ inline std::set<std::string> FileNamesIn(const std::string& folder) {
   std::set<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
   return names;
+}
+
+// Text with each CR LF made LF on Windows, where the programs end their
+// lines so.
+inline std::string LinesEndingInLf(std::string text) {
+#ifdef _WIN32
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;) text.erase(at, 1);
+#endif
+  return text;
 }
 
 } // namespace vk0::test

@@ -4,6 +4,7 @@
 #include "os/program_text.h"
 #include "os/standard_streams.h"
 #include "os/terminal.h"
+#include "vk0obj/vk0obj_program.h"
 
 #include <cstdio>
 #include <iostream>
@@ -16,6 +17,7 @@ int main(int argc, char** argv) {
   vk0::UseBinaryStandardStreams(); // names reach the streams byte for byte
   const vk0::TConsoleText consoleText(std::cout, std::cerr); // a console shows every name right
   const std::vector<std::string> args = vk0::ProgramArguments(argc, argv); // paths as the programs hold them
-  return vk0::cli::RunCommandLine(args, {std::cin, std::cout, std::cerr, vk0::IsTerminal(stdout),
-                                         vk0::IsTerminal(stderr), descriptors.InputWasClosed});
+  return vk0::cli::RunCommandLine(
+      vk0::cli::Vk0objProgram(), args,
+      {std::cin, std::cout, std::cerr, vk0::IsTerminal(stdout), vk0::IsTerminal(stderr), descriptors.InputWasClosed});
 }

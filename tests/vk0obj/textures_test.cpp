@@ -1,7 +1,7 @@
 // The real vk0obj choosing the format by -o's name, and bringing textures
 // along (--textures copy and embed): which files land where with which
 // bytes, what is left alone, and the warnings in the order of the FILEs.
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "cli/command_line.h"
 #include "os/file_identity.h"
@@ -15,13 +15,12 @@
 #include <filesystem>
 #include <map>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 using Args = std::vector<std::string>;
 
 const std::string kPng = "\x89PNG\r\n\x1A\n-a png", kJpeg = "\xFF\xD8\xFF-a jpeg";
@@ -261,4 +260,4 @@ TEST(Textures, EmbedStoresPngAndJpegByTheirSignatureAndNamesTheRest) {
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

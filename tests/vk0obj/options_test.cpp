@@ -1,16 +1,20 @@
 // Reading vk0obj's command line: the forms it accepts, help and version,
 // and every usage error with its exact message and status.
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "cli/command_line.h"
 #include "cli/options.h"
 #include "cli/target_path.h"
+#include "vk0obj/vk0obj_program.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
 using Args = std::vector<std::string>;
@@ -23,15 +27,16 @@ std::string Join(const std::vector<std::string>& items) {
 
 // The parsed options in one line, so that a row states all of them.
 std::string Describe(const TCommandLineOptions& options) {
+  const auto& own = OwnOptionsOf<TVk0objOptions>(options);
   return "files=" + Join(options.Files) + " o=" + options.Target.value_or("-") + " d=" + options.OutDir.value_or("-") +
          (options.Quiet ? " quiet" : "") + (options.Recursive ? " recursive" : "") +
          (options.Jobs ? " jobs=" + std::to_string(*options.Jobs) : "") +
          (options.FilesFrom.empty() ? "" : " list=" + Join(options.FilesFrom)) + (options.NulSeparated ? " nul" : "") +
-         (options.Format == TOutputFormat::Glb ? " glb" : "") + (options.NameLibraryInMesh ? " mtllib" : "") +
-         (options.Textures == TTextureHandling::Copy    ? " textures=copy"
-          : options.Textures == TTextureHandling::Embed ? " textures=embed"
-                                                        : "") +
-         (options.TextureFolders.empty() ? "" : " texture-dirs=" + Join(options.TextureFolders));
+         (own.Format == TOutputFormat::Glb ? " glb" : "") + (own.NameLibraryInMesh ? " mtllib" : "") +
+         (own.Textures == TTextureHandling::Copy    ? " textures=copy"
+          : own.Textures == TTextureHandling::Embed ? " textures=embed"
+                                                    : "") +
+         (own.TextureFolders.empty() ? "" : " texture-dirs=" + Join(own.TextureFolders));
 }
 
 TEST(CommandLineOptions, AcceptedForms) {
@@ -62,7 +67,7 @@ TEST(CommandLineOptions, AcceptedForms) {
        "files=a.vk0 o=- d=out textures=copy texture-dirs=x,y"},
       {{"--textures=embed", "--format", "glb", "a.vk0"}, "files=a.vk0 o=- d=- glb textures=embed"},
   };
-  for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(row.args)), row.parsed) << Join(row.args);
+  for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(Vk0objProgram(), row.args)), row.parsed) << Join(row.args);
 }
 
 TEST(CommandLineOptions, HelpAndVersionPrintToStdoutAndConvertNothing) {
@@ -138,10 +143,10 @@ TEST(TargetPathFor, TheGivenTargetOrTheDefaultBesideTheFileOrInTheFolder) {
   const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
   const auto with = [](std::optional<std::string> target, std::optional<std::string> outDir,
                        TOutputFormat format = TOutputFormat::Obj) {
-    TCommandLineOptions options;
+    TCommandLineOptions options = Vk0objOptions();
     options.Target = std::move(target);
     options.OutDir = std::move(outDir);
-    options.Format = format;
+    OwnOptionsOf<TVk0objOptions>(options).Format = format;
     return options;
   };
   const struct {
@@ -150,20 +155,20 @@ TEST(TargetPathFor, TheGivenTargetOrTheDefaultBesideTheFileOrInTheFolder) {
     std::string subfolder;
     std::string target;
   } rows[] = {
-      {"models/ship.vk0", {}, "", "models/ship.obj"},
+      {"models/ship.vk0", with({}, {}), "", "models/ship.obj"},
       {"models/ship.vk0", with("t/x.mesh", {}), "", "t/x.mesh"},
       {"ab", with("t/x.mesh", {}), "", "t/x.mesh"}, // nothing derived from a name -o replaces
       {"models/ship.vk0", with({}, "out"), "", "out" + kSeparator + "ship.obj"},
       {"models/ship.vk0", with({}, "out/", TOutputFormat::Glb), "", "out/ship.glb"},
       // A model found beneath a walked folder keeps its subfolder inside -d's.
       {"models/ships/a.vk0", with({}, "out"), "ships", "out" + kSeparator + "ships" + kSeparator + "a.obj"},
-      {"models/ships/a.vk0", {}, "ships", "models/ships/a.obj"},
+      {"models/ships/a.vk0", with({}, {}), "ships", "models/ships/a.obj"},
   };
-  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(row.model, row.options, row.subfolder), row.target) << row.model;
+  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(Vk0objProgram(), row.model, row.options, row.subfolder), row.target) << row.model;
 
-  EXPECT_THROW(TargetPathFor("ab", {}), EArgumentError);
-  EXPECT_THROW(TargetPathFor("models/ab", with({}, "out")), EArgumentError);
+  EXPECT_THROW(TargetPathFor(Vk0objProgram(), "ab", with({}, {})), EArgumentError);
+  EXPECT_THROW(TargetPathFor(Vk0objProgram(), "models/ab", with({}, "out")), EArgumentError);
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test

@@ -4,7 +4,7 @@
 // what the same call converts or writes, two models' textures meeting in
 // one place, and a file-size limit. Links, pipes and ulimit are POSIX.
 #ifndef _WIN32
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "cli/command_line.h"
 #include "os/file_identity.h"
@@ -14,13 +14,12 @@
 #include <filesystem>
 #include <sys/stat.h>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 namespace fs = std::filesystem;
 
 std::string WithMaterials(const std::vector<std::string>& names) {
@@ -222,5 +221,5 @@ TEST(HostileTextures, AFileSizeLimitFailsOneFileAndTheBatchGoesOn) {
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test
 #endif

@@ -1,7 +1,7 @@
 // The real vk0obj making previews: named by -o's ending or --format png,
 // a folder of previews of a walked archive, the texture folders searched,
 // and the picture's size as asked.
-#include "cli_test_support.h"
+#include "cli/cli_test_support.h"
 
 #include "render/image_codecs.h"
 #include "support/model_builder.h"
@@ -11,13 +11,12 @@
 
 #include <filesystem>
 
-namespace vk0::cli::test {
+namespace vk0::test {
+
+using namespace vk0::cli;
+
 namespace {
 
-using vk0::test::ModelFileBuilder;
-using vk0::test::ReadBytes;
-using vk0::test::TempDir;
-using vk0::test::WriteBytes;
 
 ModelFileBuilder Triangle(const std::string& texture) {
   ModelFileBuilder model;
@@ -93,4 +92,4 @@ TEST(PreviewCommandLine, PreviewsAWholeArchiveWithTheTextureFolders) {
 }
 
 } // namespace
-} // namespace vk0::cli::test
+} // namespace vk0::test
