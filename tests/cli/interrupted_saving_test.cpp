@@ -3,6 +3,7 @@
 // and the test signals it there.
 #ifndef _WIN32
 #include "cli_test_support.h"
+#include "support/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,11 @@ TEST_P(InterruptedSaving, ASignalWaitsForThePairToBePlacedAndOneWhileWritingLeav
   if (!StraceWorks()) GTEST_SKIP() << "strace is missing or cannot trace here";
   if (c.Temporaries == TTemporaries::Named && !ProcCanBeHidden())
     GTEST_SKIP() << "the cases with named temporaries hide /proc, which takes root and mount namespaces";
+  // AddressSanitizer finds the program's stack from /proc; with /proc
+  // hidden it cannot clear the stack as an exception leaves a frame, and
+  // reports overflows that are not there, ending the program with status 1.
+  if (VK0_ADDRESS_SANITIZER && c.Temporaries == TTemporaries::Named)
+    GTEST_SKIP() << "AddressSanitizer's reports are false with /proc hidden";
   TempDir models;
   WriteBytes(models.File("ship.vk0"), GoodModel());
   ASSERT_EQ(RunInProcess({"-q", models.File("ship.vk0")}).status, 0);
