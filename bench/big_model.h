@@ -27,9 +27,11 @@ inline std::vector<TPackedVertex> BigModelVertices() {
   vertices.reserve(kGridSide * kGridSide);
   for (std::uint32_t y = 0; y < kGridSide; ++y)
     for (std::uint32_t x = 0; x < kGridSide; ++x)
-      vertices.push_back({static_cast<std::uint16_t>(x * 257), static_cast<std::uint16_t>((x * x * 31 + y * y * 17 + x * y * 7) & 0xFFFF),
+      vertices.push_back({static_cast<std::uint16_t>(x * 257),
+                          static_cast<std::uint16_t>((x * x * 31 + y * y * 17 + x * y * 7) & 0xFFFF),
                           static_cast<std::uint16_t>(y * 257), static_cast<std::uint16_t>(32768 + x * 3),
-                          static_cast<std::uint16_t>(32768 + y * 3), static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)});
+                          static_cast<std::uint16_t>(32768 + y * 3), static_cast<std::uint8_t>(x),
+                          static_cast<std::uint8_t>(y)});
   return vertices;
 }
 
@@ -63,8 +65,8 @@ inline std::string BigModelPly() {
   const auto indices = BigModelIndices();
   std::string ply = "ply\nformat binary_little_endian 1.0\nelement vertex " + std::to_string(packed.size()) +
                     "\nproperty float x\nproperty float y\nproperty float z\nproperty float s\nproperty float t\n"
-                    "element face " + std::to_string(kTriangleCount) +
-                    "\nproperty list uchar int vertex_indices\nend_header\n";
+                    "element face " +
+                    std::to_string(kTriangleCount) + "\nproperty list uchar int vertex_indices\nend_header\n";
   const auto put = [&ply](auto value) {
     const auto bytes = std::bit_cast<std::array<char, sizeof value>>(value);
     ply.append(bytes.data(), bytes.size());

@@ -3,9 +3,9 @@
 // this process. Prints the medians of both and the program's ratio to the loop.
 //
 // Usage: cli_batch_bench [--vk0obj=PATH] [benchmark flags]
+#include "batch_bench.h"
 #include "conversion/convert_model.h"
 #include "os/decimal_symbol.h"
-#include "batch_bench.h"
 #include "support/model_builder.h"
 
 #include <benchmark/benchmark.h>
@@ -36,7 +36,6 @@ std::string ModelName(int index) {
   std::snprintf(name, sizeof name, "m%04d.vk0", index);
   return name;
 }
-
 
 void MakeModels(TBenchFolder& folder) {
   std::filesystem::create_directory(folder.dir.File("models"));
@@ -87,7 +86,6 @@ void BM_Vk0objOneCall(benchmark::State& state) {
 
 BENCHMARK(BM_ConvertModelLoop)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Vk0objOneCall)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
-
 
 } // namespace
 

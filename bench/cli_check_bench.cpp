@@ -15,8 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -59,8 +59,10 @@ std::vector<char*> WithoutBaselineFlag(int argc, char** argv) {
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (arg.rfind("--baseline=", 0) == 0) gBaselinePath = arg.substr(11);
-    else args.push_back(argv[i]);
+    if (arg.rfind("--baseline=", 0) == 0)
+      gBaselinePath = arg.substr(11);
+    else
+      args.push_back(argv[i]);
   }
   return args;
 }
@@ -78,9 +80,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s did not refuse the batch\n", vk0::bench::gProgramPath.c_str());
     return 1;
   }
-  benchmark::RegisterBenchmark("BM_Built", BM_Built)->Iterations(1)->Repetitions(15)->UseRealTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_Built", BM_Built)
+      ->Iterations(1)
+      ->Repetitions(15)
+      ->UseRealTime()
+      ->Unit(benchmark::kMillisecond);
   if (!gBaselinePath.empty())
-    benchmark::RegisterBenchmark("BM_Baseline", BM_Baseline)->Iterations(1)->Repetitions(15)->UseRealTime()->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_Baseline", BM_Baseline)
+        ->Iterations(1)
+        ->Repetitions(15)
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
 
   vk0::bench::TMedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

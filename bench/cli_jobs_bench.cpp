@@ -22,7 +22,6 @@ constexpr int kModelCount = 2000;
 
 vk0::test::TempDir* gDir = nullptr;
 
-
 void MakeModels() {
   std::mt19937 random(20261215);
   for (int i = 0; i < kModelCount; ++i) {
@@ -62,7 +61,6 @@ void BM_ShellLoop(benchmark::State& state) {
 BENCHMARK(BM_Jobs1)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Jobs2)->Iterations(1)->Repetitions(9)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellLoop)->Iterations(1)->Repetitions(5)->UseRealTime()->Unit(benchmark::kMillisecond);
-
 
 } // namespace
 

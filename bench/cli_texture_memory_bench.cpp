@@ -88,7 +88,8 @@ int main(int argc, char** argv) {
   if (!arguments) return 1;
 
   vk0::test::TempDir dir;
-  for (const char* folder : {"large", "fitting", "zero", "random", "fifo", "out"}) fs::create_directory(dir.File(folder));
+  for (const char* folder : {"large", "fitting", "zero", "random", "fifo", "out"})
+    fs::create_directory(dir.File(folder));
   for (const char* name : {"a.png", "b.png", "c.png"}) {
     WriteSparsePng(dir.File(std::string("large/") + name), 1'500'000'000);
     WriteSparsePng(dir.File(std::string("fitting/") + name), 100'000'000);
@@ -102,12 +103,12 @@ int main(int argc, char** argv) {
     vk0::test::WriteBytes(dir.File(std::string(folder) + "/m.vk0"), WithMaterials({"t.png"}));
 
   const auto embed = [&](const char* folder) {
-    return std::vector<std::string>{"-q", "--textures", "embed", "-o", dir.File("out/m.glb"),
-                                    dir.File(std::string(folder) + "/m.vk0")};
+    return std::vector<std::string>{"-q", "--textures",          "embed",
+                                    "-o", dir.File("out/m.glb"), dir.File(std::string(folder) + "/m.vk0")};
   };
   const auto copy = [&](const char* folder) {
-    return std::vector<std::string>{"-q", "--textures", "copy", "-d", dir.File("out"),
-                                    dir.File(std::string(folder) + "/m.vk0")};
+    return std::vector<std::string>{"-q", "--textures",    "copy",
+                                    "-d", dir.File("out"), dir.File(std::string(folder) + "/m.vk0")};
   };
   const struct {
     const char* name;

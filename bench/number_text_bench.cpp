@@ -102,7 +102,8 @@ void BM_Snprintf15G(benchmark::State& state) {
   std::size_t i = 0;
   char buffer[32];
   for (auto _ : state) {
-    const int length = std::snprintf(buffer, sizeof buffer, "%.15G", static_cast<double>(values[i++ & (kValueCount - 1)]));
+    const int length =
+        std::snprintf(buffer, sizeof buffer, "%.15G", static_cast<double>(values[i++ & (kValueCount - 1)]));
     benchmark::DoNotOptimize(length);
     benchmark::ClobberMemory();
   }

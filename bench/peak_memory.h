@@ -29,12 +29,15 @@ struct TPeakArguments {
 // Reads the shared arguments; every other one goes to takeOther. Nothing,
 // after saying why, when no program is named and none was built beside.
 inline std::optional<TPeakArguments> ReadPeakArguments(int argc, char** argv, int defaultRuns,
-                                                      const std::function<void(const char*)>& takeOther = {}) {
+                                                       const std::function<void(const char*)>& takeOther = {}) {
   TPeakArguments arguments{{}, defaultRuns};
   for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--vk0obj=", 9) == 0) arguments.Programs.emplace_back(argv[i] + 9);
-    else if (std::strncmp(argv[i], "--runs=", 7) == 0) arguments.Runs = std::max(1, std::atoi(argv[i] + 7));
-    else if (takeOther) takeOther(argv[i]);
+    if (std::strncmp(argv[i], "--vk0obj=", 9) == 0)
+      arguments.Programs.emplace_back(argv[i] + 9);
+    else if (std::strncmp(argv[i], "--runs=", 7) == 0)
+      arguments.Runs = std::max(1, std::atoi(argv[i] + 7));
+    else if (takeOther)
+      takeOther(argv[i]);
   }
 #ifdef VK0OBJ_PATH
   if (arguments.Programs.empty()) arguments.Programs.emplace_back(VK0OBJ_PATH);
@@ -48,15 +51,15 @@ inline std::optional<TPeakArguments> ReadPeakArguments(int argc, char** argv, in
 
 // Starts the program with the arguments, its standard output written to
 // the file (left as it is when there is none); the child's id, or -1.
-inline pid_t StartProgram(const std::string& program, std::vector<std::string> args,
-                          const char* stdoutPath = nullptr) {
+inline pid_t StartProgram(const std::string& program, std::vector<std::string> args, const char* stdoutPath = nullptr) {
   args.insert(args.begin(), program);
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (stdoutPath != nullptr) posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stdoutPath != nullptr)
+    posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

@@ -45,10 +45,10 @@ std::vector<TPackedVertex> TerrainVertices() {
   for (int z = 0; z < kSide; ++z)
     for (int x = 0; x < kSide; ++x) {
       const double height = 32768 + 9000 * std::sin(x * 0.05) * std::cos(z * 0.07) + 3000 * std::sin((x + z) * 0.19);
-      vertices.push_back({code(x * 257.0 + jitter(random)), code(height + jitter(random) * 4),
-                          code(z * 257.0 + jitter(random)), code(x * 256.0 + jitter(random) / 8),
-                          code(z * 256.0 + jitter(random) / 8), static_cast<std::uint8_t>(128 + 90 * std::cos(x * 0.05)),
-                          static_cast<std::uint8_t>(random() % 4)});
+      vertices.push_back(
+          {code(x * 257.0 + jitter(random)), code(height + jitter(random) * 4), code(z * 257.0 + jitter(random)),
+           code(x * 256.0 + jitter(random) / 8), code(z * 256.0 + jitter(random) / 8),
+           static_cast<std::uint8_t>(128 + 90 * std::cos(x * 0.05)), static_cast<std::uint8_t>(random() % 4)});
     }
   return vertices;
 }
@@ -92,7 +92,8 @@ const TBigModel& BigModel() {
     test::ModelFileBuilder builder;
     builder.Scale(150.0f, 25.0f, 150.0f).Vertices(vertices).Indices(indices).CompressionLevel(9);
     for (std::uint32_t k = 0; k < kGroups; ++k)
-      builder.Material("terrain_" + std::to_string(k) + ".dds", {0, k * (kTriangles / kGroups), kTriangles / kGroups, 0, 0});
+      builder.Material("terrain_" + std::to_string(k) + ".dds",
+                       {0, k * (kTriangles / kGroups), kTriangles / kGroups, 0, 0});
     TBigModel big;
     big.path = "/tmp/vk0-read-model-bench-" + std::to_string(::getpid()) + ".vk0";
     test::WriteBytes(big.path, builder.Build());
@@ -138,13 +139,14 @@ void BM_UnpackVertices(benchmark::State& state) {
     benchmark::DoNotOptimize(vertices.data());
   }
   const auto count = static_cast<double>(model.PackedVertices.size());
-  state.counters["ns_per_vertex"] =
-      benchmark::Counter(count * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] = benchmark::Counter(count * static_cast<double>(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void InflateInto(const std::string& pack, std::vector<unsigned char>& target) {
   uLongf length = static_cast<uLongf>(target.size());
-  if (uncompress(target.data(), &length, reinterpret_cast<const Bytef*>(pack.data()), static_cast<uLong>(pack.size())) != Z_OK)
+  if (uncompress(target.data(), &length, reinterpret_cast<const Bytef*>(pack.data()),
+                 static_cast<uLong>(pack.size())) != Z_OK)
     throw std::runtime_error("uncompress failed");
 }
 
@@ -161,8 +163,7 @@ void BM_ZlibInflateIntoTouchedMemory(benchmark::State& state) {
 // 6 MB of fresh indices, filled: zero-filled by std::vector and overwritten
 // (on small pages, as malloc maps them), or taken as zero pages from the
 // system, on huge pages, and written once.
-template <class Array>
-void BM_FillFreshArray(benchmark::State& state) {
+template <class Array> void BM_FillFreshArray(benchmark::State& state) {
   for (auto _ : state) {
     Array array(3'000'000);
     std::fill(array.begin(), array.end(), std::uint16_t{7});
@@ -195,8 +196,9 @@ int ReportPeakMemory(const std::string& path) {
   const double arrays = 2.0 * model.Mesh.Indices.size() + 28.0 * model.Mesh.Vertices.size() +
                         12.0 * model.PackedVertices.size() + 71.0 * model.Mesh.Groups.size();
   const double growth = (peak - before) * 1024.0;
-  std::printf("peak memory of one read and unpacking: %.0f bytes over %ld KiB at start; arrays %.0f bytes; ratio %.3f\n",
-              growth, before, arrays, growth / arrays);
+  std::printf(
+      "peak memory of one read and unpacking: %.0f bytes over %ld KiB at start; arrays %.0f bytes; ratio %.3f\n",
+      growth, before, arrays, growth / arrays);
   return 0;
 }
 

@@ -81,7 +81,8 @@ int main(int argc, char** argv) {
       if (done % (kChunkSize * 256) == 0) {
         std::lock_guard lock(printing);
         std::printf("%llu of %llu checked, %llu differences\n", static_cast<unsigned long long>(done),
-                    static_cast<unsigned long long>(last - first + 1), static_cast<unsigned long long>(differences.load()));
+                    static_cast<unsigned long long>(last - first + 1),
+                    static_cast<unsigned long long>(differences.load()));
         std::fflush(stdout);
       }
     }

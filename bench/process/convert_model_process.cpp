@@ -25,8 +25,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -75,8 +75,8 @@ TTimedRun RunTimed(const std::vector<std::string>& command) {
     std::exit(1);
   }
   const double ms = (end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6;
-  const double cpu = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                     (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+  const double cpu =
+      (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
   return {ms, cpu, usage.ru_maxrss / 1024.0};
 }
 
@@ -119,8 +119,8 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
     entries.push_back(
         {program + " (GLB)", {program, "convert-glb", folder + "/model.vk0", folder + "/out.glb"}, {}, {}, 0});
   }
-  entries.push_back({"assimp export (PLY to OBJ)",
-                     {"assimp", "export", folder + "/model.ply", folder + "/assimp.obj"}, {}, {}, 0});
+  entries.push_back(
+      {"assimp export (PLY to OBJ)", {"assimp", "export", folder + "/model.ply", folder + "/assimp.obj"}, {}, {}, 0});
   for (auto& entry : entries) RunTimed(entry.command); // warm the page cache once
   // assimp takes seconds where the converter takes milliseconds: it runs
   // in every few rounds only, about five times in all, still alternating.
@@ -135,8 +135,8 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
     }
 
   constexpr double kMiB = 1024.0 * 1024.0;
-  const double arraysMiB = (3.0 * vk0::bench::kTriangleCount * 2 +
-                            vk0::bench::kGridSide * vk0::bench::kGridSide * (28.0 + 12.0)) / kMiB;
+  const double arraysMiB =
+      (3.0 * vk0::bench::kTriangleCount * 2 + vk0::bench::kGridSide * vk0::bench::kGridSide * (28.0 + 12.0)) / kMiB;
   std::printf("model: %d vertices, %d triangles; OBJ %.1f MB; model arrays %.2f MiB\n",
               vk0::bench::kGridSide * vk0::bench::kGridSide, vk0::bench::kTriangleCount,
               std::filesystem::file_size(folder + "/out.obj") / 1e6, arraysMiB);
@@ -147,9 +147,10 @@ int Compare(const std::string& folder, int runs, const std::vector<std::string>&
                 *std::min_element(entry.times.begin(), entry.times.end()), Median(entry.cpuTimes), entry.peakMiB);
   const TEntry& assimp = entries.back();
   for (std::size_t i = 0; i + 1 < entries.size(); ++i)
-    std::printf("%s: %.0fx faster than assimp (median wall), %.0fx (median CPU); peak RSS %.1f MiB over the model arrays\n",
-                entries[i].name.c_str(), Median(assimp.times) / Median(entries[i].times),
-                Median(assimp.cpuTimes) / Median(entries[i].cpuTimes), entries[i].peakMiB - arraysMiB);
+    std::printf(
+        "%s: %.0fx faster than assimp (median wall), %.0fx (median CPU); peak RSS %.1f MiB over the model arrays\n",
+        entries[i].name.c_str(), Median(assimp.times) / Median(entries[i].times),
+        Median(assimp.cpuTimes) / Median(entries[i].cpuTimes), entries[i].peakMiB - arraysMiB);
   // Each program's OBJ entry is followed by its GLB entry.
   for (std::size_t i = 0; i + 2 < entries.size(); i += 2)
     std::printf("%s: the GLB takes %.2f of the OBJ's median wall time, %.2f of its median CPU time (GLB %.1f MB)\n",
@@ -192,6 +193,9 @@ int main(int argc, char** argv) {
     return Compare(args[1], std::stoi(args[2]), std::vector<std::string>(args.begin() + 3, args.end()));
   if (args.size() >= 4 && args[0] == "replace")
     return Replace(args[1], std::stoi(args[2]), std::vector<std::string>(args.begin() + 3, args.end()));
-  std::fprintf(stderr, "usage: %s make FOLDER | convert SOURCE TARGET | convert-glb SOURCE TARGET | compare FOLDER RUNS PROGRAM... | replace FOLDER RUNS PROGRAM...\n", argv[0]);
+  std::fprintf(stderr,
+               "usage: %s make FOLDER | convert SOURCE TARGET | convert-glb SOURCE TARGET | compare FOLDER RUNS "
+               "PROGRAM... | replace FOLDER RUNS PROGRAM...\n",
+               argv[0]);
   return 2;
 }

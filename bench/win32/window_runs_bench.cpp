@@ -37,7 +37,8 @@ std::string SmallModel() {
   }
   std::vector<std::uint16_t> indices;
   for (std::uint16_t t = 0; t < 30; ++t)
-    for (std::uint16_t corner = 0; corner < 3; ++corner) indices.push_back(static_cast<std::uint16_t>((t + corner) % 20));
+    for (std::uint16_t corner = 0; corner < 3; ++corner)
+      indices.push_back(static_cast<std::uint16_t>((t + corner) % 20));
   return vk0::test::ModelFileBuilder()
       .Scale(0.5f, 0.25f, 2.0f)
       .Material("hull.dds", {0, 0, 20, 0, 0})
@@ -79,9 +80,10 @@ void Report(const char* what, const std::vector<TRun>& runs, double TRun::*field
     last.push_back(runs[runs.size() - 5 + i].*field);
   }
   const double firstRun = runs.front().*field, lastRun = runs.back().*field;
-  std::printf("%-14s first %8.2f ms  last %8.2f ms  (x%.2f)   median of first 5 %8.2f ms  of last 5 %8.2f ms  (x%.2f)\n",
-              what, firstRun * 1e3, lastRun * 1e3, lastRun / firstRun, MedianOf(first) * 1e3, MedianOf(last) * 1e3,
-              MedianOf(last) / MedianOf(first));
+  std::printf(
+      "%-14s first %8.2f ms  last %8.2f ms  (x%.2f)   median of first 5 %8.2f ms  of last 5 %8.2f ms  (x%.2f)\n", what,
+      firstRun * 1e3, lastRun * 1e3, lastRun / firstRun, MedianOf(first) * 1e3, MedianOf(last) * 1e3,
+      MedianOf(last) / MedianOf(first));
 }
 
 } // namespace

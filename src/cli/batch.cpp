@@ -75,8 +75,8 @@ private:
 
 // One conversion run; the shown text of the error that ended it, if any.
 std::optional<std::string> ConvertOne(const TProgram& program, const TModelEntry& model,
-                                      const TCommandLineOptions& options, TDecimalSymbol& symbol,
-                                      TConversionLog& log, const TRunWarning& warn) {
+                                      const TCommandLineOptions& options, TDecimalSymbol& symbol, TConversionLog& log,
+                                      const TRunWarning& warn) {
   try {
     const std::string target = TargetPathFor(program, model.Path, options, model.Subfolder);
     MakeMirroredFolder(options, model.Subfolder);

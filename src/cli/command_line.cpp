@@ -28,8 +28,10 @@ namespace {
 std::string PrintedText(std::string_view text) {
   std::string printed;
   for (const char c : text) {
-    if (c == '\n') printed += kPrintedLineEnd;
-    else printed += c;
+    if (c == '\n')
+      printed += kPrintedLineEnd;
+    else
+      printed += c;
   }
   return printed;
 }
@@ -71,7 +73,7 @@ std::vector<std::string> ReadList(const std::string& list, bool nulSeparated, co
 }
 
 std::vector<TModelEntry> ModelsOf(const TProgram& program, const TCommandLineOptions& options,
-                                 const TConsole& console) {
+                                  const TConsole& console) {
   std::vector<std::string> names = options.Files;
   for (const std::string& list : options.FilesFrom) {
     auto listed = ReadList(list, options.NulSeparated, console);
@@ -92,8 +94,7 @@ std::vector<TPlannedOutputs> PlannedOutputs(const TProgram& program, const std::
     try {
       const std::string target = TargetPathFor(program, model.Path, options, model.Subfolder);
       planned.Outputs = program.Outputs(target, options);
-    } catch (const EArgumentError&) {
-    }
+    } catch (const EArgumentError&) {}
     batch.push_back(std::move(planned));
   }
   return batch;
@@ -118,7 +119,8 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
     earlierRun = RefuseCollidingOutputs(planned);
     if (program.PrepareRuns) program.PrepareRuns(planned, runOptions);
   } catch (const EBatchRefused&) {
-    console.Err << DiagnosticOfCurrentError(program, console) << "; " << NothingConvertedText() << kPrintedLineEnd << std::flush;
+    console.Err << DiagnosticOfCurrentError(program, console) << "; " << NothingConvertedText() << kPrintedLineEnd
+                << std::flush;
     return kExitUsage;
   }
 
@@ -126,8 +128,8 @@ int ConvertAll(const TProgram& program, const TCommandLineOptions& options, cons
   for (const auto& model : models) paths.push_back(model.Path);
   const bool many = models.size() > 1;
   TOrderedOutput output(console.Out, console.Err, paths,
-                        {console.OutIsTerminal, console.ErrIsTerminal, console.ErrIsTerminal && many, TOutputSettings{}.HeldLogCap,
-                         program.Name});
+                        {console.OutIsTerminal, console.ErrIsTerminal, console.ErrIsTerminal && many,
+                         TOutputSettings{}.HeldLogCap, program.Name});
   // A process converts one batch: its first run logs with the user's symbol.
   TDecimalSymbol symbol(ReadUserDecimalSymbol());
   RunBatch(program, models, earlierRun, runOptions, options.Jobs.value_or(UsableProcessorCount()), symbol, output);
@@ -160,8 +162,7 @@ int RunCommandLine(const TProgram& program, const std::vector<std::string>& args
   case TAction::ShowVersion:
     console.Out << program.Name << ' ' << VK0_VERSION << kPrintedLineEnd << std::flush;
     return kExitConverted;
-  case TAction::Convert:
-    break;
+  case TAction::Convert: break;
   }
   return ConvertAll(program, options, console);
 }

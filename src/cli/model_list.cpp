@@ -38,7 +38,7 @@ std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated, con
 }
 
 std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names, bool recursive,
-                                         const std::vector<std::string_view>& extensions) {
+                                          const std::vector<std::string_view>& extensions) {
   std::vector<TModelEntry> entries;
   for (const auto& name : names) {
     if (!recursive || !IsFolder(name)) {

@@ -28,6 +28,6 @@ std::vector<std::string> ReadNameList(std::istream& list, bool nulSeparated, con
 // links to files count. Raises EFolderUnreadable naming the folder that
 // cannot be read: the one given, or a subfolder beneath it.
 std::vector<TModelEntry> ExpandModelNames(const std::vector<std::string>& names, bool recursive,
-                                         const std::vector<std::string_view>& extensions);
+                                          const std::vector<std::string_view>& extensions);
 
 } // namespace vk0::cli

@@ -6,8 +6,8 @@ namespace vk0::cli {
 
 TOrderedOutput::TOrderedOutput(std::ostream& out, std::ostream& err, const std::vector<std::string>& models,
                                const TOutputSettings& settings)
-    : out_(out), err_(err), models_(models), settings_(settings),
-      progress_(err, settings.ShowProgress, models.size()), runs_(models.size()) {
+    : out_(out), err_(err), models_(models), settings_(settings), progress_(err, settings.ShowProgress, models.size()),
+      runs_(models.size()) {
   ShowProgress();
 }
 

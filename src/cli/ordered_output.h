@@ -20,11 +20,11 @@
 namespace vk0::cli {
 
 struct TOutputSettings {
-  bool EscapeOut = false;     // stdout is a terminal: control bytes of the log spelled out
-  bool EscapeErr = false;     // stderr is a terminal: the same for the failures
-  bool ShowProgress = false;  // a progress line on stderr
+  bool EscapeOut = false;           // stdout is a terminal: control bytes of the log spelled out
+  bool EscapeErr = false;           // stderr is a terminal: the same for the failures
+  bool ShowProgress = false;        // a progress line on stderr
   std::size_t HeldLogCap = 4 << 20; // bytes of log held for all runs together that are not the earliest
-  std::string_view ProgramName; // the start of each line about a run on stderr
+  std::string_view ProgramName;     // the start of each line about a run on stderr
 };
 
 class TOrderedOutput {
@@ -70,7 +70,7 @@ private:
   TOutputSettings settings_;
   TProgressLine progress_;
   std::vector<TRunOutput> runs_;
-  std::size_t earliest_ = 0; // the earliest run whose end is not yet printed
+  std::size_t earliest_ = 0;  // the earliest run whose end is not yet printed
   std::size_t heldBytes_ = 0; // the lines held for all runs, never more than the cap
   std::size_t ended_ = 0, failed_ = 0;
   std::mutex mutex_;

@@ -12,9 +12,9 @@ namespace vk0::cli {
 
 std::vector<std::size_t> RefuseCollidingOutputs(const std::vector<TPlannedOutputs>& batch) {
   TIdentityLookup lookup;
-  std::map<TFileIdentity, std::size_t> firstModel; // a model's identity: its first index
-  std::map<TFileIdentity, std::size_t> lastModel;  // and its last index so far
-  std::map<TFileIdentity, std::size_t> writer;     // an output's identity: the first model writing it
+  std::map<TFileIdentity, std::size_t> firstModel;   // a model's identity: its first index
+  std::map<TFileIdentity, std::size_t> lastModel;    // and its last index so far
+  std::map<TFileIdentity, std::size_t> writer;       // an output's identity: the first model writing it
   std::multimap<TFileIdentity, std::size_t> readers; // a file read besides a model: the models reading it
   std::vector<TFileIdentity> models;
   std::vector<std::size_t> earlierRun(batch.size(), kNoEarlierRun);

@@ -10,8 +10,8 @@
 namespace vk0::cli {
 
 struct TPlannedOutputs {
-  std::string Model;               // the model's path as given
-  std::vector<std::string> Outputs; // the paths it will write: OBJ and MTL, or GLB
+  std::string Model;                 // the model's path as given
+  std::vector<std::string> Outputs;  // the paths it will write: OBJ and MTL, or GLB
   std::vector<std::string> Inputs{}; // what its run reads besides the model (TProgram::Inputs)
 };
 
@@ -20,10 +20,9 @@ inline constexpr std::size_t kNoEarlierRun = static_cast<std::size_t>(-1);
 // Raises EOutputCollision for the first output, in batch order, that an
 // earlier model also writes, EOutputIsInput for one that is another
 // model, and EOutputIsRead for one that another model's run reads besides
-// it (a model's own such files are its run's to refuse). Files are compared by identity (os/file_identity.h), so a link to
-// a model, or a linked folder that two outputs meet through, counts; a
-// model named twice is one model. The names in the messages are shown with
-// QuotedIfMultiline.
+// it (a model's own such files are its run's to refuse). Files are compared by identity (os/file_identity.h), so a link
+// to a model, or a linked folder that two outputs meet through, counts; a model named twice is one model. The names in
+// the messages are shown with QuotedIfMultiline.
 //
 // Otherwise returns, for each model, the index of the last earlier entry
 // of the batch that is the same model (and so writes the same files), or

@@ -30,10 +30,14 @@ bool HoldsLineBreak(std::string_view text) { return text.find_first_of("\r\n") !
 std::string Escaped(std::string_view text, std::string_view escaped) {
   std::string shown;
   for (const char c : text) {
-    if (c == '\n') shown += "\\n";
-    else if (c == '\r') shown += "\\r";
-    else if (escaped.find(c) != std::string_view::npos) (shown += '\\') += c;
-    else shown += c;
+    if (c == '\n')
+      shown += "\\n";
+    else if (c == '\r')
+      shown += "\\r";
+    else if (escaped.find(c) != std::string_view::npos)
+      (shown += '\\') += c;
+    else
+      shown += c;
   }
   return shown;
 }

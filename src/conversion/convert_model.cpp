@@ -96,8 +96,8 @@ void WriteGlb(const std::string& sourcePath, const std::string& targetPath, TCon
                                  GlbContentFor(sourcePath, model, options));
   PlaceOutputs({&glb});
   if (options.Textures == TTextureHandling::Copy)
-    CopyOutputTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), sourcePath,
-                       {targetPath}, TOutputFormat::Glb, options.Warn, options.CallTextures);
+    CopyOutputTextures(model.Mesh, TextureSearchFolders(sourcePath, options.TextureFolders), sourcePath, {targetPath},
+                       TOutputFormat::Glb, options.Warn, options.CallTextures);
 }
 
 // The preview picture, placed at the end, its groups reported where the

@@ -19,19 +19,13 @@ void LogLine(TConversionLog& log, std::initializer_list<std::string_view> parts)
 
 void LogHeaderField(TConversionLog& log, THeaderField field, const TModelHeader& header, char point) {
   switch (field) {
-  case THeaderField::TextureCount:
-    LogLine(log, {"Number of textures: ", IntegerText(header.TextureCount)});
-    break;
+  case THeaderField::TextureCount: LogLine(log, {"Number of textures: ", IntegerText(header.TextureCount)}); break;
   case THeaderField::IndexCount:
     LogLine(log, {"Number of indices: ", IntegerText(header.IndexCount)});
     LogLine(log, {"(", IntegerText(header.IndexCount / 3), " triangles)"});
     break;
-  case THeaderField::VertexCount:
-    LogLine(log, {"Number of vertices: ", IntegerText(header.VertexCount)});
-    break;
-  case THeaderField::IndexPackSize:
-    LogLine(log, {"Size of indices pack: ", IntegerText(header.IndexPackSize)});
-    break;
+  case THeaderField::VertexCount: LogLine(log, {"Number of vertices: ", IntegerText(header.VertexCount)}); break;
+  case THeaderField::IndexPackSize: LogLine(log, {"Size of indices pack: ", IntegerText(header.IndexPackSize)}); break;
   case THeaderField::VertexPackSize:
     LogLine(log, {"Size of vertices pack: ", IntegerText(header.VertexPackSize)});
     break;

@@ -24,8 +24,8 @@ namespace vk0 {
 // EOutOfMemory), leaving in the log what was appended before it. Nothing
 // is written when the target is the source, or any file its run reads
 // (import/input_companions.h: an OBJ's libraries, a glTF's buffers, the
-// images either names; EPackTargetError), compared by identity. The scale is written with "." (symbol is set to the files'
-// symbol once the model is packed).
+// images either names; EPackTargetError), compared by identity. The scale is written with "." (symbol is set to the
+// files' symbol once the model is packed).
 //
 // With copyTextures, once the model file is placed, each material's
 // texture is written beside it under the name the model records

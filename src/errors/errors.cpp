@@ -80,7 +80,7 @@ std::string QuotedInput(std::string_view text) {
   if (text.size() <= kQuotedInputLimit) return std::string(text);
   std::size_t cut = kQuotedInputLimit;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut; // not inside a character
-  return std::string(text.substr(0, cut)) + "\xE2\x80\xA6"; // the ellipsis
+  return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";                        // the ellipsis
 }
 
 std::string TextureNotFoundWarning(std::string_view name) {
@@ -100,7 +100,8 @@ std::string TextureOverOutputWarning(std::string_view name) {
 }
 
 std::string TextureNotDrawableWarning(std::string_view name) {
-  return "Warning: texture " + std::string(name) + " cannot be read as an image, so the preview paints it in a flat colour";
+  return "Warning: texture " + std::string(name) +
+         " cannot be read as an image, so the preview paints it in a flat colour";
 }
 
 std::string TextureOverPreviewBudgetWarning(std::string_view name) {
@@ -109,7 +110,8 @@ std::string TextureOverPreviewBudgetWarning(std::string_view name) {
 }
 
 std::string TextureNotEmbeddableWarning(std::string_view name) {
-  return "Warning: texture " + QuotedInput(name) + " is neither PNG nor JPEG, so the GLB names it instead of holding it";
+  return "Warning: texture " + QuotedInput(name) +
+         " is neither PNG nor JPEG, so the GLB names it instead of holding it";
 }
 
 std::string TextureNotRegularWarning(std::string_view name, const std::string& fullPath) {

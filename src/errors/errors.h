@@ -204,8 +204,7 @@ std::string TextureThroughFileWarning(std::string_view name, const std::string& 
 // "Warning: texture NAME not copied from \"SECOND\": \"FIRST\" with other
 // bytes was copied there first", when two models of one call find one
 // texture place in different files.
-std::string TextureClashWarning(std::string_view name, const std::string& firstSource,
-                                const std::string& secondSource);
+std::string TextureClashWarning(std::string_view name, const std::string& firstSource, const std::string& secondSource);
 // "Warning: texture NAME cannot be read as an image, so the preview paints
 // it in a flat colour": a preview's texture that is unreadable, damaged,
 // too large, or no PNG, JPEG, TGA or BMP.

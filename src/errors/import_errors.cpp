@@ -12,7 +12,6 @@ std::string Quoted(std::string_view text) {
   return quoted;
 }
 
-
 std::string CannotImport(std::string_view path, std::string_view reason) {
   return "Cannot import " + Quoted(path) + ": " + std::string(reason);
 }
@@ -101,8 +100,8 @@ EImportError EImportError::NotRegularFile(std::string_view path) {
 }
 
 EImportError EImportError::NameNotInCodePage(std::string_view path, std::string_view name) {
-  return EImportError(
-      CannotImport(path, "material " + Quoted(QuotedInput(name)) + " has a character that Windows-1252 has no byte for"));
+  return EImportError(CannotImport(path, "material " + Quoted(QuotedInput(name)) +
+                                             " has a character that Windows-1252 has no byte for"));
 }
 
 EImportError EImportError::NameTooLong(std::string_view path, std::string_view name, std::uint64_t byteCount) {
@@ -126,8 +125,8 @@ EImportError EImportError::NumberOutOfRange(std::string_view path, std::uint64_t
 }
 
 EImportError EImportError::NumberNotFinite(std::string_view path, std::uint64_t line, std::string_view text) {
-  return EImportError(
-      CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " is not a finite number"));
+  return EImportError(CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) +
+                                             " is not a finite number"));
 }
 
 EImportError EImportError::IndexOfNothing(std::string_view path, std::uint64_t line, std::string_view text,
@@ -140,7 +139,6 @@ EImportError EImportError::TooFewNumbers(std::string_view path, std::uint64_t li
   return EImportError(
       CannotImport(path, "line " + std::to_string(line) + ": " + Quoted(QuotedInput(text)) + " has too few numbers"));
 }
-
 
 std::string IgnoredPartWarning(std::string_view path, TIgnoredPart part) {
   const char* what = "";

@@ -52,8 +52,8 @@ EUsageError EUsageError::TexturesInPreview() {
   return EUsageError("--textures is for OBJ and GLB files: a PNG preview draws the textures it finds");
 }
 EUsageError EUsageError::NeedsPreviewSize(const std::string& shown, unsigned least, unsigned most) {
-  return EUsageError(AboutOption(shown, "needs a whole number from " + std::to_string(least) + " to " +
-                                            std::to_string(most)));
+  return EUsageError(
+      AboutOption(shown, "needs a whole number from " + std::to_string(least) + " to " + std::to_string(most)));
 }
 EUsageError EUsageError::SizeWithoutPreview() { return EUsageError("--size is for --format png"); }
 

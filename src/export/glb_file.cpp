@@ -63,8 +63,7 @@ void PutGlb(const TByteSink& sink, const TGlbPlan& plan, const TVarnokmesh& mode
   bytes.Flush();
 }
 
-std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model,
-                                   const TGlbContent& content) {
+std::vector<std::uint8_t> BuildGlb(const TModelHeader& header, const TVarnokmesh& model, const TGlbContent& content) {
   const TMeshVertices vertices(model.Vertices);
   const TGlbPlan plan = PlanGlb(header, model, vertices, content);
   std::vector<std::uint8_t> file;

@@ -18,6 +18,7 @@ void PutMaterialLibrary(const TByteSink& sink, const TModelHeader& header, const
 // The same saved for the path. Returns the completed file, which replaces
 // any file at the path once placed (PlaceOutputs). Raises the file sink's
 // saving errors.
-[[nodiscard]] TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& header, const TVarnokmesh& model);
+[[nodiscard]] TOutputFile WriteMaterialLibrary(const std::string& path, const TModelHeader& header,
+                                               const TVarnokmesh& model);
 
 } // namespace vk0

@@ -11,8 +11,8 @@ std::size_t TriangleCount(const TModelHeader& header, const TVarnokmesh& model) 
 
 std::vector<TMaterialSwitch> MaterialSwitches(const TModelHeader& header, const TVarnokmesh& model) {
   const std::size_t triangles = TriangleCount(header, model);
-  const std::size_t groupCount =
-      std::min({static_cast<std::size_t>(std::max(header.TextureCount, 0)), model.Groups.size(), model.Materials.size()});
+  const std::size_t groupCount = std::min(
+      {static_cast<std::size_t>(std::max(header.TextureCount, 0)), model.Groups.size(), model.Materials.size()});
   // Starts only increase along the switches, so the walk needs no visit
   // of the triangles in between.
   std::vector<TMaterialSwitch> switches;

@@ -18,10 +18,10 @@
 namespace vk0 {
 namespace {
 
-constexpr std::size_t kMaxPositionLine = 2 + 3 * kFloatTextMaxLength + 2;  // "v " x " " y " " z
-constexpr std::size_t kMaxTextureLine = 3 + 2 * kFloatTextMaxLength + 1;   // "vt " u " " v
+constexpr std::size_t kMaxPositionLine = 2 + 3 * kFloatTextMaxLength + 2; // "v " x " " y " " z
+constexpr std::size_t kMaxTextureLine = 3 + 2 * kFloatTextMaxLength + 1;  // "vt " u " " v
 constexpr std::size_t kCornerSlot = 16;
-constexpr std::size_t kMaxFaceLine = 1 + 3 * kCornerSlot;                // "f" and three whole corner slots
+constexpr std::size_t kMaxFaceLine = 1 + 3 * kCornerSlot; // "f" and three whole corner slots
 
 char* PutText(char* out, std::string_view text) {
   std::memcpy(out, text.data(), text.size());
@@ -135,9 +135,8 @@ void AddFaceLines(TLineWriter& lines, const TModelHeader& header, const TVarnokm
 
 } // namespace
 
-void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model,
-             const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
-             const std::optional<std::string>& libraryLine) {
+void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
+             const std::function<void()>& betweenVerticesAndFaces, const std::optional<std::string>& libraryLine) {
   TLineWriter lines(sink);
   lines.Add(kMeshFileTitle);
   lines.Add({"# ", kMakerWebAddress});

@@ -22,8 +22,8 @@ namespace vk0 {
 // A library line, when given ("mtllib NAME.mtl", see
 // material_library_line.h), stands after the two comment lines.
 // The sink's errors pass.
-void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model,
-             const TMeshVertices& vertices, const std::function<void()>& betweenVerticesAndFaces,
+void PutMesh(const TByteSink& sink, const TModelHeader& header, const TVarnokmesh& model, const TMeshVertices& vertices,
+             const std::function<void()>& betweenVerticesAndFaces,
              const std::optional<std::string>& libraryLine = std::nullopt);
 
 // The same saved for the path: returns the completed file, which replaces

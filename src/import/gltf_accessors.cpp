@@ -111,8 +111,7 @@ TAccessorLayout CheckedLayout(const tinygltf::Model& model, int accessorIndex, s
   return layout;
 }
 
-template <typename T>
-void LoadIndices(const TAccessorLayout& layout, std::vector<std::uint32_t>& indices) {
+template <typename T> void LoadIndices(const TAccessorLayout& layout, std::vector<std::uint32_t>& indices) {
   for (std::size_t element = 0; element < indices.size(); ++element) {
     T index;
     std::memcpy(&index, layout.First + element * layout.Stride, sizeof index);
@@ -144,9 +143,9 @@ TAccessorNumbers AccessorNumbers(const tinygltf::Model& model, int accessorIndex
 std::vector<std::uint32_t> AccessorIndices(const tinygltf::Model& model, int accessorIndex, std::string_view path) {
   const TAccessorLayout layout = CheckedLayout(model, accessorIndex, path);
   const int type = layout.Accessor->componentType;
-  if (layout.Components != 1 || (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
-                                 type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-                                 type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+  if (layout.Components != 1 ||
+      (type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+       type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
     throw EImportError::AccessorType(path, static_cast<std::uint64_t>(accessorIndex),
                                      "a SCALAR accessor of unsigned integers");
   std::vector<std::uint32_t> indices(layout.Accessor->count);

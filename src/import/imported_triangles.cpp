@@ -21,8 +21,7 @@ void TImportedTriangles::AddRun(std::span<const std::uint32_t> corners, std::opt
     runs_.back().Triangles += triangles;
 }
 
-std::vector<std::size_t> TImportedTriangles::Finish(const std::vector<TMaterialName>& records,
-                                                    TLooseModel& model) {
+std::vector<std::size_t> TImportedTriangles::Finish(const std::vector<TMaterialName>& records, TLooseModel& model) {
   // Each material's place among the groups: the order of first use.
   std::vector<std::size_t> usedOrder;
   std::vector<std::size_t> triangleCounts(records.size(), 0);

@@ -122,8 +122,7 @@ TInputCompanions InputCompanions(const std::string& sourcePath) {
     if (EndsInAnyCase(sourcePath, ".glb") || EndsInAnyCase(sourcePath, ".gltf")) return GltfCompanions(sourcePath);
     if (EndsInAnyCase(sourcePath, ".obj")) return ObjCompanions(sourcePath);
   } catch (const Exception&) {
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
   return {};
 }
 

@@ -184,7 +184,8 @@ private:
 std::vector<std::vector<std::uint8_t>> DeflateInChunks(std::span<const std::span<const std::byte>> packs,
                                                        unsigned threads) {
   TChunkWork work(packs);
-  const std::size_t helpers = std::min<std::size_t>(std::max(threads, 1u), std::max<std::size_t>(work.ChunkCount(), 1)) - 1;
+  const std::size_t helpers =
+      std::min<std::size_t>(std::max(threads, 1u), std::max<std::size_t>(work.ChunkCount(), 1)) - 1;
   std::vector<std::future<void>> started;
   started.reserve(helpers);
   for (std::size_t n = 0; n < helpers; ++n) {

@@ -87,8 +87,7 @@ void TPackInflater::Feed(std::span<const std::byte> input) {
     input = input.subspan(piece.size());
     state.stream.next_in = const_cast<Bytef*>(reinterpret_cast<const Bytef*>(piece.data())); // only read
     state.stream.avail_in = static_cast<uInt>(piece.size());
-    while (state.Step()) {
-    }
+    while (state.Step()) {}
   }
   state.stream.next_in = nullptr;
   state.stream.avail_in = 0;

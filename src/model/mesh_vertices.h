@@ -43,8 +43,7 @@ public:
   // TMeshVertex> holding every vertex in order, first being the number of
   // the chunk's first vertex. In a chunk unpacked here only the part's
   // fields are set.
-  template <class TVisit>
-  void ForEachChunk(TVertexPart part, TVisit visit) const {
+  template <class TVisit> void ForEachChunk(TVertexPart part, TVisit visit) const {
     if (!fromPacked_) {
       if (count_ > 0) visit(std::size_t{0}, unpacked_);
       return;

@@ -5,8 +5,8 @@
 
 #include "model/zeroed_allocator.h"
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string_view>

@@ -92,9 +92,13 @@ TPackedVertex PackVertex(const TLooseVertex& v, const TScale& scale, const TPack
   const auto codeOf = [carried](std::uint16_t TPackedVertex::*field) {
     return carried != nullptr ? &(carried->*field) : nullptr;
   };
-  return {Code(v.X, scale.X, codeOf(&TPackedVertex::PX)), Code(v.Y, scale.Y, codeOf(&TPackedVertex::PY)),
-          Code(v.Z, scale.Z, codeOf(&TPackedVertex::PZ)), Code(v.U, kTextureRange, codeOf(&TPackedVertex::PU)),
-          Code(v.V, kTextureRange, codeOf(&TPackedVertex::PV)), v.Aux0, v.Aux1};
+  return {Code(v.X, scale.X, codeOf(&TPackedVertex::PX)),
+          Code(v.Y, scale.Y, codeOf(&TPackedVertex::PY)),
+          Code(v.Z, scale.Z, codeOf(&TPackedVertex::PZ)),
+          Code(v.U, kTextureRange, codeOf(&TPackedVertex::PU)),
+          Code(v.V, kTextureRange, codeOf(&TPackedVertex::PV)),
+          v.Aux0,
+          v.Aux1};
 }
 
 void CheckPackSize(const std::vector<std::uint8_t>& pack, std::string_view packName) {
@@ -112,8 +116,7 @@ void WriteHeader(const TModelHeader& header, const TByteSink& sink) {
   sink(bytes, sizeof bytes);
 }
 
-template <class T>
-void WriteArray(std::span<const T> records, const TByteSink& sink) {
+template <class T> void WriteArray(std::span<const T> records, const TByteSink& sink) {
   if (!records.empty()) sink(reinterpret_cast<const std::uint8_t*>(records.data()), records.size_bytes());
 }
 
@@ -136,8 +139,8 @@ TModelFile PackModel(const TLooseModel& model) {
   file.Mesh.IndicesFilled = model.Indices.size();
   file.PackedVertices = TZeroedArray<TPackedVertex>(model.Vertices.size());
   for (std::size_t n = 0; n < model.Vertices.size(); ++n)
-    file.PackedVertices[n] = PackVertex(model.Vertices[n], file.Header.Scale,
-                                        model.CarriedCodes.empty() ? nullptr : &model.CarriedCodes[n]);
+    file.PackedVertices[n] =
+        PackVertex(model.Vertices[n], file.Header.Scale, model.CarriedCodes.empty() ? nullptr : &model.CarriedCodes[n]);
   file.PackedVerticesFilled = model.Vertices.size();
   return file;
 }

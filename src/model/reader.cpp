@@ -64,15 +64,13 @@ void ReadHeader(TByteSource& source, TModelHeader& header, const THeaderObserver
 }
 
 // Refuses a count of elements of type T that an array cannot hold.
-template <class T>
-void CheckCount(std::int32_t count) {
+template <class T> void CheckCount(std::int32_t count) {
   if (count < 0 || static_cast<std::uint64_t>(count) * sizeof(T) >= kArrayByteLimit) throw ERangeError();
 }
 
 // A zero-filled array of count elements. Its storage is mapped lazily, so
 // a header's large count costs memory only as far as the file fills it.
-template <class T>
-void SizeArray(TZeroedArray<T>& array, std::int32_t count) {
+template <class T> void SizeArray(TZeroedArray<T>& array, std::int32_t count) {
   CheckCount<T>(count);
   array = TZeroedArray<T>(static_cast<std::size_t>(count));
 }

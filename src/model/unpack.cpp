@@ -41,7 +41,7 @@ inline TParts PositionParts(std::uint16_t code) {
   // twice it is q2 = significand x 2^(-63 - leadingZeros).
   const std::uint64_t significand = ((repeated << leadingZeros) | (c >> (16 - leadingZeros))) + roundingBit;
   if (leadingZeros == 0) return Normalized(false, significand - integerBit, 0); // q2 - 1, exact
-  if (leadingZeros == 1) return Normalized(true, 0 - significand, -1);         // 1 - q2 = (2^64 - s) x 2^-64, exact
+  if (leadingZeros == 1) return Normalized(true, 0 - significand, -1);          // 1 - q2 = (2^64 - s) x 2^-64, exact
   // 1 - q2 = (2^(63 + z) - s) x 2^(-63 - z) lies between 1/2 and 1: keep 64
   // bits, dropping z - 1 of them with rounding to nearest even.
   const int dropped = leadingZeros - 1;
@@ -110,8 +110,9 @@ TMeshVertex UnpackVertex(const TPackedVertex& packed, const TRangeFactor& x, con
 
 TExtended CodePosition(std::uint16_t code) {
   const TParts parts = PositionParts(code);
-  return TExtended::FromBits(static_cast<std::uint16_t>((parts.Negative ? 0x8000 : 0) | (TExtended::kBias + parts.Exponent)),
-                             parts.Significand);
+  return TExtended::FromBits(
+      static_cast<std::uint16_t>((parts.Negative ? 0x8000 : 0) | (TExtended::kBias + parts.Exponent)),
+      parts.Significand);
 }
 
 float Dequantize(std::uint16_t code, float range) { return Dequantize(code, Decompose(range)); }
@@ -124,7 +125,8 @@ TMeshVertex UnpackVertex(const TPackedVertex& packed, const TScale& scale) {
 
 void UnpackVertices(std::span<const TPackedVertex> packed, const TScale& scale, TZeroedArray<TMeshVertex>& vertices) {
   if (vertices.size() != packed.size()) vertices = TZeroedArray<TMeshVertex>(packed.size());
-  const TRangeFactor x = Decompose(scale.X), y = Decompose(scale.Y), z = Decompose(scale.Z), texture = Decompose(kTextureRange);
+  const TRangeFactor x = Decompose(scale.X), y = Decompose(scale.Y), z = Decompose(scale.Z),
+                     texture = Decompose(kTextureRange);
   for (std::size_t i = 0; i < packed.size(); ++i) vertices[i] = UnpackVertex(packed[i], x, y, z, texture);
 }
 

@@ -23,8 +23,7 @@ namespace vk0 {
 // bytes. There is no resize, clear or push_back: storage is only ever fresh
 // from the system, so every element the array holds was either written or
 // is still zero.
-template <class T>
-class TZeroedArray {
+template <class T> class TZeroedArray {
   static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>,
                 "a TZeroedArray element must start as all zero bytes");
 

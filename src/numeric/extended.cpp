@@ -13,7 +13,8 @@ namespace extended_detail {
 
 TExtended Zero(bool negative) { return TExtended::FromBits(negative ? 0x8000 : 0, 0); }
 TExtended Infinity(bool negative) {
-  return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | TExtended::kMaxExponent), kIntegerBit);
+  return TExtended::FromBits(static_cast<std::uint16_t>((negative ? 0x8000 : 0) | TExtended::kMaxExponent),
+                             kIntegerBit);
 }
 
 TExtended PropagateNaN(const TExtended& a, const TExtended& b) {
@@ -72,8 +73,8 @@ TExtended TExtended::FromFloatGeneral(float value) {
     const int shift = std::countl_zero(fraction) - 8; // moves the leading 1 to bit 23
     return FromBits(static_cast<std::uint16_t>(sign | (kBias - 126 - shift)), std::uint64_t{fraction} << (40 + shift));
   }
-  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)),
-                  (std::uint64_t{fraction | 0x800000}) << 40);
+  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)), (std::uint64_t{fraction | 0x800000})
+                                                                                 << 40);
 }
 
 float TExtended::ToFloat() const {
@@ -139,7 +140,7 @@ TExtended TExtended::DivideGeneral(const TExtended& a, const TExtended& b) {
   const bool smaller = x.Significand < y.Significand;
   std::uint64_t remainder;
   const std::uint64_t quotient = DivideWide(smaller ? x.Significand : x.Significand >> 1,
-                                                             smaller ? 0 : x.Significand << 63, y.Significand, remainder);
+                                            smaller ? 0 : x.Significand << 63, y.Significand, remainder);
   const std::uint64_t beyondHalf = y.Significand - remainder;
   TUInt128 significand = static_cast<TUInt128>(quotient) << 64;
   if (remainder >= beyondHalf) significand |= static_cast<TUInt128>(1) << 63;

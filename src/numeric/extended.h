@@ -95,7 +95,8 @@ inline TExtended RoundNormal(bool negative, int exponent, TUInt128 significand) 
 constexpr bool LeavesRoomForCarry(int exponent) { return exponent >= 1 && exponent < TExtended::kMaxExponent - 1; }
 
 // (high:low) / divisor and its remainder, for high < divisor.
-inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor, std::uint64_t& remainder) {
+inline std::uint64_t DivideWide(std::uint64_t high, std::uint64_t low, std::uint64_t divisor,
+                                std::uint64_t& remainder) {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
   // One instruction instead of a call to the general 128-bit division.
   std::uint64_t quotient;
@@ -115,7 +116,8 @@ inline TExtended TExtended::FromFloat(float value) {
   const std::uint32_t biased = (bits >> 23) & 0xFF;
   if (biased == 0 || biased == 0xFF) return FromFloatGeneral(value);
   const std::uint16_t sign = (bits >> 31) != 0 ? 0x8000 : 0;
-  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)), std::uint64_t{(bits & 0x7FFFFF) | 0x800000} << 40);
+  return FromBits(static_cast<std::uint16_t>(sign | (biased - 127 + kBias)),
+                  std::uint64_t{(bits & 0x7FFFFF) | 0x800000} << 40);
 }
 
 inline std::uint64_t TExtended::RoundToInteger() const {
@@ -128,7 +130,7 @@ inline TExtended operator*(const TExtended& a, const TExtended& b) {
   if (a.IsNormal() && b.IsNormal()) {
     TUInt128 product = static_cast<TUInt128>(a.significand_) * b.significand_;
     const auto unnormalized = static_cast<int>(1 - (product >> 127)); // the product of two significands
-    product <<= unnormalized;                                           // has 127 or 128 bits
+    product <<= unnormalized;                                         // has 127 or 128 bits
     const int exponent = a.BiasedExponent() + b.BiasedExponent() - TExtended::kBias + 1 - unnormalized;
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent, product);
@@ -147,8 +149,8 @@ inline TExtended operator/(const TExtended& a, const TExtended& b) {
     std::uint64_t remainder;
     const std::uint64_t quotient = extended_detail::DivideWide(high, low, b.significand_, remainder);
     const std::uint64_t beyondHalf = b.significand_ - remainder; // remainder >= beyondHalf: at least half
-    const std::uint64_t tail = (static_cast<std::uint64_t>(remainder >= beyondHalf) << 63) |
-                               ((remainder != 0) & (remainder != beyondHalf));
+    const std::uint64_t tail =
+        (static_cast<std::uint64_t>(remainder >= beyondHalf) << 63) | ((remainder != 0) & (remainder != beyondHalf));
     const int exponent = a.BiasedExponent() - b.BiasedExponent() + TExtended::kBias - static_cast<int>(smaller);
     if (extended_detail::LeavesRoomForCarry(exponent))
       return extended_detail::RoundNormal(a.IsNegative() != b.IsNegative(), exponent,

@@ -10,16 +10,14 @@ namespace vk0 {
 // units where exactly one half is half. Bitwise rather than short-circuit
 // operators and no jump on the outcome: it is data, not something a branch
 // predictor can learn.
-template <class Kept, class Rest>
-constexpr Kept RoundingIncrement(Kept kept, Rest rest, Rest half) {
+template <class Kept, class Rest> constexpr Kept RoundingIncrement(Kept kept, Rest rest, Rest half) {
   return static_cast<Kept>((rest > half) | ((rest == half) & ((kept & 1) != 0)));
 }
 
 // A significand cut to 64 bits, kept, rounded by the part dropped from it,
 // rest. All ones rounded up carries out of the top: the result is then the
 // next power of two, 2^63 with exponent one higher.
-template <class Rest>
-constexpr std::uint64_t RoundTo64Bits(std::uint64_t kept, Rest rest, Rest half, int& exponent) {
+template <class Rest> constexpr std::uint64_t RoundTo64Bits(std::uint64_t kept, Rest rest, Rest half, int& exponent) {
   const std::uint64_t rounded = kept + RoundingIncrement(kept, rest, half);
   if (rounded >= kept) return rounded;
   ++exponent;

@@ -25,9 +25,9 @@ inline constexpr THandle kNoHandle = -1;
 enum class TFileKind { Missing, Regular, Folder, Other };
 struct TFileState {
   TFileKind Kind = TFileKind::Missing;
-  int Error = 0;                // why the path could not be looked at, else 0
-  unsigned long Mode = 0;       // Linux: permission bits; Windows: attributes
-  unsigned long Owner = 0;      // Linux: the owner and group
+  int Error = 0;           // why the path could not be looked at, else 0
+  unsigned long Mode = 0;  // Linux: permission bits; Windows: attributes
+  unsigned long Owner = 0; // Linux: the owner and group
   unsigned long Group = 0;
 };
 

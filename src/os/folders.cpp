@@ -36,8 +36,10 @@ public:
     }
     std::vector<std::string> subfolders;
     for (const auto& entry : entries) {
-      if (entry.Kind == TEntryKind::Folder) subfolders.push_back(entry.Name);
-      else if (entry.Kind == TEntryKind::File && accept_(entry.Name)) walk_.Files.push_back(Below(below, entry.Name));
+      if (entry.Kind == TEntryKind::Folder)
+        subfolders.push_back(entry.Name);
+      else if (entry.Kind == TEntryKind::File && accept_(entry.Name))
+        walk_.Files.push_back(Below(below, entry.Name));
     }
     for (const auto& name : subfolders)
       if (!Walk(JoinPath(path, name), Below(below, name))) return false;
@@ -81,8 +83,7 @@ bool IsDeviceName(std::string_view fileName) {
   std::string upper(base);
   for (char& c : upper)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" ||
-      upper == "CONOUT$")
+  if (upper == "CON" || upper == "PRN" || upper == "AUX" || upper == "NUL" || upper == "CONIN$" || upper == "CONOUT$")
     return true;
   return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
          upper[3] <= '9';

@@ -2,8 +2,8 @@
 // count of the holds in force and a list of the temporaries, behind one
 // lock that an interrupt takes for good once the holds have ended. The
 // systems' files start the watching and end the process.
-#include "os/interrupt_settling.h"
 #include "os/interrupts.h"
+#include "os/interrupt_settling.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -19,8 +19,8 @@ namespace {
 struct TInterruptState {
   std::mutex Lock;
   std::condition_variable HoldsChanged;
-  unsigned Holds = 0;        // threads with a hold in force
-  bool Interrupted = false;  // an interrupt waits for the holds to end
+  unsigned Holds = 0;       // threads with a hold in force
+  bool Interrupted = false; // an interrupt waits for the holds to end
   std::vector<std::string> Temporaries;
 };
 

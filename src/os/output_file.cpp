@@ -186,8 +186,7 @@ void RemoveDebrisOf(const std::vector<std::string>& targetPaths) {
 // process's turn for it, then the lock every conversion takes on it.
 class TFolderLocks {
 public:
-  TFolderLocks(const std::vector<std::pair<std::string, const std::string*>>& folders,
-               std::chrono::milliseconds wait) {
+  TFolderLocks(const std::vector<std::pair<std::string, const std::string*>>& folders, std::chrono::milliseconds wait) {
     for (const auto& [folder, givenPath] : folders) {
       files::TFolderLock lock = files::OpenFolderLock(folder);
       if (std::any_of(locks_.begin(), locks_.end(), [&](const THeld& known) { return known.Lock.Key == lock.Key; })) {

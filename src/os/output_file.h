@@ -65,12 +65,12 @@ private:
   files::THandle handle_ = files::kNoHandle;
   TKind kind_ = TKind::Named;
   TState state_ = TState::Open;
-  std::uint64_t written_ = 0; // bytes written so far
+  std::uint64_t written_ = 0;             // bytes written so far
   std::unique_ptr<TWriteback> writeback_; // once the file is large
-  std::string givenPath_;     // what messages name
-  std::string targetPath_;    // the file replaced: the given path, links followed
-  std::string temporaryPath_; // the named temporary; empty while unnamed
-  files::TFileState old_;     // what was at the target when the output began
+  std::string givenPath_;                 // what messages name
+  std::string targetPath_;                // the file replaced: the given path, links followed
+  std::string temporaryPath_;             // the named temporary; empty while unnamed
+  files::TFileState old_;                 // what was at the target when the output began
 };
 
 // How long placing waits for another conversion that is placing files in
@@ -98,7 +98,6 @@ inline constexpr std::chrono::milliseconds kPlacementWait{10000};
 // lock is not had within the wait, EFCreateError naming the target that
 // cannot be replaced, and EWriteError when a file cannot be closed; no
 // output is placed then.
-void PlaceOutputs(std::initializer_list<TOutputFile*> outputs,
-                  std::chrono::milliseconds wait = kPlacementWait);
+void PlaceOutputs(std::initializer_list<TOutputFile*> outputs, std::chrono::milliseconds wait = kPlacementWait);
 
 } // namespace vk0

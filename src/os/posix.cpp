@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <langinfo.h>
 #include <limits>
@@ -22,7 +23,6 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <fcntl.h>
 
 namespace vk0 {
 namespace {
@@ -46,9 +46,7 @@ int OpenErrorCode(int error, const std::string& path) {
   }
 }
 
-int ReadErrorCode(int error) {
-  return error == EISDIR ? io_code::kAccessDenied : error;
-}
+int ReadErrorCode(int error) { return error == EISDIR ? io_code::kAccessDenied : error; }
 
 } // namespace
 
@@ -163,9 +161,8 @@ void* AllocateZeroed(std::size_t bytes) {
   if (bytes > std::numeric_limits<std::size_t>::max() / 2) throw std::bad_alloc();
   const std::size_t length = MappedLength(bytes);
   const std::size_t hugeLength = HugePageLength(length);
-  void* block = hugeLength > 0
-                    ? MapHugePageAligned(hugeLength)
-                    : ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  void* block = hugeLength > 0 ? MapHugePageAligned(hugeLength)
+                               : ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (block == nullptr || block == MAP_FAILED) throw std::bad_alloc();
   return block;
 }
@@ -208,9 +205,10 @@ bool FileExists(const std::string& path) {
 }
 
 bool SameFile(const std::string& first, const std::string& second) {
-  struct stat a {}, b {};
-  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
-         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+  struct stat a {
+  }, b{};
+  return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+         a.st_ino == b.st_ino;
 }
 
 std::string ComparableName(std::string name) { return name; }

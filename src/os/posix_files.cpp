@@ -14,8 +14,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <limits>
-#include <sys/file.h>
 #include <pthread.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <time.h>
@@ -63,13 +63,13 @@ class TDeadlineTimer {
 public:
   explicit TDeadlineTimer(std::chrono::steady_clock::time_point deadline) {
     if (!DeadlineSignalHandled()) return;
-    sigevent event {};
+    sigevent event{};
     event.sigev_notify = SIGEV_THREAD_ID;
     event.sigev_signo = DeadlineSignal();
     event._sigev_un._tid = ::gettid();
     if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
     const auto left = std::max(deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(1));
-    itimerspec when {};
+    itimerspec when{};
     when.it_value = TimeSpec(left);
     when.it_interval = TimeSpec(std::chrono::milliseconds(5));
     if (::timer_settime(timer_, 0, &when, nullptr) != 0) {
@@ -98,8 +98,8 @@ private:
     return {static_cast<time_t>(nanoseconds / 1000000000), static_cast<long>(nanoseconds % 1000000000)};
   }
 
-  timer_t timer_ {};
-  sigset_t previousMask_ {};
+  timer_t timer_{};
+  sigset_t previousMask_{};
   bool armed_ = false;
 };
 
@@ -134,7 +134,8 @@ int CheckWritable(const std::string& path) {
 }
 
 int CheckReplaceable(const std::string& path) {
-  struct stat file {}, folder {};
+  struct stat file {
+  }, folder{};
   if (::lstat(path.c_str(), &file) != 0) return errno == ENOENT ? 0 : errno;
   // In a sticky folder only the file's owner, the folder's owner and a
   // process that may own any file can replace it: the folder is looked at
@@ -151,7 +152,8 @@ TCreated CreateUnnamed(const std::string& folder) {
   if (!canName) return {kNoHandle, kUnsupported}; // no way to name it later
   const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
   if (fd >= 0) return {fd, 0};
-  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) return {kNoHandle, kUnsupported}; // EISDIR: a kernel without it
+  if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+    return {kNoHandle, kUnsupported}; // EISDIR: a kernel without it
   return {kNoHandle, errno};
 }
 

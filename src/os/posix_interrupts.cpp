@@ -18,9 +18,9 @@
 #include <poll.h>
 #include <pthread.h>
 #include <stdexcept>
-#include <system_error>
 #include <sys/eventfd.h>
 #include <sys/signalfd.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -46,7 +46,7 @@ void RemoveFile(const std::string& path) { ::unlink(path.c_str()); }
   ::sigemptyset(&only);
   ::sigaddset(&only, signal);
   ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
-  ::raise(signal); // to this thread, where it is no longer blocked
+  ::raise(signal);       // to this thread, where it is no longer blocked
   ::_exit(128 + signal); // not reached: the default action ends the process
 }
 
@@ -83,8 +83,7 @@ TSignalWatcher::TSignalWatcher() {
     try {
       thread_ = std::thread([this] { Watch(); });
       return;
-    } catch (const std::system_error&) {
-    }
+    } catch (const std::system_error&) {}
   }
   // Out of descriptors or threads at the very start: the signals keep
   // their default effect, as they would without the handling.
@@ -113,7 +112,7 @@ void TSignalWatcher::Watch() {
       return; // cannot happen with valid descriptors
     }
     if (waited[1].revents != 0) return;
-    signalfd_siginfo info {};
+    signalfd_siginfo info{};
     if (::read(signalFd_, &info, sizeof info) != static_cast<ssize_t>(sizeof info)) continue;
     const int signal = static_cast<int>(info.ssi_signo);
     // Later signals stay blocked and pending: this one ends the process.

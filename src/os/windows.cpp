@@ -46,9 +46,8 @@ int LastErrorCode() { return static_cast<int>(::GetLastError()); }
 // ---- TInputFile -----------------------------------------------------------
 
 TInputFile::TInputFile(const std::string& path) {
-  const HANDLE file =
-      ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw EInOutError(LastErrorCode());
   handle_ = FromHandle(file);
 }
@@ -60,8 +59,7 @@ void TInputFile::Read(void* buffer, std::size_t count) {
   while (count > 0) {
     const DWORD wanted = static_cast<DWORD>(std::min(count, kMaxBlock));
     DWORD got = 0;
-    if (!::ReadFile(AsHandle(handle_), target, wanted, &got, nullptr))
-      throw EInOutError(LastErrorCode());
+    if (!::ReadFile(AsHandle(handle_), target, wanted, &got, nullptr)) throw EInOutError(LastErrorCode());
     if (got == 0) throw EInOutError(io_code::kReadBeyondEnd);
     target += got;
     count -= got;
@@ -70,8 +68,7 @@ void TInputFile::Read(void* buffer, std::size_t count) {
 
 std::size_t TInputFile::ReadSome(void* buffer, std::size_t count) {
   DWORD got = 0;
-  if (::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min(count, kMaxBlock)), &got, nullptr))
-    return got;
+  if (::ReadFile(AsHandle(handle_), buffer, static_cast<DWORD>(std::min(count, kMaxBlock)), &got, nullptr)) return got;
   // A pipe whose writer has gone has ended.
   if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
   throw EInOutError(LastErrorCode());
@@ -79,12 +76,10 @@ std::size_t TInputFile::ReadSome(void* buffer, std::size_t count) {
 
 std::uint64_t TInputFile::Remaining() const {
   // A pipe or a device has no known end: as much as anyone asks for.
-  if (::GetFileType(AsHandle(handle_)) != FILE_TYPE_DISK)
-    return std::numeric_limits<std::uint64_t>::max();
+  if (::GetFileType(AsHandle(handle_)) != FILE_TYPE_DISK) return std::numeric_limits<std::uint64_t>::max();
   LARGE_INTEGER size{}, position{}, zero{};
   if (!::GetFileSizeEx(AsHandle(handle_), &size) ||
-      !::SetFilePointerEx(AsHandle(handle_), zero, &position, FILE_CURRENT) ||
-      size.QuadPart < position.QuadPart)
+      !::SetFilePointerEx(AsHandle(handle_), zero, &position, FILE_CURRENT) || size.QuadPart < position.QuadPart)
     return 0;
   return static_cast<std::uint64_t>(size.QuadPart - position.QuadPart);
 }
@@ -194,8 +189,7 @@ char ReadUserDecimalSymbol() {
   // Room for one character and its terminating zero: a longer symbol makes
   // the call fail, and "." stands in for it.
   char symbol[2] = {};
-  if (::GetLocaleInfoA(::GetThreadLocale(), LOCALE_SDECIMAL, symbol, sizeof symbol) == 0 ||
-      symbol[0] == '\0')
+  if (::GetLocaleInfoA(::GetThreadLocale(), LOCALE_SDECIMAL, symbol, sizeof symbol) == 0 || symbol[0] == '\0')
     return '.';
   return symbol[0];
 }

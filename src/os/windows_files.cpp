@@ -34,8 +34,7 @@ int Result(bool done) {
 
 // Repeats the attempt while it fails only because the file is held
 // elsewhere; the last error stays the system's.
-template <class Attempt>
-bool RepeatedWhileHeld(Attempt attempt, bool accessDeniedMeansHeld) {
+template <class Attempt> bool RepeatedWhileHeld(Attempt attempt, bool accessDeniedMeansHeld) {
   const auto deadline = std::chrono::steady_clock::now() + kMomentaryHoldWait;
   for (;;) {
     if (attempt()) return true;
@@ -53,7 +52,8 @@ int OpenAndClose(const std::string& path, DWORD access, DWORD sharing, bool acce
   HANDLE file = INVALID_HANDLE_VALUE;
   const bool opened = RepeatedWhileHeld(
       [&] {
-        file = ::CreateFileW(windows::SystemPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = ::CreateFileW(windows::SystemPath(path).c_str(), access, sharing, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
         return file != INVALID_HANDLE_VALUE;
       },
       accessDeniedMeansHeld);
@@ -61,7 +61,6 @@ int OpenAndClose(const std::string& path, DWORD access, DWORD sharing, bool acce
   ::CloseHandle(file);
   return 0;
 }
-
 
 } // namespace
 
@@ -115,7 +114,8 @@ void TakeAttributes(THandle, const TFileState&) {} // taken when shown, by ShowA
 
 void ShowAsPlaced(const std::string& temporaryPath, const TFileState& old) {
   // No longer hidden, unless the file it replaces was.
-  ::SetFileAttributesW(windows::SystemPath(temporaryPath).c_str(), old.Mode != 0 ? static_cast<DWORD>(old.Mode) : FILE_ATTRIBUTE_NORMAL);
+  ::SetFileAttributesW(windows::SystemPath(temporaryPath).c_str(),
+                       old.Mode != 0 ? static_cast<DWORD>(old.Mode) : FILE_ATTRIBUTE_NORMAL);
 }
 
 bool WriteAll(THandle handle, const void* data, std::size_t count) {
@@ -136,14 +136,19 @@ bool CloseFile(THandle handle) { return ::CloseHandle(AsHandle(handle)) != 0; }
 
 int MoveReplacing(const std::string& from, const std::string& to) {
   const bool moved = RepeatedWhileHeld(
-      [&] { return ::MoveFileExW(windows::SystemPath(from).c_str(), windows::SystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0; }, true);
+      [&] {
+        return ::MoveFileExW(windows::SystemPath(from).c_str(), windows::SystemPath(to).c_str(),
+                             MOVEFILE_REPLACE_EXISTING) != 0;
+      },
+      true);
   return Result(moved);
 }
 
 int Exchange(const std::string&, const std::string&) { return kUnsupported; }
 
 int LinkFile(const std::string& existing, const std::string& link) {
-  return Result(::CreateHardLinkW(windows::SystemPath(link).c_str(), windows::SystemPath(existing).c_str(), nullptr) != 0);
+  return Result(::CreateHardLinkW(windows::SystemPath(link).c_str(), windows::SystemPath(existing).c_str(), nullptr) !=
+                0);
 }
 
 int RemoveFile(const std::string& path) { return Result(::DeleteFileW(windows::SystemPath(path).c_str()) != 0); }
@@ -192,7 +197,8 @@ TFolderLock OpenFolderLock(const std::string& folder) {
 bool TakeFolderLock(const TFolderLock& lock, std::chrono::steady_clock::time_point deadline) {
   if (lock.Handle == kNoHandle) return true;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-  const DWORD result = ::WaitForSingleObject(AsHandle(lock.Handle), static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
+  const DWORD result =
+      ::WaitForSingleObject(AsHandle(lock.Handle), static_cast<DWORD>(std::max<std::int64_t>(left.count(), 0)));
   return result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
 }
 
@@ -203,7 +209,9 @@ void ReleaseFolderLock(const TFolderLock& lock) noexcept {
 }
 
 std::string ErrorText(int error) {
-  const DWORD code = error == kNameTaken ? ERROR_FILE_EXISTS : error == kUnsupported ? ERROR_NOT_SUPPORTED : static_cast<DWORD>(error);
+  const DWORD code = error == kNameTaken     ? ERROR_FILE_EXISTS
+                     : error == kUnsupported ? ERROR_NOT_SUPPORTED
+                                             : static_cast<DWORD>(error);
   char buffer[1024];
   const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
                                         buffer, sizeof buffer, nullptr);

@@ -17,8 +17,8 @@ namespace {
 // The system's text for an error, without its closing line end.
 std::string ErrorText(DWORD error) {
   char buffer[1024];
-  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                  buffer, sizeof buffer, nullptr);
+  DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, buffer,
+                                  sizeof buffer, nullptr);
   while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' || buffer[length - 1] == ' '))
     --length;
   return std::string(buffer, length);
@@ -39,14 +39,15 @@ TEntryKind KindOf(const std::string& path, DWORD attributes) {
 // sharing modes, so a file held exclusively can still be identified.
 bool ReadIdentity(const std::string& path, TFileIdentity& identity) {
   const HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
-                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   BY_HANDLE_FILE_INFORMATION info{};
   const bool known = ::GetFileInformationByHandle(file, &info) != 0;
   ::CloseHandle(file);
   if (known)
-    identity = {info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
+    identity = {
+        info.dwVolumeSerialNumber, (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, {}};
   return known;
 }
 
@@ -77,7 +78,8 @@ bool IsFolder(const std::string& path) {
 }
 
 std::string ListTextInNarrowEncoding(std::string bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (bytes.starts_with("\xEF\xBB\xBF"))
+    bytes.erase(0, 3);
   else if (bytes.starts_with("\xFF\xFE")) {
     std::wstring wide((bytes.size() - 2) / 2, L'\0');
     for (std::size_t at = 0; at < wide.size(); ++at)

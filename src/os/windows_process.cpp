@@ -33,8 +33,8 @@ namespace {
 bool OpenNullWhereMissing(DWORD standardHandle, std::FILE* stream, const char* mode) {
   const HANDLE handle = ::GetStdHandle(standardHandle);
   const int descriptor = ::_fileno(stream);
-  const bool missing = handle == nullptr || handle == INVALID_HANDLE_VALUE || descriptor < 0 ||
-                       ::_get_osfhandle(descriptor) == -1;
+  const bool missing =
+      handle == nullptr || handle == INVALID_HANDLE_VALUE || descriptor < 0 || ::_get_osfhandle(descriptor) == -1;
   if (!missing) return false;
   if (std::freopen("NUL", mode, stream) != nullptr)
     ::SetStdHandle(standardHandle, reinterpret_cast<HANDLE>(::_get_osfhandle(::_fileno(stream))));

@@ -35,9 +35,10 @@ bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 // text, 0 when there is none.
 std::size_t Utf8SequenceAt(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  const std::size_t length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                             : lead >= 0xF0 && lead <= 0xF4                                  ? 4
-                                                                                              : 0;
+  const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
+                             : lead >= 0xE0 && lead <= 0xEF ? 3
+                             : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                            : 0;
   if (length == 0 || text.size() < length) return 0;
   return IsUtf8(text.substr(0, length)) ? length : 0;
 }
@@ -46,8 +47,8 @@ std::size_t Utf8SequenceAt(std::string_view text) {
 
 bool IsUtf8(std::string_view bytes) {
   if (bytes.empty()) return true;
-  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
-                               nullptr, 0) > 0;
+  return ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                               0) > 0;
 }
 
 std::wstring WidePath(std::string_view path) {

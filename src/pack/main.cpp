@@ -13,9 +13,9 @@
 
 int main(int argc, char** argv) {
   const vk0::TStandardDescriptors descriptors = vk0::OpenMissingStandardDescriptors();
-  vk0::TInterruptHandling interrupts; // before any other thread starts
-  vk0::UseBinaryStandardStreams();    // names reach the streams byte for byte
-  const vk0::TConsoleText consoleText(std::cout, std::cerr); // a console shows every name right
+  vk0::TInterruptHandling interrupts;                                      // before any other thread starts
+  vk0::UseBinaryStandardStreams();                                         // names reach the streams byte for byte
+  const vk0::TConsoleText consoleText(std::cout, std::cerr);               // a console shows every name right
   const std::vector<std::string> args = vk0::ProgramArguments(argc, argv); // paths as the programs hold them
   return vk0::cli::RunCommandLine(
       vk0::cli::Vk0packProgram(), args,

@@ -12,9 +12,8 @@ namespace vk0 {
 inline bool EndsInAnyCase(std::string_view name, std::string_view lowerEnding) {
   if (name.size() < lowerEnding.size()) return false;
   const std::string_view end = name.substr(name.size() - lowerEnding.size());
-  return std::equal(end.begin(), end.end(), lowerEnding.begin(), [](char c, char l) {
-    return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == l;
-  });
+  return std::equal(end.begin(), end.end(), lowerEnding.begin(),
+                    [](char c, char l) { return (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) == l; });
 }
 
 } // namespace vk0

@@ -55,8 +55,8 @@ int TrailingZeros(const char* digits) {
 
 // A magnitude as 0.S x 10^Exponent with S of 1 to 15 digits.
 struct TDecimal {
-  char Digits[32];   // S, padded with '0' to 15 characters; room for 16-byte copies
-  int Length;        // digits in S
+  char Digits[32]; // S, padded with '0' to 15 characters; room for 16-byte copies
+  int Length;      // digits in S
   int Exponent;
 };
 

@@ -65,10 +65,9 @@ namespace {
 // Where the texture of the name goes below the folder, once nothing that
 // the call owns or reads stands there and no link or file lies on the way;
 // otherwise none, after its warning.
-std::optional<std::string> CheckedDestination(const std::string& folder, const std::string& name,
-                                              TOutputFormat format, const std::vector<TFileIdentity>& taken,
-                                              TIdentityLookup& identities, const TCallTextures* call,
-                                              const TTextureWarning& warn) {
+std::optional<std::string> CheckedDestination(const std::string& folder, const std::string& name, TOutputFormat format,
+                                              const std::vector<TFileIdentity>& taken, TIdentityLookup& identities,
+                                              const TCallTextures* call, const TTextureWarning& warn) {
   const auto parts = TextureDestinationParts(name, format);
   if (!parts) {
     Warn(warn, TextureOutsideFolderWarning(name));
@@ -142,8 +141,9 @@ void CopyPackedTextures(const TVarnokmesh& model, const TPackedTextureOf& textur
     std::optional<TPackedTexture> texture = textureOf ? textureOf(name) : std::nullopt;
     if (texture && !texture->FilePath.empty()) {
       if (!IsRegularFile(texture->FilePath)) {
-        Warn(warn, FileExists(texture->FilePath) ? TextureNotRegularWarning(name, ShownPath(FullPath(texture->FilePath)))
-                                                 : TextureNotFoundWarning(name));
+        Warn(warn, FileExists(texture->FilePath)
+                       ? TextureNotRegularWarning(name, ShownPath(FullPath(texture->FilePath)))
+                       : TextureNotFoundWarning(name));
         continue;
       }
     } else if (!texture) {

@@ -3,8 +3,8 @@
 // copied to where the output looks for it, or read to be stored in a GLB.
 #pragma once
 
-#include "export/output_format.h"
 #include "export/glb_file.h"
+#include "export/output_format.h"
 #include "model/model.h"
 #include "textures/call_textures.h"
 

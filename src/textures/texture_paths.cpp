@@ -17,9 +17,7 @@ bool LeavesTheFolder(std::string_view part) {
          part.find('\0') != std::string_view::npos;
 }
 
-std::string AsUtf8(std::string_view name) {
-  return IsValidUtf8(name) ? std::string(name) : Utf8FromWindows1252(name);
-}
+std::string AsUtf8(std::string_view name) { return IsValidUtf8(name) ? std::string(name) : Utf8FromWindows1252(name); }
 
 // The folder names and the file name of a texture's name; none for a
 // refused one.
@@ -83,8 +81,7 @@ bool Exists(const std::string& path, bool wantFolder) { return wantFolder ? IsFo
 std::optional<std::string> FindPart(const std::string& folder, const std::string& part, bool wantFolder) {
   if (const std::string exact = JoinPath(folder, part); Exists(exact, wantFolder)) return exact;
   const std::string utf8 = Utf8FromWindows1252(part);
-  if (const std::string decoded = JoinPath(folder, utf8); utf8 != part && Exists(decoded, wantFolder))
-    return decoded;
+  if (const std::string decoded = JoinPath(folder, utf8); utf8 != part && Exists(decoded, wantFolder)) return decoded;
   std::vector<TFolderEntry> entries;
   std::string reason;
   if (!ListFolderEntries(folder, entries, reason)) return std::nullopt;

@@ -32,8 +32,7 @@ TEST(Batch, GoodAndBadFilesAllRunInOrderAndEachFailureIsReported) {
   EXPECT_EQ(run.status, kExitSomeFailed);
   EXPECT_EQ(run.out, GoodRunLog(good) + "\nConversion started\nERROR: Cant find vk0 file: " + missing + "\n" +
                          DamagedRunLog(damaged) + GoodRunLog(nested));
-  EXPECT_EQ(run.err, "vk0obj: " + missing + ": File not found.\n" +
-                         "vk0obj: " + damaged + ": Data error.\n" +
+  EXPECT_EQ(run.err, "vk0obj: " + missing + ": File not found.\n" + "vk0obj: " + damaged + ": Data error.\n" +
                          "vk0obj: ab: Path \"ab\" is too short to replace its last three characters.\n");
   EXPECT_EQ(FileNamesIn(dir.Path()), (Names{"a.vk0", "a.obj", "a.mtl", "bad.vk0", "sub"}));
   EXPECT_EQ(FileNamesIn(dir.File("sub")), (Names{"b.vk0", "b.obj", "b.mtl"}));
@@ -118,8 +117,7 @@ TEST(Batch, AMissingOutDirFailsEveryRunWithTheCreationError) {
 
   EXPECT_EQ(run.status, kExitSomeFailed);
   const std::string expected = "vk0obj: " + source + ": Cannot create file \"" + FullPath(dir.File("nowhere/ship.mtl"));
-  EXPECT_EQ(run.err.rfind(expected + "\". ", 0), 0u)
-      << run.err;
+  EXPECT_EQ(run.err.rfind(expected + "\". ", 0), 0u) << run.err;
 }
 
 TEST(Batch, AStdoutThatCannotBeWrittenFailsTheCall) {
@@ -142,9 +140,9 @@ TEST(Batch, OnATerminalAProgressLineIsRewrittenForEachFileAndWipedBeforeOtherOut
 
   // Quiet: each line overwrites the last in place; a failure wipes it first.
   const auto quiet = RunInProcess({"-q", "-j1", first, missing, last}, true);
-  EXPECT_EQ(WithoutSummary(quiet.err, "2 converted, 1 failed"),
-            "\r[1/3] a.vk0\r[2/3] longer-name.vk0" + wipe21 + "vk0obj: " + missing + ": File not found.\n\r[3/3] b.vk0" +
-                wipe11);
+  EXPECT_EQ(WithoutSummary(quiet.err, "2 converted, 1 failed"), "\r[1/3] a.vk0\r[2/3] longer-name.vk0" + wipe21 +
+                                                                    "vk0obj: " + missing +
+                                                                    ": File not found.\n\r[3/3] b.vk0" + wipe11);
 
   // Log and progress on one terminal: the log is printed on a wiped line.
   std::ostringstream terminal;

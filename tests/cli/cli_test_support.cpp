@@ -12,7 +12,6 @@ using namespace vk0::cli;
 
 namespace {
 
-
 const std::vector<std::uint16_t> kTriangle = {0, 1, 2};
 const std::vector<TPackedVertex> kCorners(3);
 const std::string kDamagedPack = "not zlib";
@@ -24,9 +23,10 @@ ModelFileBuilder HullModel() {
 std::string HeaderLog(const std::string& path, std::size_t indexPackSize, const std::string& scale = "1,1,1") {
   return "\nConversion started\nVk0 file: " + path +
          "\nNumber of textures: 1\nNumber of indices: 3\n(1 triangles)\nNumber of vertices: 3\n"
-         "Size of indices pack: " + std::to_string(indexPackSize) +
-         "\nSize of vertices pack: " + std::to_string(ZlibCompress(PackedVertexBytes(kCorners)).size()) +
-         "\nScale: (" + scale + ")\n";
+         "Size of indices pack: " +
+         std::to_string(indexPackSize) +
+         "\nSize of vertices pack: " + std::to_string(ZlibCompress(PackedVertexBytes(kCorners)).size()) + "\nScale: (" +
+         scale + ")\n";
 }
 
 } // namespace

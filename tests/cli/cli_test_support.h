@@ -61,6 +61,4 @@ TChild StartProgram(const std::vector<std::string>& args, const TChildOptions& o
 // line is not there, the stream with a note that says so.
 std::string WithoutSummary(const std::string& err, const std::string& counts);
 
-
-
 } // namespace vk0::test

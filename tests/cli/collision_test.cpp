@@ -37,13 +37,15 @@ TEST(OutputCollisions, RefuseTheBatchNamingBothFilesAndThePathAndConvertNothing)
        path("x/same.vk0") + " and " + path("y/same.vk0") + " would both write " + out + sep + "same.obj"},
       {{path("x/same.vk0"), "-d", out + "/./", path("y/../y/same.vk0")}, // spelled differently, one folder
        path("x/same.vk0") + " and " + path("y/../y/same.vk0") + " would both write " + out + "/./" + "same.obj"},
-      {{path("a.vk0"), path("a.obj")}, path("a.vk0") + " would write " + path("a.obj") + ", which is another FILE to convert"},
-      {{path("b.vk0"), path("b.mtl")}, path("b.vk0") + " would write " + path("b.mtl") + ", which is another FILE to convert"},
+      {{path("a.vk0"), path("a.obj")},
+       path("a.vk0") + " would write " + path("a.obj") + ", which is another FILE to convert"},
+      {{path("b.vk0"), path("b.mtl")},
+       path("b.vk0") + " would write " + path("b.mtl") + ", which is another FILE to convert"},
       {{"-r", "-d", out, path("tree/x"), path("tree")}, // tree/x/same.vk0 is out/same.obj from the first walk
        path("tree/x") + sep + "same.vk0" + " and " + path("tree") + sep + "same.vk0" + " would both write " + out +
            sep + "same.obj"},
       {{"-d", out, path("x/same.vk0"), path("x/same.vk0")}, ""}, // one FILE named twice
-      {{"-r", "-d", out, path("tree")}, ""},                      // mirrored: tree/x/same.vk0 goes to out/x/
+      {{"-r", "-d", out, path("tree")}, ""},                     // mirrored: tree/x/same.vk0 goes to out/x/
 #ifndef _WIN32
       {{"-d", out, path("x/same.vk0"), path("x/SAME.vk0")}, ""}, // names differ in case: two files here
 #endif

@@ -78,7 +78,8 @@ TChild StartUnderStrace(const std::string& injection, TTemporaries temporaries, 
 // The program strace started, once it runs vk0obj (strace starts other
 // children of its own, to try the system's tracing).
 pid_t TracedProgram(pid_t stracePid) {
-  const std::string children = "/proc/" + std::to_string(stracePid) + "/task/" + std::to_string(stracePid) + "/children";
+  const std::string children =
+      "/proc/" + std::to_string(stracePid) + "/task/" + std::to_string(stracePid) + "/children";
   for (auto giveUp = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < giveUp;) {
     std::ifstream list(children);
     for (pid_t child = 0; list >> child;) {
@@ -91,8 +92,7 @@ pid_t TracedProgram(pid_t stracePid) {
   return -1;
 }
 
-template <class Condition>
-bool WaitFor(Condition condition) {
+template <class Condition> bool WaitFor(Condition condition) {
   for (auto giveUp = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < giveUp;) {
     if (condition()) return true;
     std::this_thread::sleep_for(1ms);

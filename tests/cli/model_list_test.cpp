@@ -75,9 +75,9 @@ struct TModelTree {
   TModelTree() {
     for (const char* folder : {"models/ships", "models/b", "models/empty", "other"})
       fs::create_directories(dir.File(folder));
-    for (const char* file : {"models/z.vk0", "models/ships/B.VK0", "models/ships/a.vk0", "models/b/x.Vk0",
-                             "models/a.vk0", "models/notes.txt", "models/vk0", "models/ships/a.vk0.bak",
-                             "other/outside.vk0"})
+    for (const char* file :
+         {"models/z.vk0", "models/ships/B.VK0", "models/ships/a.vk0", "models/b/x.Vk0", "models/a.vk0",
+          "models/notes.txt", "models/vk0", "models/ships/a.vk0.bak", "other/outside.vk0"})
       WriteBytes(dir.File(file), GoodModel());
   }
 };
@@ -91,8 +91,8 @@ TEST(FolderWalk, EveryModelBeneathInSortedOrderWhateverTheExtensionsCase) {
     paths.push_back(fs::path(entry.Path).lexically_relative(tree.dir.Path()).generic_string());
     subfolders.push_back(fs::path(entry.Subfolder).generic_string());
   }
-  EXPECT_EQ(paths, (Names{"models/a.vk0", "models/b/x.Vk0", "models/ships/B.VK0", "models/ships/a.vk0",
-                          "models/z.vk0", "other/outside.vk0"}));
+  EXPECT_EQ(paths, (Names{"models/a.vk0", "models/b/x.Vk0", "models/ships/B.VK0", "models/ships/a.vk0", "models/z.vk0",
+                          "other/outside.vk0"}));
   EXPECT_EQ(subfolders, (Names{"", "b", "ships", "ships", "", ""}));
 
   // Without -r a folder is a FILE like any other, and fails in its run.
@@ -135,7 +135,8 @@ std::string WalkRefusalAsUnprivileged(const std::string& folder) {
   ::close(pipeEnds[1]);
   std::string refusal;
   char buffer[512];
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) refusal.append(buffer, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    refusal.append(buffer, static_cast<std::size_t>(got));
   ::close(pipeEnds[0]);
   ::waitpid(child, nullptr, 0);
   return refusal;
@@ -144,7 +145,8 @@ std::string WalkRefusalAsUnprivileged(const std::string& folder) {
 TEST(FolderWalk, AFolderThatCannotBeReadRefusesTheBatchNamingThatFolder) {
   TModelTree tree;
   fs::permissions(tree.dir.File("models/b"), fs::perms::none);
-  EXPECT_EQ(WalkRefusalAsUnprivileged(tree.root), "cannot read the folder " + tree.dir.File("models/b") + ": Permission denied");
+  EXPECT_EQ(WalkRefusalAsUnprivileged(tree.root),
+            "cannot read the folder " + tree.dir.File("models/b") + ": Permission denied");
   fs::permissions(tree.dir.File("models/b"), fs::perms::owner_all);
 }
 #endif
@@ -156,7 +158,8 @@ TEST(FolderWalk, OutDirMirrorsTheTreeMakingSubfoldersButNeverTheOutDirItself) {
   const auto run = RunInProcess({"-q", "-r", "-d", tree.dir.File("out"), tree.root});
 
   EXPECT_EQ(run.status, kExitConverted) << run.err;
-  EXPECT_EQ(FileNamesIn(tree.dir.File("out")), (std::set<std::string>{"a.obj", "a.mtl", "z.obj", "z.mtl", "b", "ships"}));
+  EXPECT_EQ(FileNamesIn(tree.dir.File("out")),
+            (std::set<std::string>{"a.obj", "a.mtl", "z.obj", "z.mtl", "b", "ships"}));
   EXPECT_EQ(FileNamesIn(tree.dir.File("out/ships")), (std::set<std::string>{"B.obj", "B.mtl", "a.obj", "a.mtl"}));
   EXPECT_EQ(FileNamesIn(tree.dir.File("out/b")), (std::set<std::string>{"x.obj", "x.mtl"}));
   EXPECT_FALSE(fs::exists(tree.dir.File("out/empty"))); // only the folders that get files
@@ -188,8 +191,8 @@ TEST(FilesFrom, NamesFromStandardInputOrAFileJoinTheCommandLinesInOrder) {
 
   const auto unreadable = RunInProcess({"--files-from", dir.File("no-list.txt")});
   EXPECT_EQ(unreadable.status, kExitUsage);
-  EXPECT_EQ(unreadable.err, "vk0obj: cannot read the list of FILEs " + dir.File("no-list.txt") +
-                                "; nothing was converted\n");
+  EXPECT_EQ(unreadable.err,
+            "vk0obj: cannot read the list of FILEs " + dir.File("no-list.txt") + "; nothing was converted\n");
 }
 
 } // namespace

@@ -24,7 +24,6 @@ using namespace vk0::cli;
 
 namespace {
 
-
 // Many materials over many vertices: a run that takes far longer than the
 // good model's and prints a long log.
 std::string SlowModel() {
@@ -122,13 +121,13 @@ TEST(ParallelBatch, HeldLinesOfAllRunsTogetherStayWithinTheBudget) {
     std::size_t budget;
     std::vector<Step> steps;
   } rows[] = {
-      {"the third held line is past the budget", 16,
-       {{1, "aaaaa"}, {2, "bbbbb"}, {3, "ccccc", true}, {0, "zero"}}},
-      {"a short line fits where a longer waits", 18,
-       {{2, "bbbbbbbbbb"}, {1, "a"}, {1, "aaaaa", true}, {3, "c"}}},
-      {"with no budget every later line waits, the earliest none", 0,
+      {"the third held line is past the budget", 16, {{1, "aaaaa"}, {2, "bbbbb"}, {3, "ccccc", true}, {0, "zero"}}},
+      {"a short line fits where a longer waits", 18, {{2, "bbbbbbbbbb"}, {1, "a"}, {1, "aaaaa", true}, {3, "c"}}},
+      {"with no budget every later line waits, the earliest none",
+       0,
        {{1, "a", true}, {0, "zero 1"}, {2, "b", true}, {0, "zero 2"}}},
-      {"printed lines give their room back", 15,
+      {"printed lines give their room back",
+       15,
        {{1, "aaaaaaaaaa"}, {2, "bbbbbbbbbb", true}, {0, std::nullopt}, {3, "cccccccccc"}, {1, "after"}}},
   };
   for (const auto& row : rows) {
@@ -154,8 +153,10 @@ TEST(ParallelBatch, HeldLinesOfAllRunsTogetherStayWithinTheBudget) {
       });
       for (int wait = 0; wait < 40 && !*printed; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(5));
       EXPECT_EQ(!*printed, step.waits) << row.what << ": " << *step.line;
-      if (*printed) print.join();
-      else waiting[step.run] = std::move(print);
+      if (*printed)
+        print.join();
+      else
+        waiting[step.run] = std::move(print);
     }
     for (std::size_t run = 0; run < models.size(); ++run) {
       if (waiting[run].joinable()) waiting[run].join(); // its turn came with the end of the run before
@@ -175,7 +176,8 @@ std::string BatchLog(const std::vector<std::string>& files, unsigned jobs, TDeci
   options.Files = files;
   std::ostringstream out, err;
   TOrderedOutput output(out, err, files, {});
-  RunBatch(Vk0objProgram(), models, std::vector<std::size_t>(files.size(), kNoEarlierRun), options, jobs, symbol, output);
+  RunBatch(Vk0objProgram(), models, std::vector<std::size_t>(files.size(), kNoEarlierRun), options, jobs, symbol,
+           output);
   output.Close();
   return LinesEndingInLf(out.str());
 }
@@ -202,7 +204,8 @@ TEST(DecimalSymbolOfRuns, EveryJobCountGivesTheSerialLogsTheFirstRunToSetTheDotE
                                           .IndexPack("not zlib")
                                           .Build());
   WriteBytes(dir.File("self.obj"), good); // refused after loading: its target is itself
-  const std::string locale = "Scale: (0,5,1,5,2,5)", dot = "Scale: (0.5,1.5,2.5)", damagedScale = "Scale: (0,5,0,5,0,5)";
+  const std::string locale = "Scale: (0,5,1,5,2,5)", dot = "Scale: (0.5,1.5,2.5)",
+                    damagedScale = "Scale: (0,5,0,5,0,5)";
 
   const struct {
     std::vector<std::string> files;
@@ -210,8 +213,8 @@ TEST(DecimalSymbolOfRuns, EveryJobCountGivesTheSerialLogsTheFirstRunToSetTheDotE
     char symbolAfter;
   } rows[] = {
       {{"a.vk0", "b.vk0", "c.vk0"}, {locale, dot, dot}, '.'},
-      {{"missing.vk0", "a.vk0", "b.vk0"}, {locale, dot}, '.'},                  // failed before its scale line
-      {{"damaged.vk0", "a.vk0", "b.vk0"}, {damagedScale, locale, dot}, '.'},    // failed after it, before "."
+      {{"missing.vk0", "a.vk0", "b.vk0"}, {locale, dot}, '.'},                     // failed before its scale line
+      {{"damaged.vk0", "a.vk0", "b.vk0"}, {damagedScale, locale, dot}, '.'},       // failed after it, before "."
       {{"self.obj", "missing.vk0", "a.vk0", "b.vk0"}, {locale, locale, dot}, '.'}, // refused before "."
       {{"missing.vk0", "damaged.vk0"}, {damagedScale}, ','},
   };

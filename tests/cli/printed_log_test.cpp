@@ -16,9 +16,9 @@ TEST(PrintedLog, HandsOnEachCrLfLineWhateverTheAppendsCarry) {
       {{}, {}},
       {{"\r\nConversion started\r\n", "Vk0 file: a.vk0\r\n"}, {"", "Conversion started", "Vk0 file: a.vk0"}},
       {{"Conversion ended\r\n\r\n"}, {"Conversion ended", ""}},
-      {{"half", " line\r", "\nnext\r\n"}, {"half line", "next"}},      // CR LF split over two appends
-      {{"cr\r alone, lf\n alone\r\n"}, {"cr\r alone, lf\n alone"}},   // only CR LF ends a line
-      {{"done\r\n", "unfinished"}, {"done", "unfinished"}},           // closed by Finish
+      {{"half", " line\r", "\nnext\r\n"}, {"half line", "next"}},   // CR LF split over two appends
+      {{"cr\r alone, lf\n alone\r\n"}, {"cr\r alone, lf\n alone"}}, // only CR LF ends a line
+      {{"done\r\n", "unfinished"}, {"done", "unfinished"}},         // closed by Finish
   };
   for (const auto& row : rows) {
     std::vector<std::string> lines;

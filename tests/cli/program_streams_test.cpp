@@ -30,8 +30,10 @@ std::string StdoutThroughPipe(const std::vector<std::string>& args) {
 std::string PrintedLogWithMaterial(const std::string& path, const std::string& material) {
   std::string log;
   for (const char c : GoodRunLog(path)) {
-    if (c == '\n') log += kPrintedLineEnd;
-    else log += c;
+    if (c == '\n')
+      log += kPrintedLineEnd;
+    else
+      log += c;
   }
   return log.replace(log.find("hull faces-"), 4, material);
 }
@@ -142,8 +144,10 @@ TEST(ProgramStreams, GnuParallelOverATreeWritesWhatOneCallWrites) {
 
   const auto oneCall = RunProgram({"-q", "-j1", "-r", dir.File("serial")});
   ASSERT_EQ(oneCall.status, 0) << oneCall.err;
-  const std::string command = "cd \"" + dir.File("parallel") + "\" && find . -name '*.vk0' -print0 | parallel "
-                              "--will-cite -0 -j2 --halt never \"" + kProgramPath + "\" -q {}";
+  const std::string command = "cd \"" + dir.File("parallel") +
+                              "\" && find . -name '*.vk0' -print0 | parallel "
+                              "--will-cite -0 -j2 --halt never \"" +
+                              kProgramPath + "\" -q {}";
   const auto parallel = RunChild("/bin/sh", {"-c", command});
   ASSERT_EQ(parallel.Status, 0) << parallel.Out << parallel.Err;
 

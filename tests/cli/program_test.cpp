@@ -47,7 +47,8 @@ TEST(Program, ExitStatusIsZeroWhenAllConvertAndTwoForAUsageError) {
 }
 
 #ifndef _WIN32
-#if !VK0_ADDRESS_SANITIZER && !VK0_THREAD_SANITIZER // the sanitizers' shadow memory needs more address space than the limit
+#if !VK0_ADDRESS_SANITIZER &&                                                                                          \
+    !VK0_THREAD_SANITIZER // the sanitizers' shadow memory needs more address space than the limit
 // A model whose arrays do not fit in the memory the process may have fails
 // with the same text as the window shows, and writes nothing.
 TEST(Program, MemoryRunningOutIsShownAsOutOfMemory) {
@@ -121,9 +122,15 @@ TEST(Program, ADescriptorClosedAtStartIsNeverTakenByAFile) {
     std::string err;
   } rows[] = {
       {"stdout", {.Output = TStream::Closed}, {model}, 0, ""},
-      {"stdin", {.Input = TStream::Closed}, {"--files-from", "-"}, 2,
+      {"stdin",
+       {.Input = TStream::Closed},
+       {"--files-from", "-"},
+       2,
        "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
-      {"stdin", {.Input = TStream::Closed}, {"-0", "--files-from=-", model}, 2,
+      {"stdin",
+       {.Input = TStream::Closed},
+       {"-0", "--files-from=-", model},
+       2,
        "vk0obj: cannot read the list of FILEs -; nothing was converted\n"},
   };
   for (const auto& row : rows) {
@@ -159,11 +166,17 @@ TEST(Program, ListsFoldersAndWarningsReportWhatTheyMeet) {
     int status;
     std::string out, err;
   } rows[] = {
-      {{"--files-from", dir.File("first.txt"), "--files-from", dir.File("second.txt")}, 0,
-       GoodRunLog(first) + GoodRunLog(second), ""},
-      {{"-r", dir.File("tree")}, 2, "",
+      {{"--files-from", dir.File("first.txt"), "--files-from", dir.File("second.txt")},
+       0,
+       GoodRunLog(first) + GoodRunLog(second),
+       ""},
+      {{"-r", dir.File("tree")},
+       2,
+       "",
        "vk0obj: cannot read the folder " + dir.File("tree/locked") + ": Permission denied; nothing was converted\n"},
-      {{"--mtllib", broken}, 0, GoodRunLog(broken),
+      {{"--mtllib", broken},
+       0,
+       GoodRunLog(broken),
        "vk0obj: \"" + dir.File("a\\nb.vk0") +
            "\": Warning: the OBJ names no material library, because \"a\\nb.mtl\" holds a blank\n"},
   };
@@ -188,7 +201,8 @@ TEST(Program, AccentedFoldersAndNamesWorkAsOnLinux) {
   const auto path = [&](const std::string& name) { return dir.Path() + "\\" + name; };
   for (const char* folder : {"sorti\xE9", "caf\xE9", "caf\xE9\\sous-dossi\xE9", "out", "Jos\xE9"})
     ASSERT_NE(::CreateDirectoryA(path(folder).c_str(), nullptr), 0) << folder;
-  for (const char* model : {"ship.vk0", "mod\xE8le.vk0", "caf\xE9\\mod\xE8le.vk0", "caf\xE9\\sous-dossi\xE9\\\xE9t\xE9.vk0"})
+  for (const char* model :
+       {"ship.vk0", "mod\xE8le.vk0", "caf\xE9\\mod\xE8le.vk0", "caf\xE9\\sous-dossi\xE9\\\xE9t\xE9.vk0"})
     WriteBytes(path(model), GoodModel());
   const std::string listed = path("mod\xE8le.vk0");
   WriteBytes(path("notepad.txt"), "\xEF\xBB\xBF" + listed + "\r\n");

@@ -58,7 +58,11 @@ std::map<std::string, std::string> Snapshot(const std::string& folder) {
 std::string ModelOfTriangles(const std::string& material, std::size_t triangles) {
   std::vector<std::uint16_t> indices(3 * triangles);
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 3);
-  return ModelFileBuilder().Material(material, {0, 0, 1, 0, 0}).Indices(indices).Vertices(std::vector<TPackedVertex>(3)).Build();
+  return ModelFileBuilder()
+      .Material(material, {0, 0, 1, 0, 0})
+      .Indices(indices)
+      .Vertices(std::vector<TPackedVertex>(3))
+      .Build();
 }
 
 // The pair a successful run of the model writes, made by a run of its own.
@@ -84,7 +88,8 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
   enum TStart { NoFile, OlderPair, Link, ReadOnlyFolder, ReadOnlyFolderWithPair, MissingFolder };
   enum TEnding { Success, WriteFails, CreationRefused };
   const std::string newLibrary = "0644 " + fresh.library, newMesh = "0644 " + fresh.mesh;
-  const std::string oldLibrary = "0640 old library\r\n", oldMesh = "0604 old mesh\r\n", lockedMesh = "0444 old mesh\r\n";
+  const std::string oldLibrary = "0640 old library\r\n", oldMesh = "0604 old mesh\r\n",
+                    lockedMesh = "0444 old mesh\r\n";
   const std::string link = "-> ../store/real.obj";
   const std::string unwritableMesh = "Cannot create file \"{out}/ship.obj\". Permission denied.\n";
   const std::string unwritableLibrary = "Cannot create file \"{out}/ship.mtl\". Permission denied.\n";
@@ -92,39 +97,82 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
     const char* name;
     TStart start;
     TEnding ending;
-    std::string err; // after "vk0obj: SOURCE: "; {out} is the output folder
+    std::string err;                          // after "vk0obj: SOURCE: "; {out} is the output folder
     std::map<std::string, std::string> files; // under the test folder, beside the model's own folder
   } cases[] = {
-      {"no file, success", NoFile, Success, "", {{"out", "folder"}, {"out/ship.mtl", newLibrary}, {"out/ship.obj", newMesh}}},
+      {"no file, success",
+       NoFile,
+       Success,
+       "",
+       {{"out", "folder"}, {"out/ship.mtl", newLibrary}, {"out/ship.obj", newMesh}}},
       {"no file, write fails", NoFile, WriteFails, "Stream write error.\n", {{"out", "folder"}}},
       {"read-only folder, creation refused", ReadOnlyFolder, CreationRefused, unwritableLibrary, {{"out", "folder"}}},
       // An older pair keeps its permission bits when replaced.
-      {"older pair, success", OlderPair, Success, "",
+      {"older pair, success",
+       OlderPair,
+       Success,
+       "",
        {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", "0604 " + fresh.mesh}}},
-      {"older pair, write fails", OlderPair, WriteFails, "Stream write error.\n",
+      {"older pair, write fails",
+       OlderPair,
+       WriteFails,
+       "Stream write error.\n",
        {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", oldMesh}}},
-      {"older pair, creation refused", OlderPair, CreationRefused, unwritableMesh,
+      {"older pair, creation refused",
+       OlderPair,
+       CreationRefused,
+       unwritableMesh,
        {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", lockedMesh}}},
       // The file a link points to is replaced beside itself; the link stays.
-      {"link, success", Link, Success, "",
-       {{"out", "folder"}, {"out/ship.mtl", "0640 " + fresh.library}, {"out/ship.obj", link}, {"store", "folder"},
+      {"link, success",
+       Link,
+       Success,
+       "",
+       {{"out", "folder"},
+        {"out/ship.mtl", "0640 " + fresh.library},
+        {"out/ship.obj", link},
+        {"store", "folder"},
         {"store/real.obj", "0604 " + fresh.mesh}}},
-      {"link, write fails", Link, WriteFails, "Stream write error.\n",
-       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", link}, {"store", "folder"},
+      {"link, write fails",
+       Link,
+       WriteFails,
+       "Stream write error.\n",
+       {{"out", "folder"},
+        {"out/ship.mtl", oldLibrary},
+        {"out/ship.obj", link},
+        {"store", "folder"},
         {"store/real.obj", oldMesh}}},
-      {"link, creation refused", Link, CreationRefused, unwritableMesh,
-       {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", link}, {"store", "folder"},
+      {"link, creation refused",
+       Link,
+       CreationRefused,
+       unwritableMesh,
+       {{"out", "folder"},
+        {"out/ship.mtl", oldLibrary},
+        {"out/ship.obj", link},
+        {"store", "folder"},
         {"store/real.obj", lockedMesh}}},
       // Where no temporary can be made, nothing is written: the older pair
       // stays whole, whichever way the run would have ended.
-      {"read-only folder holding a pair, success", ReadOnlyFolderWithPair, Success, unwritableLibrary,
+      {"read-only folder holding a pair, success",
+       ReadOnlyFolderWithPair,
+       Success,
+       unwritableLibrary,
        {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", oldMesh}}},
-      {"read-only folder holding a pair, write fails", ReadOnlyFolderWithPair, WriteFails, unwritableLibrary,
+      {"read-only folder holding a pair, write fails",
+       ReadOnlyFolderWithPair,
+       WriteFails,
+       unwritableLibrary,
        {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", oldMesh}}},
-      {"read-only folder holding a pair, creation refused", ReadOnlyFolderWithPair, CreationRefused, unwritableLibrary,
+      {"read-only folder holding a pair, creation refused",
+       ReadOnlyFolderWithPair,
+       CreationRefused,
+       unwritableLibrary,
        {{"out", "folder"}, {"out/ship.mtl", oldLibrary}, {"out/ship.obj", lockedMesh}}},
-      {"missing folder", MissingFolder, CreationRefused,
-       "Cannot create file \"{out}/missing/ship.mtl\". No such file or directory.\n", {{"out", "folder"}}},
+      {"missing folder",
+       MissingFolder,
+       CreationRefused,
+       "Cannot create file \"{out}/missing/ship.mtl\". No such file or directory.\n",
+       {{"out", "folder"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -145,7 +193,8 @@ TEST(Saving, EachStartAndEndingLeavesExactlyTheExpectedFiles) {
     }
     GiveToUser(dir.Path());
     GiveToUser(models.Path());
-    if (c.start == ReadOnlyFolder || c.start == ReadOnlyFolderWithPair) fs::permissions(out, static_cast<fs::perms>(0555));
+    if (c.start == ReadOnlyFolder || c.start == ReadOnlyFolderWithPair)
+      fs::permissions(out, static_cast<fs::perms>(0555));
     const std::string target = c.start == MissingFolder ? out + "/missing/ship.obj" : out + "/ship.obj";
 
     TChildOptions options = Unprivileged();
@@ -257,14 +306,15 @@ TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
       {".ship.obj" + saving + alive + ".abc123", true},
       {".ship.mtl" + saving + alive + ".abc123", true},
       {".boat.obj" + saving + dead + ".abc123", true},
-      {".ship.obj" + saving + dead + ".abc", true},       // too short a suffix
+      {".ship.obj" + saving + dead + ".abc", true},          // too short a suffix
       {".ship.obj" + saving + "0" + dead + ".abc123", true}, // no process number starts with 0
       {".ship.obj" + saving + dead + ".ABC123", true},
       {".ship.obj" + saving + "abc123", true},
       {".ship.obj." + dead + ".abc123", true}, // the older form: it could be a user's
       {".ship.obj.20240101.backup", true},
   };
-  std::map<std::string, std::string> expected{{"ship.mtl", "0644 " + fresh.library}, {"ship.obj", "0644 " + fresh.mesh}};
+  std::map<std::string, std::string> expected{{"ship.mtl", "0644 " + fresh.library},
+                                              {"ship.obj", "0644 " + fresh.mesh}};
   for (const auto& leftover : leftovers) {
     WriteBytes(dir.File(leftover.name), "left\n");
     fs::permissions(dir.File(leftover.name), static_cast<fs::perms>(0644));
@@ -273,7 +323,8 @@ TEST(Saving, TemporariesOfEndedRunsAreRemovedByTheNext) {
   GiveToUser(dir.Path());
   GiveToUser(models.Path());
   // In the temporaries' form, but another user's file, and a link.
-  const std::string othersFile = ".ship.obj" + saving + dead + ".other1", link = ".ship.mtl" + saving + dead + ".link12";
+  const std::string othersFile = ".ship.obj" + saving + dead + ".other1",
+                    link = ".ship.mtl" + saving + dead + ".link12";
   const bool root = ::geteuid() == 0;
   if (root) {
     WriteBytes(dir.File(othersFile), "left\n");
@@ -344,9 +395,9 @@ TEST(Saving, TwoBatchesRacingOverOneTreeLeaveEachPairWholeAndNothingElse) {
   // then replace.
   for (const std::string& name : names) {
     for (const auto& [models, alone] : {std::pair{&alphaModels, &alphaAlone}, std::pair{&betaModels, &betaAlone}})
-      ASSERT_EQ(StartProgram({"-q", "-o", alone->File(fs::path(name).filename().string() + ".obj"),
-                              models->File(name + ".vk0")},
-                             Unprivileged())
+      ASSERT_EQ(StartProgram(
+                    {"-q", "-o", alone->File(fs::path(name).filename().string() + ".obj"), models->File(name + ".vk0")},
+                    Unprivileged())
                     .Wait()
                     .Status,
                 0);

@@ -59,8 +59,8 @@ ModelFileBuilder GoodModel() {
 
 std::string PackSize(const std::string& data) { return std::to_string(test::ZlibCompress(data).size()); }
 const std::string kIndexPackSize = PackSize(test::IndexBytes({0, 1, 2, 2, 1, 0}));
-const std::string kVertexPackSize = PackSize(
-    test::PackedVertexBytes({{65535, 65535, 0, 0, 65535, 1, 2}, {0, 0, 65535, 65535, 0, 0, 0}, {65535, 0, 65535, 0, 0, 0, 0}}));
+const std::string kVertexPackSize = PackSize(test::PackedVertexBytes(
+    {{65535, 65535, 0, 0, 65535, 1, 2}, {0, 0, 65535, 65535, 0, 0, 0}, {65535, 0, 65535, 0, 0, 0, 0}}));
 
 // The calls of a good run of GoodModel, scale written with the given symbol.
 std::vector<std::string> GoodRunLog(const std::string& source, char decimalPoint = '.') {
@@ -169,14 +169,15 @@ TEST_F(ConvertModelTest, GroupValuesAreLoggedUnsigned) {
 TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
   const std::string good = GoodModel().Build();
   const std::string header = "\r\nConversion started\r\nVk0 file: {src}\r\n";
-  const std::string figures = "Number of textures: 2\r\nNumber of indices: 6\r\n(2 triangles)\r\nNumber of vertices: 3\r\n";
+  const std::string figures =
+      "Number of textures: 2\r\nNumber of indices: 6\r\n(2 triangles)\r\nNumber of vertices: 3\r\n";
   const struct {
     const char* name;
-    std::string source;   // under the test folder
-    std::string bytes;    // written to source when not empty
-    std::string target;   // under the test folder
-    std::string log;      // {src} is the source's path
-    std::string message;  // or, when it begins with "Cannot create file", the file under the test folder
+    std::string source;  // under the test folder
+    std::string bytes;   // written to source when not empty
+    std::string target;  // under the test folder
+    std::string log;     // {src} is the source's path
+    std::string message; // or, when it begins with "Cannot create file", the file under the test folder
   } cases[] = {
       {"missing file", "absent.vk0", "", "a.obj", "\r\nConversion started\r\nERROR: Cant find vk0 file: {src}\r\n",
        "File not found"},
@@ -187,9 +188,10 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
       {"file cut short", "m.vk0", good.substr(0, 10), "m.obj",
        header + "Number of textures: 2\r\nNumber of indices: 6\r\n(2 triangles)\r\n", "Read beyond end of file"},
       {"negative index count", "m.vk0", GoodModel().IndexCount(-4).Build(), "m.obj",
-       header + "Number of textures: 2\r\nNumber of indices: -4\r\n(-1 triangles)\r\nNumber of vertices: 3\r\n"
-                "Size of indices pack: " + kIndexPackSize + "\r\nSize of vertices pack: " + kVertexPackSize +
-           "\r\nScale: (1.5,2,0.25)\r\n",
+       header +
+           "Number of textures: 2\r\nNumber of indices: -4\r\n(-1 triangles)\r\nNumber of vertices: 3\r\n"
+           "Size of indices pack: " +
+           kIndexPackSize + "\r\nSize of vertices pack: " + kVertexPackSize + "\r\nScale: (1.5,2,0.25)\r\n",
        "Range check error"},
       {"signalling NaN scale", "m.vk0", GoodModel().ScaleBits(0x3F800000, 0x7F800001, 0x3F800000).Build(), "m.obj",
        header + figures + "Size of indices pack: " + kIndexPackSize + "\r\nSize of vertices pack: " + kVertexPackSize +
@@ -199,8 +201,8 @@ TEST_F(ConvertModelTest, FailureEndsTheRunWithTheLogSoFar) {
        header + figures + "Size of indices pack: 8\r\nSize of vertices pack: " + kVertexPackSize +
            "\r\nScale: (1.5,2,0.25)\r\n",
        "Data error"},
-      {"target folder missing", "m.vk0", good, "missing/m.obj",
-       Joined(GoodRunLog("{src}"), 10), "Cannot create file missing/m.mtl"},
+      {"target folder missing", "m.vk0", good, "missing/m.obj", Joined(GoodRunLog("{src}"), 10),
+       "Cannot create file missing/m.mtl"},
   };
   for (const auto& c : cases) {
     TempDir folder;
@@ -289,7 +291,8 @@ TEST_F(ConvertModelTest, RunEndsBeforeWritingWhenAnOutputWouldReplaceTheSourceOr
       {"target ending in mtl", "ship.vk0", "shipmtl", "Target file is the material library file"},
       {"library is a link to the target", "ship.vk0", "pair.obj", "Target file is the material library file"},
 #ifdef _WIN32
-      {"library differs from the target in case only", "ship.vk0", "ship.MTL", "Target file is the material library file"},
+      {"library differs from the target in case only", "ship.vk0", "ship.MTL",
+       "Target file is the material library file"},
 #endif
       {"target of two characters", "ship.vk0", "ab", ""},
       {"empty target", "ship.vk0", "", ""},
@@ -373,7 +376,8 @@ TEST_F(ConvertModelTest, MtllibNamesTheLibraryUnlessItsNameHoldsABlank) {
     std::vector<std::string> warnings;
   } cases[] = {
       {"ship", "# Varnok ojject, converted from vk0\r\n" + kComment + "mtllib ship.mtl\r\no Modell\r\n", {}},
-      {"my ship", "# Varnok ojject, converted from vk0\r\n" + kComment + "o Modell\r\n",
+      {"my ship",
+       "# Varnok ojject, converted from vk0\r\n" + kComment + "o Modell\r\n",
        {"Warning: the OBJ names no material library, because \"my ship.mtl\" holds a blank"}},
   };
   const std::string source = dir.File("model.vk0");

@@ -64,16 +64,18 @@ TEST(OutputPaths, APathOrNameShorterThanThreeCharactersHasNoTarget) {
   EXPECT_THROW(OutputPathsFor("ab", kObj), EArgumentError);
 }
 
-
 // vk0pack's model file: the extension of the name swapped for "vk0", a
 // name without one given ".vk0".
 TEST(OutputPaths, APackedModelFileTakesTheNameWithoutItsExtension) {
   const struct {
     std::string source, model;
   } rows[] = {
-      {"models/ship.glb", "models/ship.vk0"}, {"SHIP.GLTF", "SHIP.vk0"},
-      {"v1.2/ship", "v1.2/ship.vk0"},         {"a.b.c.obj", "a.b.c.vk0"},
-      {"ship.", "ship.vk0"},                  {".obj", ".vk0"},
+      {"models/ship.glb", "models/ship.vk0"},
+      {"SHIP.GLTF", "SHIP.vk0"},
+      {"v1.2/ship", "v1.2/ship.vk0"},
+      {"a.b.c.obj", "a.b.c.vk0"},
+      {"ship.", "ship.vk0"},
+      {".obj", ".vk0"},
   };
   for (const auto& row : rows) EXPECT_EQ(PackedModelPath(row.source), row.model) << row.source;
   EXPECT_THROW(PackedModelPath("models/"), EArgumentError);
@@ -84,8 +86,8 @@ TEST(OutputPaths, TheModelsNameIsItsFileNameWithoutTheExtension) {
   const struct {
     std::string source, name;
   } rows[] = {
-      {"models/ship.vk0", "ship"}, {"my boat.v2.vk0", "my boat.v2"}, {"v1.2/ship", "ship"},
-      {".vk0", ".vk0"},           {"ship.", "ship"},
+      {"models/ship.vk0", "ship"}, {"my boat.v2.vk0", "my boat.v2"}, {"v1.2/ship", "ship"}, {".vk0", ".vk0"},
+      {"ship.", "ship"},
   };
   for (const auto& row : rows) EXPECT_EQ(ModelNameOf(row.source), row.name) << row.source;
 }
@@ -95,9 +97,17 @@ TEST(OutputPaths, OnlyATargetEndingInGlbObjOrPngNamesAFormat) {
     std::string target;
     std::optional<TOutputFormat> format;
   } rows[] = {
-      {"x.glb", kGlb}, {"x.GLB", kGlb}, {"x.obj", kObj}, {"x.oBj", kObj}, {"x.png", TOutputFormat::Png},
-      {"x.PnG", TOutputFormat::Png}, {"x.png.bin", std::nullopt},
-      {"x.bin", std::nullopt}, {"x.glb.bin", std::nullopt}, {"glb", std::nullopt}, {"x.gltf", std::nullopt},
+      {"x.glb", kGlb},
+      {"x.GLB", kGlb},
+      {"x.obj", kObj},
+      {"x.oBj", kObj},
+      {"x.png", TOutputFormat::Png},
+      {"x.PnG", TOutputFormat::Png},
+      {"x.png.bin", std::nullopt},
+      {"x.bin", std::nullopt},
+      {"x.glb.bin", std::nullopt},
+      {"glb", std::nullopt},
+      {"x.gltf", std::nullopt},
   };
   for (const auto& row : rows) EXPECT_EQ(FormatNamedBy(row.target), row.format) << row.target;
 }

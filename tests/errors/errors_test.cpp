@@ -70,7 +70,8 @@ TEST(ErrorsTest, CreateErrorStripsTheEndOfTheSystemsReason) {
       {"", ""},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(EFCreateError("C:\\out\\ship.obj", row.systemText).what(), "Cannot create file \"C:\\out\\ship.obj\". " + row.reason)
+    EXPECT_EQ(EFCreateError("C:\\out\\ship.obj", row.systemText).what(),
+              "Cannot create file \"C:\\out\\ship.obj\". " + row.reason)
         << row.systemText;
   }
 }
@@ -92,12 +93,13 @@ TEST(ErrorsTest, QuotedInputIsCutAtTwoHundredBytesOnACharactersStart) {
       {std::string(200, 'a'), std::string(200, 'a')},
       {std::string(201, 'a'), std::string(200, 'a') + ellipsis},
       {std::string(140'000, 'u'), std::string(200, 'u') + ellipsis},
-      {std::string(199, 'a') + boat, std::string(199, 'a') + ellipsis},       // 202 bytes: the character would be cut
+      {std::string(199, 'a') + boat, std::string(199, 'a') + ellipsis}, // 202 bytes: the character would be cut
       {std::string(197, 'a') + boat + "b", std::string(197, 'a') + boat + ellipsis},
       {std::string(198, 'a') + "\xC3\xA9" + "b", std::string(198, 'a') + "\xC3\xA9" + ellipsis},
   };
   for (const auto& row : rows) EXPECT_EQ(QuotedInput(row.text), row.quoted) << row.text.size();
-  EXPECT_EQ(TextureNotFoundWarning(std::string(300, 'x')), "Warning: texture " + std::string(200, 'x') + ellipsis + " not found");
+  EXPECT_EQ(TextureNotFoundWarning(std::string(300, 'x')),
+            "Warning: texture " + std::string(200, 'x') + ellipsis + " not found");
 }
 
 } // namespace

@@ -326,7 +326,8 @@ TEST(GlbFileTest, EmbeddedImagesFollowTheMeshOnceEachAndTheRestKeepTheirUris) {
   const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 1}, jpeg = {0xFF, 0xD8, 0xFF};
   TGlbContent content;
   content.ModelName = "ship \xC3\xA9";
-  content.Embedded = {{"a.png", {png, "image/png"}}, {"b\\c.jpg", {jpeg, "image/jpeg"}}, {"unused", {png, "image/png"}}};
+  content.Embedded = {
+      {"a.png", {png, "image/png"}}, {"b\\c.jpg", {jpeg, "image/jpeg"}}, {"unused", {png, "image/png"}}};
   const Glb plain(BuildGlb(mesh.header, mesh.model)), glb(BuildGlb(mesh.header, mesh.model, content));
 
   EXPECT_EQ(plain.Json["nodes"][0]["name"], "Modell");
@@ -334,7 +335,7 @@ TEST(GlbFileTest, EmbeddedImagesFollowTheMeshOnceEachAndTheRestKeepTheirUris) {
   EXPECT_EQ(glb.Json["meshes"][0]["name"], "ship \u00E9");
   const std::size_t meshLength = plain.Json["buffers"][0]["byteLength"], views = plain.Json["bufferViews"].size();
   ASSERT_EQ(meshLength, 78u); // 36 of positions, 24 of texture coordinates, 12 of Aux bytes, 6 of indices
-  ASSERT_EQ(views, 4u); // positions, texture coordinates, Aux bytes, indices
+  ASSERT_EQ(views, 4u);       // positions, texture coordinates, Aux bytes, indices
   EXPECT_EQ(glb.Json["images"], json::parse(R"([{"bufferView": 4, "mimeType": "image/png"},
                                                 {"bufferView": 5, "mimeType": "image/jpeg"},
                                                 {"bufferView": 4, "mimeType": "image/png"},

@@ -41,15 +41,12 @@ TEST(MaterialSwitchesTest, OnlyGroupsTheHeaderCountsAndTheTablesHoldCanSwitch) {
     std::size_t groups, materials;
     const char* switches;
   } cases[] = {
-      {3, 3, 3, "a0b1c2"},
-      {2, 3, 3, "a0b12"},
-      {-1, 3, 3, "012"},
-      {3, 2, 3, "a0b12"},
-      {3, 3, 1, "a012"},
+      {3, 3, 3, "a0b1c2"}, {2, 3, 3, "a0b12"}, {-1, 3, 3, "012"}, {3, 2, 3, "a0b12"}, {3, 3, 1, "a012"},
   };
   for (const auto& c : cases) {
     MeshFixture mesh = MeshFixture::Triangles(3, 0);
-    for (const char name : {'a', 'b', 'c'}) mesh.AddMaterial(std::string(1, name), static_cast<std::uint32_t>(name - 'a'));
+    for (const char name : {'a', 'b', 'c'})
+      mesh.AddMaterial(std::string(1, name), static_cast<std::uint32_t>(name - 'a'));
     mesh.header.TextureCount = c.textureCount;
     mesh.model.Groups = TZeroedArray<TFaceGroup>(std::span<const TFaceGroup>(mesh.model.Groups.data(), c.groups));
     mesh.model.Materials =

@@ -21,7 +21,8 @@ using test::MeshFixture;
 using test::ReadBytes;
 using test::TempDir;
 
-const std::string kHead = "# Varnok ojject, converted from vk0\r\n# " + std::string(kMakerWebAddress) + "\r\no Modell\r\n";
+const std::string kHead =
+    "# Varnok ojject, converted from vk0\r\n# " + std::string(kMakerWebAddress) + "\r\no Modell\r\n";
 
 std::string ObjText(const MeshFixture& mesh, const std::optional<std::string>& libraryLine = std::nullopt) {
   std::string text;
@@ -37,12 +38,12 @@ TEST_F(MeshFileTest, WritesNegatedXAndVAndReversedCorners) {
   mesh.model.Indices = {0, 1, 2, 65535, 0, 1};
   mesh.header.IndexCount = 6;
   EXPECT_EQ(ObjText(mesh), kHead +
-                                "v -1.5 2 -0.25\r\n"
-                                "v 0 0 1.00000002725642E16\r\n"
-                                "vt 0.5 -0.75\r\n"
-                                "vt -128 0\r\n"
-                                "f 3/3 2/2 1/1\r\n"
-                                "f 2/2 1/1 65536/65536\r\n");
+                               "v -1.5 2 -0.25\r\n"
+                               "v 0 0 1.00000002725642E16\r\n"
+                               "vt 0.5 -0.75\r\n"
+                               "vt -128 0\r\n"
+                               "f 3/3 2/2 1/1\r\n"
+                               "f 2/2 1/1 65536/65536\r\n");
 }
 
 TEST_F(MeshFileTest, IndicesLeftOverAfterTheLastTriangleAreIgnored) {
@@ -87,10 +88,11 @@ TEST_F(MeshFileTest, EveryCornerNumberIsWrittenInFull) {
     mesh.model.Indices = {0, 8, 9, 98, 99, 998, 999, 9998, 9999, 12344, 65534, 65535};
     mesh.header.IndexCount = 12;
     const std::string text = ObjText(mesh);
-    EXPECT_EQ(text.substr(text.find("f ")), "f 10/10 9/9 1/1\r\n"
-                                            "f 999/999 100/100 99/99\r\n"
-                                            "f 10000/10000 9999/9999 1000/1000\r\n"
-                                            "f 65536/65536 65535/65535 12345/12345\r\n")
+    EXPECT_EQ(text.substr(text.find("f ")),
+              "f 10/10 9/9 1/1\r\n"
+              "f 999/999 100/100 99/99\r\n"
+              "f 10000/10000 9999/9999 1000/1000\r\n"
+              "f 65536/65536 65535/65535 12345/12345\r\n")
         << vertexCount;
   }
 }
@@ -113,7 +115,8 @@ TEST_F(MeshFileTest, TheFileIsSavedWholeOrRaisesAfterTheFaceGroupsAreReported) {
   for (const auto& c : cases) {
     int reports = 0;
     try {
-      TOutputFile file = WriteMeshFile(c.path, mesh.header, mesh.model, [&reports] { ++reports; }, library);
+      TOutputFile file = WriteMeshFile(
+          c.path, mesh.header, mesh.model, [&reports] { ++reports; }, library);
       PlaceOutputs({&file});
       EXPECT_EQ(c.posixError, 0) << c.path;
       EXPECT_EQ(ReadBytes(c.path), ObjText(mesh, library));

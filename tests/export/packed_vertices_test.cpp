@@ -50,8 +50,8 @@ struct PackedMesh {
   }
 };
 
-PackedMesh MakePackedMesh(std::size_t vertices, std::size_t packedFilled, std::size_t indices, std::size_t indicesFilled,
-                          TScale scale = kScale) {
+PackedMesh MakePackedMesh(std::size_t vertices, std::size_t packedFilled, std::size_t indices,
+                          std::size_t indicesFilled, TScale scale = kScale) {
   PackedMesh mesh;
   mesh.header.Scale = scale;
   mesh.header.IndexCount = static_cast<std::int32_t>(indices);
@@ -98,19 +98,19 @@ TEST_F(PackedVerticesTest, ChunkBoundariesAndPartFilledPacksGiveTheBytesOfTheWho
     std::size_t vertices, packedFilled, indices, indicesFilled;
     TScale scale = kScale;
   } rows[] = {
-      {4096, 4096, 30, 30},                        // exactly one chunk
-      {4097, 4097, 30, 30},                        // one vertex into the second chunk
-      {8193, 4095, 3000, 1000},                    // the zero tail starts inside the first chunk and spans two more
-      {4097, 0, 9, 0},                             // nothing filled
-      {5, 5, 12, 4},                               // a triangle half filled
-      {4100, 4000, 30, 30, {-2.0f, 3.0f, -0.5f}},  // negative ranges reverse the codes' order
-      {4100, 4000, 30, 30, {0.0f, 1e-40f, 1.0f}},  // a zero and a denormal range: the vertices are visited
+      {4096, 4096, 30, 30},                       // exactly one chunk
+      {4097, 4097, 30, 30},                       // one vertex into the second chunk
+      {8193, 4095, 3000, 1000},                   // the zero tail starts inside the first chunk and spans two more
+      {4097, 0, 9, 0},                            // nothing filled
+      {5, 5, 12, 4},                              // a triangle half filled
+      {4100, 4000, 30, 30, {-2.0f, 3.0f, -0.5f}}, // negative ranges reverse the codes' order
+      {4100, 4000, 30, 30, {0.0f, 1e-40f, 1.0f}}, // a zero and a denormal range: the vertices are visited
   };
   for (const auto& row : rows) {
-    const PackedMesh mesh =
-        MakePackedMesh(row.vertices, row.packedFilled, row.indices, row.indicesFilled, row.scale);
+    const PackedMesh mesh = MakePackedMesh(row.vertices, row.packedFilled, row.indices, row.indicesFilled, row.scale);
     const TVarnokmesh unpacked = mesh.Unpacked();
-    const std::string what = std::to_string(row.vertices) + " vertices, " + std::to_string(row.packedFilled) + " filled";
+    const std::string what =
+        std::to_string(row.vertices) + " vertices, " + std::to_string(row.packedFilled) + " filled";
     EXPECT_EQ(ObjText(mesh.header, mesh.model, mesh.Vertices()),
               ObjText(mesh.header, unpacked, TMeshVertices(unpacked.Vertices)))
         << what;

@@ -46,7 +46,10 @@ TEST(InputCompanions, EachSourceListsWhatItNamesBesideIt) {
       {"m.glb", "glTF\x02", {}, {}},
       {"m.gltf", R"({"buffers": "not a list"})", {}, {}},
       {"m.obj", "v 0 0 0\n", {"m.mtl"}, {}},
-      {"m.Obj", "mtllib one.mtl two.mtl\nmtllib three.mtl\n", {"one.mtl", "two.mtl", "three.mtl", "m.mtl"}, {"one.png"}},
+      {"m.Obj",
+       "mtllib one.mtl two.mtl\nmtllib three.mtl\n",
+       {"one.mtl", "two.mtl", "three.mtl", "m.mtl"},
+       {"one.png"}},
       {"m.vk0", "anything", {}, {}},
   };
   for (const auto& row : rows) {

@@ -32,8 +32,8 @@ std::string Inflated(const std::string& stream, std::size_t expectedSize) {
   std::string data(expectedSize + 1, '\0');
   uLongf size = static_cast<uLongf>(data.size());
   uLong used = static_cast<uLong>(stream.size());
-  const int result = uncompress2(reinterpret_cast<Bytef*>(data.data()), &size,
-                                 reinterpret_cast<const Bytef*>(stream.data()), &used);
+  const int result =
+      uncompress2(reinterpret_cast<Bytef*>(data.data()), &size, reinterpret_cast<const Bytef*>(stream.data()), &used);
   EXPECT_EQ(result, Z_OK);
   EXPECT_EQ(used, stream.size()) << "bytes after the stream's end";
   data.resize(size);
@@ -54,9 +54,10 @@ std::string WalkingIndices(std::size_t triangles) {
   for (std::size_t t = 0; t < triangles; ++t) {
     const std::size_t cell = (t / 2) % (255 * 255);
     const auto v00 = static_cast<std::uint16_t>((cell / 255) * 256 + cell % 255);
-    const std::uint16_t corners[2][3] = {{v00, static_cast<std::uint16_t>(v00 + 1), static_cast<std::uint16_t>(v00 + 256)},
-                                         {static_cast<std::uint16_t>(v00 + 1), static_cast<std::uint16_t>(v00 + 257),
-                                          static_cast<std::uint16_t>(v00 + 256)}};
+    const std::uint16_t corners[2][3] = {
+        {v00, static_cast<std::uint16_t>(v00 + 1), static_cast<std::uint16_t>(v00 + 256)},
+        {static_cast<std::uint16_t>(v00 + 1), static_cast<std::uint16_t>(v00 + 257),
+         static_cast<std::uint16_t>(v00 + 256)}};
     for (const std::uint16_t corner : corners[t % 2]) indices.push_back(corner);
   }
   return test::IndexBytes(indices);

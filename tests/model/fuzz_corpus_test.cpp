@@ -24,7 +24,7 @@ TEST(FuzzCorpusTest, EverySeedFileKeepsItsOutcome) {
       {"dictionary.vk0", "Data error"}, // a preset dictionary
       {"empty.vk0", ""},
       {"long_name.vk0", ""},
-      {"no_adler.vk0", ""},             // a stream cut short keeps what it inflated
+      {"no_adler.vk0", ""}, // a stream cut short keeps what it inflated
       {"quad.vk0", ""},
       {"short_packs.vk0", ""},
       {"stored_packs.vk0", ""},

@@ -95,8 +95,7 @@ TEST(InflatePack, OutputBeyondTheTargetIsCheckedButNotKept) {
   EXPECT_THROW(Inflate(badAdler, 1000), EZDecompressionError);
 
   // A stored block of 1000 bytes, then a block of the invalid type 3.
-  const std::string storedThenInvalid =
-      std::string("\x78\x01\x00\xE8\x03\x17\xFC", 7) + data.substr(0, 1000) + "\x07";
+  const std::string storedThenInvalid = std::string("\x78\x01\x00\xE8\x03\x17\xFC", 7) + data.substr(0, 1000) + "\x07";
   EXPECT_EQ(Inflate(storedThenInvalid.substr(0, 1007), 1000).length, 1000u);
   EXPECT_THROW(Inflate(storedThenInvalid, 1000), EZDecompressionError);
 }
@@ -111,7 +110,7 @@ TEST(InflatePack, InvalidStreamsAreDataErrors) {
   const Case cases[] = {
       {"header check fails", WithByte(pack, 1, static_cast<char>(pack[1] + 1))},
       {"method other than deflate", std::string("\x77\x09", 2) + pack.substr(2)}, // CM 7, FCHECK valid
-      {"window over 32 KB", std::string("\x88\x1C", 2) + pack.substr(2)},        // CINFO 8, FCHECK valid
+      {"window over 32 KB", std::string("\x88\x1C", 2) + pack.substr(2)},         // CINFO 8, FCHECK valid
       {"preset dictionary", DeflateStream(data, 15, "dictionary words")},
       {"gzip wrapper", DeflateStream(data, 31)},
       {"raw deflate", DeflateStream(data, -15)},

@@ -56,7 +56,10 @@ TModelFile ReadBack(const std::string& bytes) {
 std::string Written(const TModelFile& model, unsigned threads = 4) {
   std::string bytes;
   WriteModelFile(
-      model, [&bytes](const std::uint8_t* data, std::size_t count) { bytes.append(reinterpret_cast<const char*>(data), count); },
+      model,
+      [&bytes](const std::uint8_t* data, std::size_t count) {
+        bytes.append(reinterpret_cast<const char*>(data), count);
+      },
       threads);
   return bytes;
 }
@@ -77,8 +80,7 @@ TLooseModel LooseModel(const TModelFile& file, bool carryCodes) {
   return loose;
 }
 
-template <class T>
-bool SameBytes(const TZeroedArray<T>& a, const TZeroedArray<T>& b) {
+template <class T> bool SameBytes(const TZeroedArray<T>& a, const TZeroedArray<T>& b) {
   return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 

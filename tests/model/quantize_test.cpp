@@ -106,23 +106,15 @@ TEST(QuantizeTest, ZerosEndsAndTies) {
   };
   const Row rows[] = {
       {+0.0f, +0.0f, 32768}, // a zero range: the code of the value's own zero
-      {-0.0f, +0.0f, 0},
-      {5.0f, +0.0f, 32768},
-      {-5.0f, +0.0f, 0},
-      {+0.0f, -0.0f, 0}, // a -0 range gives +0 below the middle code
-      {-0.0f, -0.0f, 32768},
-      {2.0f, 1.0f, 65535}, // beyond the range: the nearer end
-      {-2.0f, 1.0f, 0},
-      {2.0f, -1.0f, 0},
-      {-2.0f, -1.0f, 65535},
+      {-0.0f, +0.0f, 0},       {5.0f, +0.0f, 32768},  {-5.0f, +0.0f, 0},
+      {+0.0f, -0.0f, 0},                            // a -0 range gives +0 below the middle code
+      {-0.0f, -0.0f, 32768},   {2.0f, 1.0f, 65535}, // beyond the range: the nearer end
+      {-2.0f, 1.0f, 0},        {2.0f, -1.0f, 0},      {-2.0f, -1.0f, 65535},
       {+0.0f, 1.0f, 32767}, // halfway between the two middle codes: the lower
-      {-0.0f, 1.0f, 32767},
-      {+0.0f, -1.0f, 32767},
-      {1e-45f, 1.0f, 32768}, // the least step off zero decides
+      {-0.0f, 1.0f, 32767},    {+0.0f, -1.0f, 32767}, {1e-45f, 1.0f, 32768}, // the least step off zero decides
       {-1e-45f, -1.0f, 32768},
   };
-  for (const Row& row : rows)
-    EXPECT_EQ(Quantize(row.value, row.range), row.code) << row.value << " " << row.range;
+  for (const Row& row : rows) EXPECT_EQ(Quantize(row.value, row.range), row.code) << row.value << " " << row.range;
 }
 
 } // namespace

@@ -28,8 +28,7 @@ struct TOutcome {
   std::string error; // empty when the file was read
 };
 
-template <class TReading>
-TOutcome Outcome(TReading read) {
+template <class TReading> TOutcome Outcome(TReading read) {
   TOutcome outcome;
   try {
     outcome.model = read([&](THeaderField field, const TModelHeader& header) {
@@ -112,8 +111,8 @@ TEST(ReadModelFile, ReadsEveryFieldOfAWellFormedFile) {
 TEST(ReadModelFile, ReportsEachHeaderValueAsItIsRead) {
   const auto outcome = Read(ModelFileBuilder().IndexCount(7).VertexCount(-3).IndexPackSize(0).Build());
   ASSERT_EQ(outcome.reports.size(), 6u);
-  const std::vector<THeaderField> order = {THeaderField::TextureCount,  THeaderField::IndexCount,
-                                           THeaderField::VertexCount,   THeaderField::IndexPackSize,
+  const std::vector<THeaderField> order = {THeaderField::TextureCount,   THeaderField::IndexCount,
+                                           THeaderField::VertexCount,    THeaderField::IndexPackSize,
                                            THeaderField::VertexPackSize, THeaderField::Scale};
   EXPECT_EQ(outcome.reports, order);
   EXPECT_EQ(outcome.headersSeen[1].IndexCount, 7);
@@ -176,8 +175,12 @@ TEST(ReadModelFile, CountsOutOfRangeFailWhenTheArraysAreSized) {
   };
   for (const auto& c : cases) {
     // A pack size the file cannot hold, so that reaching the packs shows.
-    const auto outcome =
-        Read(ModelFileBuilder().TextureCount(c.textures).IndexCount(c.indices).VertexCount(c.vertices).IndexPackSize(1000).Build());
+    const auto outcome = Read(ModelFileBuilder()
+                                  .TextureCount(c.textures)
+                                  .IndexCount(c.indices)
+                                  .VertexCount(c.vertices)
+                                  .IndexPackSize(1000)
+                                  .Build());
     EXPECT_EQ(outcome.error, c.expected) << c.textures << " " << c.indices << " " << c.vertices;
     EXPECT_EQ(outcome.reports.size(), 6u);
   }
@@ -255,7 +258,8 @@ TEST(ReadModelFile, TrailingBytesChangeNothing) {
   const Case cases[] = {
       {"after the vertex pack", SmallModel().Trailer("\x78\x9C trailing bytes")},
       {"after the index stream", SmallModel().IndexPack(indexPack + "junk")},
-      {"vertex pack without its Adler-32 trailer", SmallModel().VertexPack(vertexPack.substr(0, vertexPack.size() - 4))},
+      {"vertex pack without its Adler-32 trailer",
+       SmallModel().VertexPack(vertexPack.substr(0, vertexPack.size() - 4))},
   };
   const auto expected = Read(SmallModel().Build());
   for (const auto& c : cases) {
@@ -269,7 +273,8 @@ TEST(ReadModelFile, TrailingBytesChangeNothing) {
 // Tables and packs larger than the pieces the file is read in.
 TEST(ReadModelFile, LargeTablesAndPacksArriveWhole) {
   ModelFileBuilder builder;
-  for (std::uint32_t k = 0; k < 3300; ++k) builder.Material(std::string("m").append(std::to_string(k)), {k, 2 * k, 3, 4, 5});
+  for (std::uint32_t k = 0; k < 3300; ++k)
+    builder.Material(std::string("m").append(std::to_string(k)), {k, 2 * k, 3, 4, 5});
   std::vector<TPackedVertex> vertices;
   std::vector<std::uint16_t> indices;
   for (std::uint16_t k = 0; k < 50000; ++k) {

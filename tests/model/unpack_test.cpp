@@ -39,14 +39,11 @@ TEST(UnpackTest, DequantizeEdgeRanges) {
     std::uint32_t resultBits;
   };
   const Row rows[] = {
-      {32767, 0x41000000, 0xB9000080}, // -8/65535: no code gives exactly 0
-      {0, 0xC0000000, 0x40000000},     // a negative range mirrors the axis
-      {65535, 0xC0000000, 0xC0000000},
-      {32767, 0x00000000, 0x80000000}, // a zero range gives -0 below the middle code
-      {32768, 0x00000000, 0x00000000},
-      {1, 0x006CE314, 0x806CE23A},     // subnormal results
-      {40000, 0x00000007, 0x00000002},
-      {0, 0x7F800000, 0xFF800000},     // infinities and quiet NaNs pass through
+      {32767, 0x41000000, 0xB9000080},                                  // -8/65535: no code gives exactly 0
+      {0, 0xC0000000, 0x40000000},                                      // a negative range mirrors the axis
+      {65535, 0xC0000000, 0xC0000000}, {32767, 0x00000000, 0x80000000}, // a zero range gives -0 below the middle code
+      {32768, 0x00000000, 0x00000000}, {1, 0x006CE314, 0x806CE23A},     // subnormal results
+      {40000, 0x00000007, 0x00000002}, {0, 0x7F800000, 0xFF800000},     // infinities and quiet NaNs pass through
       {1000, 0x7FC12345, 0x7FC12345},
   };
   for (const Row& row : rows) {

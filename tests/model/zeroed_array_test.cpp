@@ -15,9 +15,9 @@ namespace {
 template <class Array>
 concept ResizesInPlace = requires(Array array, typename Array::value_type value) {
   array.resize(4);
-} || requires(Array array) { array.clear(); } || requires(Array array, typename Array::value_type value) {
-  array.push_back(value);
-};
+}
+|| requires(Array array) { array.clear(); }
+|| requires(Array array, typename Array::value_type value) { array.push_back(value); };
 static_assert(ResizesInPlace<std::vector<std::uint32_t>>);
 static_assert(!ResizesInPlace<TZeroedArray<std::uint32_t>>);
 

@@ -23,8 +23,7 @@ TEST(ExtendedTest, PowersOfTenAreTheNearestExtendedValues) {
     std::uint64_t significand;
   };
   const Row rows[] = {
-      {0, 0x3FFF, 0x8000000000000000},
-      {1, 0x4002, 0xA000000000000000},
+      {0, 0x3FFF, 0x8000000000000000},  {1, 0x4002, 0xA000000000000000},
       {27, 0x4058, 0xCECB8F27F4200F3A}, // the largest exact one
       {28, 0x405C, 0x813F3978F8940984}, // rounded down
       {32, 0x4069, 0x9DC5ADA82B70B59E}, // rounded up
@@ -78,22 +77,24 @@ TEST(ExtendedTest, FromFloatRejectsSignallingNaN) {
 
 TEST(ExtendedTest, ToFloatRoundsOnceToNearestEven) {
   const TExtended one = TExtended::FromUInt64(1);
-  const auto power = [](int exponent) { return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::kBias + exponent), 1ull << 63); };
+  const auto power = [](int exponent) {
+    return TExtended::FromBits(static_cast<std::uint16_t>(TExtended::kBias + exponent), 1ull << 63);
+  };
   struct Row {
     TExtended value;
     std::uint32_t bits;
   };
   const Row rows[] = {
-      {TExtended::FromUInt64((1 << 24) + 1), 0x4B800000},        // tie, down to even
-      {TExtended::FromUInt64((1 << 24) + 3), 0x4B800002},        // tie, up to even
+      {TExtended::FromUInt64((1 << 24) + 1), 0x4B800000},                   // tie, down to even
+      {TExtended::FromUInt64((1 << 24) + 3), 0x4B800002},                   // tie, up to even
       {TExtended::FromUInt64((1ull << 40) + (1ull << 16) + 1), 0x53800001}, // just above a tie
-      {power(-150), 0x00000000},                                 // half the smallest subnormal: tie to zero
-      {power(-150) * TExtended::FromUInt64(3), 0x00000002},      // 1.5 subnormal steps: tie to even
-      {power(-150) + power(-200), 0x00000001},                   // just above half
-      {-(power(-128) * TExtended::FromUInt64(3)), 0x80600000},   // exact subnormal
-      {power(-126) - power(-180), 0x00800000},                   // rounds up into the normal range
-      {power(128) - power(100), 0x7F800000},                     // rounds up past the largest float
-      {power(127) * TExtended::FromUInt64(3), 0x7F800000},       // too large: infinity
+      {power(-150), 0x00000000},                                            // half the smallest subnormal: tie to zero
+      {power(-150) * TExtended::FromUInt64(3), 0x00000002},                 // 1.5 subnormal steps: tie to even
+      {power(-150) + power(-200), 0x00000001},                              // just above half
+      {-(power(-128) * TExtended::FromUInt64(3)), 0x80600000},              // exact subnormal
+      {power(-126) - power(-180), 0x00800000},                              // rounds up into the normal range
+      {power(128) - power(100), 0x7F800000},                                // rounds up past the largest float
+      {power(127) * TExtended::FromUInt64(3), 0x7F800000},                  // too large: infinity
       {-(power(-3000)), 0x80000000},
       {one / TExtended::FromUInt64(3), 0x3EAAAAAB},
   };
@@ -104,14 +105,22 @@ TEST(ExtendedTest, ToFloatRoundsOnceToNearestEven) {
 }
 
 TEST(ExtendedTest, RoundToIntegerTiesToEven) {
-  const auto ratio = [](std::uint64_t a, std::uint64_t b) { return TExtended::FromUInt64(a) / TExtended::FromUInt64(b); };
+  const auto ratio = [](std::uint64_t a, std::uint64_t b) {
+    return TExtended::FromUInt64(a) / TExtended::FromUInt64(b);
+  };
   struct Row {
     TExtended value;
     std::uint64_t integer;
   };
   const Row rows[] = {
-      {ratio(1, 2), 0},  {ratio(3, 4), 1}, {ratio(3, 2), 2}, {ratio(5, 2), 2}, {ratio(7, 2), 4},
-      {ratio(1, 3), 0},  {TExtended::FromUInt64(~0ull), ~0ull}, {-ratio(1, 4), 0},
+      {ratio(1, 2), 0},
+      {ratio(3, 4), 1},
+      {ratio(3, 2), 2},
+      {ratio(5, 2), 2},
+      {ratio(7, 2), 4},
+      {ratio(1, 3), 0},
+      {TExtended::FromUInt64(~0ull), ~0ull},
+      {-ratio(1, 4), 0},
       {ratio((1ull << 62) + 3, 2), (1ull << 61) + 2}, // tie on the last bit of a long integer
   };
   for (const Row& row : rows) {

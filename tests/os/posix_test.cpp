@@ -9,27 +9,25 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <string>
 #include <linux/fs.h>
 #include <set>
+#include <string>
 #include <sys/file.h>
 #include <sys/ioctl.h>
-#include <cstdio>
-#include <cstdlib>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
 
 namespace vk0 {
 namespace {
 
 // The message and code an open or a read raised, or "" when none.
-template <class Action>
-std::string ErrorOf(Action action) {
+template <class Action> std::string ErrorOf(Action action) {
   try {
     action();
   } catch (const EInOutError& error) {
@@ -49,9 +47,9 @@ TEST(InputFile, OpenFailuresGiveTheirCodes) {
       {dir.File("missing.vk0"), "2 File not found"},
       {"", "2 File not found"},
       {dir.File("no folder/missing.vk0"), "3 Invalid filename"},
-      {dir.File("file/inside.vk0"), "3 Invalid filename"},          // a file used as a folder
-      {dir.File(std::string(300, 'n')), "3 Invalid filename"},     // name too long
-      {dir.Path(), "5 File access denied"},                          // a folder
+      {dir.File("file/inside.vk0"), "3 Invalid filename"},     // a file used as a folder
+      {dir.File(std::string(300, 'n')), "3 Invalid filename"}, // name too long
+      {dir.Path(), "5 File access denied"},                    // a folder
   };
   for (const auto& c : cases) EXPECT_EQ(ErrorOf([&] { TInputFile file(c.path); }), c.expected) << c.path;
 }
@@ -62,8 +60,7 @@ void OpenWithNoFileHandlesLeftAndExit(const std::string& path) {
   getrlimit(RLIMIT_NOFILE, &limit);
   limit.rlim_cur = 64;
   setrlimit(RLIMIT_NOFILE, &limit);
-  while (::dup(STDERR_FILENO) >= 0) {
-  }
+  while (::dup(STDERR_FILENO) >= 0) {}
   const std::string error = ErrorOf([&] { TInputFile file(path); });
   std::fputs(error.c_str(), stderr);
   std::_Exit(0);
@@ -160,7 +157,10 @@ TEST(OutputFile, PlacingReplacesWhatIsAtTheTargetThenOrPlacesItWhereNothingIs) {
     const char* atStart;   // at the target when the output is made; nullptr for nothing
     const char* atPlacing; // put there (or, for nullptr, removed) just before placing
   } cases[] = {
-      {nullptr, nullptr}, {nullptr, "came since"}, {"old", nullptr}, {"old", "changed since"},
+      {nullptr, nullptr},
+      {nullptr, "came since"},
+      {"old", nullptr},
+      {"old", "changed since"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.atStart ? c.atStart : "nothing") + ", then " + (c.atPlacing ? c.atPlacing : "nothing"));
@@ -233,8 +233,8 @@ TEST(OutputFile, ARefusedSecondMoveTakesTheFirstMoveBack) {
 }
 
 TEST(ZeroedMemory, BlocksOfEverySizeStartZeroStayZeroWhenPreparedAndAreWritable) {
-  for (std::size_t size : {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{300000},
-                           std::size_t{5 * 1024 * 1024 + 3}}) {
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{4097}, std::size_t{300000}, std::size_t{5 * 1024 * 1024 + 3}}) {
     auto* block = static_cast<unsigned char*>(AllocateZeroed(size));
     ASSERT_NE(block, nullptr);
     if (size > 8) PrepareForWriting(block + 3, size - 8); // any range, aligned or not

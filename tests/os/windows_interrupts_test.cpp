@@ -38,8 +38,8 @@ TStartedProgram StartInterruptedProgram(const std::string& folder) {
   startup.hStdOutput = childOutput;
   startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
   std::string commandLine = "\"" VK0_INTERRUPTED_PROGRAM "\" \"" + folder + "\"";
-  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr,
-                        nullptr, &startup, &program.Process))
+  if (!::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NEW_PROCESS_GROUP, nullptr, nullptr,
+                        &startup, &program.Process))
     program.Process.hProcess = nullptr;
   ::CloseHandle(childInput);
   ::CloseHandle(childOutput);
@@ -84,7 +84,7 @@ TEST(Interrupts, ACtrlBreakDuringAHoldWaitsForItThenRemovesTheTemporariesAndEnds
   const DWORD sendError = sent ? 0 : ::GetLastError();
   std::string ending;
   if (sent) {
-    ::Sleep(100); // time for the event to reach the program
+    ::Sleep(100);            // time for the event to reach the program
     SendLine(program.Input); // the hold ends
     ending = EndingWithin(program.Process.hProcess, 10000);
     if (ending == "still running") {

@@ -135,10 +135,8 @@ TEST_F(WindowsNames, OpeningKeepsTheSystemsCodesForEveryName) {
     int code;
     const char* message;
   } rows[] = {
-      {"\u03B2.vk0", 2, "File not found"},
-      {"\u6A21\u578B\\\u03B2.vk0", 3, "Invalid filename"},
-      {deep + "\\\u03B2.vk0", 2, "File not found"},
-      {deep + "\\\u6A21\u578B\\\u03B2.vk0", 3, "Invalid filename"},
+      {"\u03B2.vk0", 2, "File not found"},          {"\u6A21\u578B\\\u03B2.vk0", 3, "Invalid filename"},
+      {deep + "\\\u03B2.vk0", 2, "File not found"}, {deep + "\\\u6A21\u578B\\\u03B2.vk0", 3, "Invalid filename"},
       {"\U0001F409", 2, "File not found"},
   };
   for (const auto& row : rows) {

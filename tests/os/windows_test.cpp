@@ -30,8 +30,8 @@ protected:
   void SetUp() override {
     char temp[MAX_PATH];
     ASSERT_NE(::GetTempPathA(MAX_PATH, temp), 0u);
-    folder_ = std::string(temp) + "vk0-windows-test-" + std::to_string(::GetCurrentProcessId()) +
-              "-" + std::to_string(::GetTickCount());
+    folder_ = std::string(temp) + "vk0-windows-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+              std::to_string(::GetTickCount());
     ASSERT_TRUE(::CreateDirectoryA(folder_.c_str(), nullptr));
   }
 
@@ -77,8 +77,7 @@ protected:
 
   // Another program's handle on the file, with the given sharing.
   static HANDLE HoldFile(const std::string& path, DWORD access, DWORD share) {
-    return ::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileA(path.c_str(), access, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
 
   static int OpenErrorCode(const std::string& path) {
@@ -93,12 +92,10 @@ protected:
   // The system's reason, as a "Cannot create file" message ends in it.
   static std::string SystemText(DWORD code) {
     char buffer[512];
-    const DWORD length =
-        ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
-                         0, buffer, sizeof buffer, nullptr);
+    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+                                          buffer, sizeof buffer, nullptr);
     std::string text(buffer, length);
-    while (!text.empty() && std::string(" \t\r\n.").find(text.back()) != std::string::npos)
-      text.pop_back();
+    while (!text.empty() && std::string(" \t\r\n.").find(text.back()) != std::string::npos) text.pop_back();
     return text;
   }
 
@@ -130,8 +127,7 @@ TEST_F(WindowsFiles, OpeningReportsTheSystemsErrorCodes) {
 
 TEST_F(WindowsFiles, ReadingSharesTheFileWithReadersAndWriters) {
   const std::string path = WriteFile("shared.vk0", "abcd");
-  const HANDLE writer = HoldFile(path, GENERIC_READ | GENERIC_WRITE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+  const HANDLE writer = HoldFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   {
     TInputFile file(path);
@@ -139,8 +135,7 @@ TEST_F(WindowsFiles, ReadingSharesTheFileWithReadersAndWriters) {
     file.Read(bytes, 4);
     EXPECT_EQ(std::string(bytes, 4), "abcd");
     // While it is open for reading, others may still open it both ways.
-    const HANDLE other = HoldFile(path, GENERIC_READ | GENERIC_WRITE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE);
+    const HANDLE other = HoldFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     EXPECT_NE(other, INVALID_HANDLE_VALUE);
     ::CloseHandle(other);
   }
@@ -190,9 +185,9 @@ TEST_F(WindowsFiles, APairIsWrittenBesideTheOlderOneAndReplacesItWholeWhenPlaced
   const auto writing = Listing();
   EXPECT_EQ(writing.size(), 4u);
   for (const std::string temporary : {".out.mtl.", ".out.obj."})
-    EXPECT_EQ(std::count_if(writing.begin(), writing.end(), [&](const std::string& name) {
-                return name.starts_with(temporary) && name.ends_with(" (hidden)");
-              }),
+    EXPECT_EQ(std::count_if(
+                  writing.begin(), writing.end(),
+                  [&](const std::string& name) { return name.starts_with(temporary) && name.ends_with(" (hidden)"); }),
               1)
         << temporary;
 
@@ -263,8 +258,7 @@ TEST_F(WindowsFiles, CannotCreateGivesTheFullPathAndTheSystemsText) {
   const HANDLE reader = HoldFile(path, GENERIC_READ, FILE_SHARE_READ);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   // Spelled with ".." so that only the full path matches.
-  const std::string roundabout = folder_ + "\\..\\" +
-                                 folder_.substr(folder_.find_last_of('\\') + 1) + "\\busy.obj";
+  const std::string roundabout = folder_ + "\\..\\" + folder_.substr(folder_.find_last_of('\\') + 1) + "\\busy.obj";
   try {
     TOutputFile file(roundabout);
     ADD_FAILURE() << "created";
@@ -280,8 +274,7 @@ TEST_F(WindowsFiles, CannotCreateGivesTheFullPathAndTheSystemsText) {
     TOutputFile file(inFolder);
     ADD_FAILURE() << "created";
   } catch (const EFCreateError& error) {
-    EXPECT_EQ(error.what(), "Cannot create file \"" + inFolder + "\". " +
-                                SystemText(ERROR_PATH_NOT_FOUND));
+    EXPECT_EQ(error.what(), "Cannot create file \"" + inFolder + "\". " + SystemText(ERROR_PATH_NOT_FOUND));
   }
 }
 

@@ -159,8 +159,10 @@ std::string GltfWithBuffer(const std::string& buffer, const std::string& image) 
   return R"({"asset": {"version": "2.0"}, "scene": 0, "scenes": [{"nodes": [0]}], "nodes": [{"mesh": 0}],
     "meshes": [{"primitives": [{"attributes": {"POSITION": 0}, "material": 0}]}],
     "materials": [{"name": "hull", "pbrMetallicRoughness": {"baseColorTexture": {"index": 0}}}],
-    "textures": [{"source": 0}], "images": [{"uri": ")" + image + R"("}],
-    "buffers": [{"uri": ")" + buffer + R"(", "byteLength": 36}],
+    "textures": [{"source": 0}], "images": [{"uri": ")" +
+         image + R"("}],
+    "buffers": [{"uri": ")" +
+         buffer + R"(", "byteLength": 36}],
     "bufferViews": [{"buffer": 0, "byteLength": 36}],
     "accessors": [{"bufferView": 0, "componentType": 5126, "count": 3, "type": "VEC3",
                    "min": [0, 0, 0], "max": [1, 1, 1]}]})";
@@ -216,8 +218,8 @@ TEST(PackCommandLine, RefusesAModelFileOverAnythingTheRunReads) {
   const auto batch = RunPack({"-q", "-d", dir.File("out"), dir.File("a.obj"), dir.File("out/b.obj")});
   EXPECT_EQ(batch.status, 2);
   const std::string separator = kWindows ? "\\" : "/"; // -d joins with the system's own
-  EXPECT_EQ(batch.err, "vk0pack: " + dir.File("a.obj") + " would write " + dir.File("out") + separator + "a.vk0, which " +
-                           dir.File("out/b.obj") + " reads; nothing was converted\n");
+  EXPECT_EQ(batch.err, "vk0pack: " + dir.File("a.obj") + " would write " + dir.File("out") + separator +
+                           "a.vk0, which " + dir.File("out/b.obj") + " reads; nothing was converted\n");
   EXPECT_EQ(vk0::test::FileNamesIn(dir.File("out")), std::set<std::string>{"b.obj"});
 }
 
@@ -237,7 +239,8 @@ TEST(PackCommandLine, AFileSizeLimitFailsOneFileAndTheBatchGoesOn) {
   options.Output = vk0::test::TStream::Null;
 
   const auto run = vk0::test::RunChild(
-      "/bin/sh", {"-c", "ulimit -f 4; exec \"$0\" \"$@\"", VK0PACK_PATH, "-q", dir.File("big.obj"), dir.File("small.obj")},
+      "/bin/sh",
+      {"-c", "ulimit -f 4; exec \"$0\" \"$@\"", VK0PACK_PATH, "-q", dir.File("big.obj"), dir.File("small.obj")},
       options); // 4 blocks of 512 bytes
 
   EXPECT_EQ(run.Status, 1);

@@ -14,7 +14,6 @@
 namespace vk0::test {
 namespace {
 
-
 // Vertices whose codes reach 0 and 65535 on every axis (so a scale derived
 // from the coordinates is the file's own), the rest spread between.
 std::vector<TPackedVertex> SpanningVertices(std::size_t count, std::uint8_t aux0 = 0, std::uint8_t aux1 = 0) {
@@ -104,39 +103,34 @@ std::vector<TRoundTripCase> RoundTripCases() {
   const std::vector<std::uint16_t> twoTriangles = {0, 1, 2, 2, 1, 3};
   std::vector<std::uint16_t> reachingTheLast = {0, 1, 2, 65535, 65534, 3};
   return {
-      {"duplicate and empty names",
-       ModelFileBuilder()
-           .Material("hull", {0, 0, 1, 0, 0})
-           .Material("hull", {0, 1, 1, 0, 0})
-           .Material("", {0, 2, 0, 0, 0})
-           .Indices(twoTriangles)
-           .Vertices(SpanningVertices(4))
-           .Build()},
-      {"group values",
-       ModelFileBuilder()
-           .Material("deck", {7, 0, 2, 0xFFFFFFFF, 42})
-           .Indices(twoTriangles)
-           .Vertices(SpanningVertices(4))
-           .Build()},
-      {"Aux bytes",
-       ModelFileBuilder()
-           .Material("sail", {0, 0, 2, 0, 0})
-           .Indices(twoTriangles)
-           .Vertices(SpanningVertices(4, 3, 91))
-           .Build()},
-      {"zero and negative scales",
-       ModelFileBuilder()
-           .Scale(0, -2.5f, 1e-3f)
-           .Material("mast", {0, 0, 2, 0, 0})
-           .Indices(twoTriangles)
-           .Vertices(SpanningVertices(4))
-           .Build()},
-      {"65,536 vertices",
-       ModelFileBuilder()
-           .Material("big", {0, 0, 2, 0, 0})
-           .Indices(reachingTheLast)
-           .Vertices(SpanningVertices(65536))
-           .Build()},
+      {"duplicate and empty names", ModelFileBuilder()
+                                        .Material("hull", {0, 0, 1, 0, 0})
+                                        .Material("hull", {0, 1, 1, 0, 0})
+                                        .Material("", {0, 2, 0, 0, 0})
+                                        .Indices(twoTriangles)
+                                        .Vertices(SpanningVertices(4))
+                                        .Build()},
+      {"group values", ModelFileBuilder()
+                           .Material("deck", {7, 0, 2, 0xFFFFFFFF, 42})
+                           .Indices(twoTriangles)
+                           .Vertices(SpanningVertices(4))
+                           .Build()},
+      {"Aux bytes", ModelFileBuilder()
+                        .Material("sail", {0, 0, 2, 0, 0})
+                        .Indices(twoTriangles)
+                        .Vertices(SpanningVertices(4, 3, 91))
+                        .Build()},
+      {"zero and negative scales", ModelFileBuilder()
+                                       .Scale(0, -2.5f, 1e-3f)
+                                       .Material("mast", {0, 0, 2, 0, 0})
+                                       .Indices(twoTriangles)
+                                       .Vertices(SpanningVertices(4))
+                                       .Build()},
+      {"65,536 vertices", ModelFileBuilder()
+                              .Material("big", {0, 0, 2, 0, 0})
+                              .Indices(reachingTheLast)
+                              .Vertices(SpanningVertices(65536))
+                              .Build()},
       {"no triangles", ModelFileBuilder().Material("empty", {0, 0, 0, 0, 0}).Vertices(SpanningVertices(2)).Build()},
   };
 }

@@ -25,7 +25,8 @@ inline ::testing::AssertionResult IsCreateError(const std::string& message, cons
     return ::testing::AssertionFailure() << "reason \"" << reason << "\" is empty or not stripped";
 #else
   if (reason != std::strerror(posixError))
-    return ::testing::AssertionFailure() << "reason \"" << reason << "\", expected \"" << std::strerror(posixError) << '"';
+    return ::testing::AssertionFailure() << "reason \"" << reason << "\", expected \"" << std::strerror(posixError)
+                                         << '"';
 #endif
   return ::testing::AssertionSuccess();
 }

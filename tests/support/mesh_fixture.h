@@ -41,8 +41,7 @@ struct MeshFixture {
   }
 
 private:
-  template <class T>
-  static void Append(TZeroedArray<T>& array, const T& value) {
+  template <class T> static void Append(TZeroedArray<T>& array, const T& value) {
     TZeroedArray<T> longer(array.size() + 1);
     std::copy(array.begin(), array.end(), longer.begin());
     longer[array.size()] = value;

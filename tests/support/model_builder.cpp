@@ -39,7 +39,8 @@ std::string DeflateStream(std::string_view data, int windowBits, std::string_vie
   if (deflateInit2(&stream, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw std::runtime_error("deflateInit2 failed");
   if (!dictionary.empty())
-    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), static_cast<uInt>(dictionary.size()));
+    deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                         static_cast<uInt>(dictionary.size()));
   std::string out(deflateBound(&stream, static_cast<uLong>(data.size())) + 32, '\0');
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
   stream.avail_in = static_cast<uInt>(data.size());
@@ -101,15 +102,42 @@ ModelFileBuilder& ModelFileBuilder::Vertices(std::vector<TPackedVertex> vertices
   vertices_ = std::move(vertices);
   return *this;
 }
-ModelFileBuilder& ModelFileBuilder::TextureCount(std::int32_t count) { textureCount_ = count; return *this; }
-ModelFileBuilder& ModelFileBuilder::IndexCount(std::int32_t count) { indexCount_ = count; return *this; }
-ModelFileBuilder& ModelFileBuilder::VertexCount(std::int32_t count) { vertexCount_ = count; return *this; }
-ModelFileBuilder& ModelFileBuilder::IndexPack(std::string bytes) { indexPack_ = std::move(bytes); return *this; }
-ModelFileBuilder& ModelFileBuilder::VertexPack(std::string bytes) { vertexPack_ = std::move(bytes); return *this; }
-ModelFileBuilder& ModelFileBuilder::IndexPackSize(std::int32_t size) { indexPackSize_ = size; return *this; }
-ModelFileBuilder& ModelFileBuilder::VertexPackSize(std::int32_t size) { vertexPackSize_ = size; return *this; }
-ModelFileBuilder& ModelFileBuilder::CompressionLevel(int level) { level_ = level; return *this; }
-ModelFileBuilder& ModelFileBuilder::Trailer(std::string bytes) { trailer_ = std::move(bytes); return *this; }
+ModelFileBuilder& ModelFileBuilder::TextureCount(std::int32_t count) {
+  textureCount_ = count;
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::IndexCount(std::int32_t count) {
+  indexCount_ = count;
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::VertexCount(std::int32_t count) {
+  vertexCount_ = count;
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::IndexPack(std::string bytes) {
+  indexPack_ = std::move(bytes);
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::VertexPack(std::string bytes) {
+  vertexPack_ = std::move(bytes);
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::IndexPackSize(std::int32_t size) {
+  indexPackSize_ = size;
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::VertexPackSize(std::int32_t size) {
+  vertexPackSize_ = size;
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::CompressionLevel(int level) {
+  level_ = level;
+  return *this;
+}
+ModelFileBuilder& ModelFileBuilder::Trailer(std::string bytes) {
+  trailer_ = std::move(bytes);
+  return *this;
+}
 
 std::string ModelFileBuilder::Build() const {
   const std::string indexPack = indexPack_ ? *indexPack_ : ZlibCompress(IndexBytes(indices_), level_);

@@ -1,9 +1,9 @@
 #include "text/number_text.h"
 
 #include "errors/errors.h"
-#include "text/float_text_buffer.h"
 #include "support/hardware_float_text.h"
 #include "support/test_helpers.h"
+#include "text/float_text_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -62,11 +62,11 @@ TEST(NumberTextTest, FloatTextWritesFifteenDigitsFixedOrScientific) {
       {0x7F7FFFFF, "3.40282346638529E38"},
       {0x00000001, "1.40129846432482E-45"},
       {0x80000001, "-1.40129846432482E-45"},
-      {0x3CC7829E, "0.024354275316"},         // the carry runs through nines
-      {0x3C3C3EB1, "0.011489556171"},         // trailing zeros removed
-      {0x70FC3681, "6.24448909236116E29"},    // 18 digits, then 15: rounded twice
-      {0x36C3B597, "5.83259270570125E-6"},    // the scaled product rounds to a tie
-      {0x65FEB512, "1.50352655545366E23"},    // exponent estimate one too small
+      {0x3CC7829E, "0.024354275316"},      // the carry runs through nines
+      {0x3C3C3EB1, "0.011489556171"},      // trailing zeros removed
+      {0x70FC3681, "6.24448909236116E29"}, // 18 digits, then 15: rounded twice
+      {0x36C3B597, "5.83259270570125E-6"}, // the scaled product rounds to a tie
+      {0x65FEB512, "1.50352655545366E23"}, // exponent estimate one too small
   };
   for (const TFloatRow& row : rows) ExpectFloatText(row);
 }
@@ -94,7 +94,10 @@ TEST(NumberTextTest, FloatTextRejectsSignallingNaN) {
 
 TEST(NumberTextTest, FloatTextUsesTheDecimalPoint) {
   const TFloatRow rows[] = {
-      {0x3F000000, "0,5"}, {0x38800000, "6,103515625E-5"}, {0x447A0000, "1000"}, {0x42FFFE00, "127,99609375"},
+      {0x3F000000, "0,5"},
+      {0x38800000, "6,103515625E-5"},
+      {0x447A0000, "1000"},
+      {0x42FFFE00, "127,99609375"},
   };
   for (const TFloatRow& row : rows) ExpectFloatText(row, ',');
 }

@@ -43,7 +43,7 @@ TEST(PathTextTest, SplitsAPathAtTheStylesFolderEnds) {
       {kWindows, "ship.vk0", "ship.vk0", "", "", ""},
       {kNamed, "models\\ship.obj", "ship.obj", "models\\", "models", "models"},
       {kNamed, "models/textures\\hull.png", "hull.png", "models/textures\\", "models/textures", "models/textures"},
-      {kNamed, "C:hull.png", "C:hull.png", "", "", ""}, // ":" is a plain character
+      {kNamed, "C:hull.png", "C:hull.png", "", "", ""},         // ":" is a plain character
       {kNamed, "C:\\ship.obj", "ship.obj", "C:\\", "C:", "C:"}, // and "C:\" no root
       {kNamed, "/ship.obj", "ship.obj", "/", "/", ""},
   };
@@ -62,11 +62,20 @@ TEST(PathTextTest, DropsOneTrailingSeparatorUnlessItIsTheRoot) {
     std::string folder, without;
   };
   const Case cases[] = {
-      {kWindows, "C:\\Tools\\", "C:\\Tools"}, {kWindows, "C:\\", "C:\\"},     {kWindows, "C:/", "C:/"},
-      {kWindows, "C:", "C:"},                 {kWindows, "\\", "\\"},         {kWindows, "a\\\\", "a\\"},
-      {kWindows, "C:\\Tools", "C:\\Tools"},   {kWindows, "", ""},             {kPosix, "/opt/", "/opt"},
-      {kPosix, "/", "/"},                     {kPosix, "/mnt/c:/", "/mnt/c:"}, {kPosix, "a\\", "a\\"},
-      {kNamed, "C:\\", "C:"},                 {kNamed, "a\\", "a"},
+      {kWindows, "C:\\Tools\\", "C:\\Tools"},
+      {kWindows, "C:\\", "C:\\"},
+      {kWindows, "C:/", "C:/"},
+      {kWindows, "C:", "C:"},
+      {kWindows, "\\", "\\"},
+      {kWindows, "a\\\\", "a\\"},
+      {kWindows, "C:\\Tools", "C:\\Tools"},
+      {kWindows, "", ""},
+      {kPosix, "/opt/", "/opt"},
+      {kPosix, "/", "/"},
+      {kPosix, "/mnt/c:/", "/mnt/c:"},
+      {kPosix, "a\\", "a\\"},
+      {kNamed, "C:\\", "C:"},
+      {kNamed, "a\\", "a"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(WithoutTrailingSeparator(c.folder, c.style.Style), c.without) << c.style.Name << ": " << c.folder;

@@ -13,8 +13,8 @@ TEST(PercentEncodingTest, KeepsUnreservedCharactersAndInnerSlashes) {
       {"AZaz09-._~", "AZaz09-._~"},
       {"old wood.png", "old%20wood.png"},
       {"textures/a//b.png", "textures/a//b.png"},
-      {"/root.png", "%2Froot.png"},        // never from the root, nor "//host"
-      {"c:x.png", "c%3Ax.png"},            // never a scheme
+      {"/root.png", "%2Froot.png"}, // never from the root, nor "//host"
+      {"c:x.png", "c%3Ax.png"},     // never a scheme
       {"a\\b%?#[]@!$&'()*+,;=\"", "a%5Cb%25%3F%23%5B%5D%40%21%24%26%27%28%29%2A%2B%2C%3B%3D%22"},
       {"\xC3\xA9\x7F", "%C3%A9%7F"},
       {std::string("\0", 1), "%00"},

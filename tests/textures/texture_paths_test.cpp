@@ -61,8 +61,8 @@ TEST(FindTexture, ExactBytesThenUtf8ThenCaseBlindInEachFolderInTurn) {
   for (const auto& folder : {first, second, Below(first, {"sub"}), Below(first, {"Deep"})})
     std::filesystem::create_directories(folder);
   for (const auto& file : {Below(first, {"red.png"}), Below(second, {"red.png"}), Below(second, {"green.png"}),
-                           Below(first, {"Blue.png"}), Below(first, {"sub", "x.png"}),
-                           Below(first, {"Deep", "Y.png"}), Below(first, {"ab.png"}), Below(first, {"AB.PNG"})})
+                           Below(first, {"Blue.png"}), Below(first, {"sub", "x.png"}), Below(first, {"Deep", "Y.png"}),
+                           Below(first, {"ab.png"}), Below(first, {"AB.PNG"})})
     WriteBytes(file, "texture");
   if (!kWindows) {
     WriteBytes(Below(first, {"\xC3\xA9t\xC3\xA9.png"}), "utf-8 name");

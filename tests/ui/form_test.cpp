@@ -54,7 +54,7 @@ TEST(FormInitialFolder, IsTheProgramsFolderWithoutTrailingSeparatorExceptAtTheRo
       {kPosixPaths, "/opt/vk0/bin/vk0-to-obj", "/opt/vk0/bin"},
       {kPosixPaths, "/vk0-to-obj", "/"},
       {kPosixPaths, "/opt/a\\b:c/vk0-to-obj", "/opt/a\\b:c"}, // "\" and ":" are plain characters
-      {kPosixPaths, "/mnt/c:/vk0-to-obj", "/mnt/c:"},        // no drive roots
+      {kPosixPaths, "/mnt/c:/vk0-to-obj", "/mnt/c:"},         // no drive roots
       {kPosixPaths, "vk0-to-obj", ""},
   };
   for (const auto& c : cases) {
@@ -142,8 +142,7 @@ TEST_F(FormTest, OpenFileFillsBothBoxesAsBrowseWouldAndBrowseStartsThere) {
 }
 
 // Throws whatever it is given when the dialog is shown.
-template <typename Error>
-std::function<std::optional<std::string>()> Throwing(Error error) {
+template <typename Error> std::function<std::optional<std::string>()> Throwing(Error error) {
   return [error]() -> std::optional<std::string> { throw error; };
 }
 
@@ -179,11 +178,12 @@ TEST_F(FormTest, ConvertWithAMissingFileLogsItShowsTheErrorAndASecondRunAppends)
 TEST_F(FormTest, ConvertAfterBrowseWritesBothFilesAndEndsTheRunInTheLog) {
   vk0::test::TempDir folder;
   const std::string source = folder.File("ship.vk0");
-  vk0::test::WriteBytes(source, vk0::test::ModelFileBuilder()
-                                    .Material("hull.png", {0, 0, 1, 0, 0})
-                                    .Indices({0, 1, 2})
-                                    .Vertices({{0, 0, 0, 0, 0, 0, 0}, {65535, 0, 0, 0, 0, 0, 0}, {0, 65535, 0, 0, 0, 0, 0}})
-                                    .Build());
+  vk0::test::WriteBytes(source,
+                        vk0::test::ModelFileBuilder()
+                            .Material("hull.png", {0, 0, 1, 0, 0})
+                            .Indices({0, 1, 2})
+                            .Vertices({{0, 0, 0, 0, 0, 0, 0}, {65535, 0, 0, 0, 0, 0, 0}, {0, 65535, 0, 0, 0, 0, 0}})
+                            .Build());
   toolkit.ConfirmNext(source);
   form.Click(TControlId::Button2);
   form.Click(TControlId::Button1);

@@ -5,30 +5,30 @@
 
 #include "support/model_builder.h"
 #include "ui/form_layout.h"
-#include "ui/screen_place.h"
 #include "ui/qt/error_box.h"
 #include "ui/qt/open_dialog.h"
+#include "ui/screen_place.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QFile>
-#include <QHeaderView>
-#include <QSplitter>
-#include <QTreeView>
 #include <QGuiApplication>
-#include <QMessageBox>
-#include <QScreen>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,7 @@ public:
   int dialogsShown = 0;
 };
 
-template <typename Widget>
-Widget* ControlAs(const TQtMainWindow& window, TControlId id) {
+template <typename Widget> Widget* ControlAs(const TQtMainWindow& window, TControlId id) {
   auto* widget = qobject_cast<Widget*>(window.Control(id));
   EXPECT_NE(widget, nullptr);
   return widget;
@@ -360,8 +359,7 @@ TEST(QtOpenDialog, OpensWideEnoughForWholeSizesAndTimes) {
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
   }
-  const auto dialog =
-      MakeOpenDialog(nullptr, {folder.Path(), {"Varnok ojjectum", "*.vk0"}, ofFileMustExist, ""});
+  const auto dialog = MakeOpenDialog(nullptr, {folder.Path(), {"Varnok ojjectum", "*.vk0"}, ofFileMustExist, ""});
   dialog->show();
   auto* list = dialog->findChild<QTreeView*>("treeView");
   ASSERT_NE(list, nullptr);

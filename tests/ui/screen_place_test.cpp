@@ -19,15 +19,15 @@ TEST(FitToWorkArea, MovesTheRectangleJustEnoughAndKeepsItsSize) {
     TScreenRect workArea, expected;
   };
   const Case cases[] = {
-      {{0, 0, 1280, 1024}, {782, 56, 344, 415}},  // fits: kept to the pixel
-      {{0, 0, 1126, 471}, {782, 56, 344, 415}},   // fits exactly
-      {{0, 0, 1024, 768}, {680, 56, 344, 415}},   // too far right
-      {{0, 0, 1125, 470}, {781, 55, 344, 415}},   // one pixel over on both axes
-      {{0, 0, 800, 400}, {456, 0, 344, 415}},     // lower than the window: top edge
-      {{0, 0, 300, 300}, {0, 0, 344, 415}},       // smaller than the window
-      {{0, 40, 1280, 984}, {782, 56, 344, 415}},  // a panel at the top, clear of it
-      {{0, 100, 1280, 924}, {782, 100, 344, 415}}, // a taller panel at the top
-      {{900, 0, 1280, 1024}, {900, 56, 344, 415}}, // a second screen to the right
+      {{0, 0, 1280, 1024}, {782, 56, 344, 415}},      // fits: kept to the pixel
+      {{0, 0, 1126, 471}, {782, 56, 344, 415}},       // fits exactly
+      {{0, 0, 1024, 768}, {680, 56, 344, 415}},       // too far right
+      {{0, 0, 1125, 470}, {781, 55, 344, 415}},       // one pixel over on both axes
+      {{0, 0, 800, 400}, {456, 0, 344, 415}},         // lower than the window: top edge
+      {{0, 0, 300, 300}, {0, 0, 344, 415}},           // smaller than the window
+      {{0, 40, 1280, 984}, {782, 56, 344, 415}},      // a panel at the top, clear of it
+      {{0, 100, 1280, 924}, {782, 100, 344, 415}},    // a taller panel at the top
+      {{900, 0, 1280, 1024}, {900, 56, 344, 415}},    // a second screen to the right
       {{-1280, 0, 1280, 1024}, {-344, 56, 344, 415}}, // a second screen to the left
   };
   for (const auto& c : cases) {

@@ -38,14 +38,14 @@ std::string Warning(const std::string& model, const std::string& text) {
 // warning stands for the folder.
 TEST(HostileTextures, APlantedLinkDeviceOrPipeIsNeverFollowedNorRead) {
   const struct {
-    std::string texture;                         // the model's one material name
-    std::function<void(const TempDir&)> plant;  // beside models/m.vk0 and in out/
+    std::string texture;                       // the model's one material name
+    std::function<void(const TempDir&)> plant; // beside models/m.vk0 and in out/
     std::string warning;
   } rows[] = {
-      {"wood.png",
-       [](const TempDir& dir) { fs::create_symlink(dir.File("home/notes.txt"), dir.File("out/wood.png")); },
+      {"wood.png", [](const TempDir& dir) { fs::create_symlink(dir.File("home/notes.txt"), dir.File("out/wood.png")); },
        "wood.png not copied: \"@/out/wood.png\" is a link"},
-      {"maps/wood.png", [](const TempDir& dir) { fs::create_directory_symlink(dir.File("home"), dir.File("out/maps")); },
+      {"maps/wood.png",
+       [](const TempDir& dir) { fs::create_directory_symlink(dir.File("home"), dir.File("out/maps")); },
        "maps/wood.png not copied: \"@/out/maps\" is a link"},
       {"maps/wood.png", [](const TempDir& dir) { WriteBytes(dir.File("out/maps"), "a file"); },
        "maps/wood.png not copied: \"@/out/maps\" is not a folder"},
@@ -203,7 +203,11 @@ TEST(HostileTextures, AFileSizeLimitFailsOneFileAndTheBatchGoesOn) {
   const std::string big = dir.File("big.vk0"), small = dir.File("small.vk0");
   std::vector<std::uint16_t> indices(3 * 300); // its mesh is larger than the limit, its library is not
   for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint16_t>(i % 3);
-  WriteBytes(big, ModelFileBuilder().Material("hull", {0, 0, 300, 0, 0}).Indices(indices).Vertices(std::vector<TPackedVertex>(3)).Build());
+  WriteBytes(big, ModelFileBuilder()
+                      .Material("hull", {0, 0, 300, 0, 0})
+                      .Indices(indices)
+                      .Vertices(std::vector<TPackedVertex>(3))
+                      .Build());
   WriteBytes(small, WithMaterials({"hull"}));
   WriteBytes(dir.File("out/big.obj"), "older");
   vk0::test::TChildOptions options;

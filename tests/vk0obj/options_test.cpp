@@ -67,7 +67,8 @@ TEST(CommandLineOptions, AcceptedForms) {
        "files=a.vk0 o=- d=out textures=copy texture-dirs=x,y"},
       {{"--textures=embed", "--format", "glb", "a.vk0"}, "files=a.vk0 o=- d=- glb textures=embed"},
   };
-  for (const auto& row : rows) EXPECT_EQ(Describe(ParseCommandLine(Vk0objProgram(), row.args)), row.parsed) << Join(row.args);
+  for (const auto& row : rows)
+    EXPECT_EQ(Describe(ParseCommandLine(Vk0objProgram(), row.args)), row.parsed) << Join(row.args);
 }
 
 TEST(CommandLineOptions, HelpAndVersionPrintToStdoutAndConvertNothing) {
@@ -164,7 +165,8 @@ TEST(TargetPathFor, TheGivenTargetOrTheDefaultBesideTheFileOrInTheFolder) {
       {"models/ships/a.vk0", with({}, "out"), "ships", "out" + kSeparator + "ships" + kSeparator + "a.obj"},
       {"models/ships/a.vk0", with({}, {}), "ships", "models/ships/a.obj"},
   };
-  for (const auto& row : rows) EXPECT_EQ(TargetPathFor(Vk0objProgram(), row.model, row.options, row.subfolder), row.target) << row.model;
+  for (const auto& row : rows)
+    EXPECT_EQ(TargetPathFor(Vk0objProgram(), row.model, row.options, row.subfolder), row.target) << row.model;
 
   EXPECT_THROW(TargetPathFor(Vk0objProgram(), "ab", with({}, {})), EArgumentError);
   EXPECT_THROW(TargetPathFor(Vk0objProgram(), "models/ab", with({}, "out")), EArgumentError);

@@ -17,7 +17,6 @@ using namespace vk0::cli;
 
 namespace {
 
-
 ModelFileBuilder Triangle(const std::string& texture) {
   ModelFileBuilder model;
   model

@@ -132,7 +132,8 @@ TEST_F(TexturesTest, CopyPutsEachFoundTextureWhereTheOutputLooksAndWarnsOfTheMis
     std::filesystem::remove_all(dir.File("out"));
     std::filesystem::create_directory(dir.File("out"));
     Args args = row.format;
-    args.insert(args.end(), {"-q", "--textures", "copy", "--texture-dir", dir.File("extra"), "-d", dir.File("out"), model});
+    args.insert(args.end(),
+                {"-q", "--textures", "copy", "--texture-dir", dir.File("extra"), "-d", dir.File("out"), model});
     const auto run = RunProgram(args);
     EXPECT_EQ(run.status, kExitConverted) << Joined(args);
     EXPECT_EQ(run.err, "vk0obj: " + model + ": Warning: texture missing.png not found\n");
@@ -160,7 +161,8 @@ TEST_F(TexturesTest, ATextureAlreadyThereOrTheSameFileIsLeftAloneAndAnOtherIsRep
   WriteBytes(dir.File("out/green.png"), "an older green");
   const TFileIdentity outRed = FileIdentityOf(dir.File("out/red.png"));
   if (!kWindows) std::filesystem::create_symlink(dir.File("models/blue.png"), dir.File("out/Blue.PNG"));
-  const auto run = RunProgram({"-q", "--textures", "copy", "--texture-dir", dir.File("extra"), "-d", dir.File("out"), model});
+  const auto run =
+      RunProgram({"-q", "--textures", "copy", "--texture-dir", dir.File("extra"), "-d", dir.File("out"), model});
   EXPECT_EQ(run.status, kExitConverted);
   EXPECT_EQ(FileIdentityOf(dir.File("out/red.png")), outRed);
   EXPECT_EQ(ReadBytes(dir.File("out/green.png")), "green");
@@ -183,12 +185,14 @@ TEST(Textures, WarningsComeInTheOrderOfTheFilesWithTheirFailures) {
   for (const char* jobs : {"1", "4"}) {
     const auto run = RunProgram({"-q", "-j", jobs, "--textures", "copy", "-d", dir.File("out"), a, b, c, d});
     EXPECT_EQ(run.status, kExitSomeFailed);
-    EXPECT_EQ(run.err, "vk0obj: " + a + ": Warning: texture gone-a.png not found\n" +
-                           "vk0obj: " + b + ": Data error.\n" +
-                           "vk0obj: " + c + ": Warning: texture ../up.png not copied: the name leads outside the output's folder\n" +
-                           "vk0obj: " + c + ": Warning: texture c.mtl not copied: it would replace the model file or an output\n" +
-                           "vk0obj: " + c + ": Warning: texture c\\..\\..\\up.png not copied: the name leads outside the output's folder\n" +
-                           "vk0obj: " + d + ": Warning: texture gone-d.png not found\n")
+    EXPECT_EQ(
+        run.err,
+        "vk0obj: " + a + ": Warning: texture gone-a.png not found\n" + "vk0obj: " + b + ": Data error.\n" +
+            "vk0obj: " + c + ": Warning: texture ../up.png not copied: the name leads outside the output's folder\n" +
+            "vk0obj: " + c + ": Warning: texture c.mtl not copied: it would replace the model file or an output\n" +
+            "vk0obj: " + c +
+            ": Warning: texture c\\..\\..\\up.png not copied: the name leads outside the output's folder\n" +
+            "vk0obj: " + d + ": Warning: texture gone-d.png not found\n")
         << jobs;
     EXPECT_EQ(ReadBytes(dir.File("out/c.mtl")).substr(0, 2), "# ");
     EXPECT_EQ(FileNamesIn(dir.File("out")),
@@ -208,8 +212,8 @@ TEST(Textures, DeviceNamesAreNeverOpenedOnWindowsAndOrdinaryOnLinux) {
   if (!kWindows) {
     for (const auto& name : devices) WriteBytes(dir.File(name), kPng);
   }
-  for (const auto& args : {Args{"--textures", "copy", "-d", dir.File("out")},
-                           Args{"--textures", "embed", "-o", dir.File("out/m.glb")}}) {
+  for (const auto& args :
+       {Args{"--textures", "copy", "-d", dir.File("out")}, Args{"--textures", "embed", "-o", dir.File("out/m.glb")}}) {
     Args all = {"-q"};
     all.insert(all.end(), args.begin(), args.end());
     all.push_back(model);
@@ -237,8 +241,10 @@ TEST(Textures, EmbedStoresPngAndJpegByTheirSignatureAndNamesTheRest) {
   WriteBytes(dir.File("c.gif"), "GIF89a");
   const auto run = RunProgram({"-q", "--textures", "embed", "-o", target, model});
   EXPECT_EQ(run.status, kExitConverted);
-  EXPECT_EQ(run.err, "vk0obj: " + model + ": Warning: texture c.gif is neither PNG nor JPEG, so the GLB names it instead of holding it\n" +
-                         "vk0obj: " + model + ": Warning: texture gone.png not found\n");
+  EXPECT_EQ(run.err,
+            "vk0obj: " + model +
+                ": Warning: texture c.gif is neither PNG nor JPEG, so the GLB names it instead of holding it\n" +
+                "vk0obj: " + model + ": Warning: texture gone.png not found\n");
   const nlohmann::json json = GlbJson(target);
   EXPECT_EQ(json["images"], nlohmann::json::parse(R"([{"bufferView": 4, "mimeType": "image/png"},
                                                       {"bufferView": 5, "mimeType": "image/jpeg"},

@@ -20,11 +20,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vk0::ui {
@@ -70,8 +70,7 @@ LONG StyleOf(HWND window) { return ::GetWindowLongA(window, GWL_STYLE); }
 struct TDropQuitMessage {
   TDropQuitMessage() {
     MSG message;
-    while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
+    while (::PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
   }
 };
 
@@ -116,9 +115,7 @@ protected:
 TEST_F(Win32Window, FrameCaptionAndOwner) {
   // At its designed place where that lies wholly on the screen, else moved
   // just enough (scripts/test-windows runs both screens).
-  const struct {
-    int screenWidth, screenHeight, left, top;
-  } places[] = {{1280, 1024, 782, 56}, {1024, 768, 680, 56}};
+  const struct { int screenWidth, screenHeight, left, top; } places[] = {{1280, 1024, 782, 56}, {1024, 768, 680, 56}};
   const int screenWidth = ::GetSystemMetrics(SM_CXSCREEN), screenHeight = ::GetSystemMetrics(SM_CYSCREEN);
   const auto place = std::find_if(std::begin(places), std::end(places), [&](const auto& p) {
     return p.screenWidth == screenWidth && p.screenHeight == screenHeight;
@@ -215,7 +212,8 @@ TEST_F(Win32Window, TextsShowTheirCharactersAndTheMemoShowsItsFirstLine) {
     std::string read;
   } rows[] = {
       {"C:\\mod\xE8les\\n\xE9ve.vk0", L"C:\\mod\u00E8les\\n\u00E9ve.vk0", "C:\\mod\u00E8les\\n\u00E9ve.vk0"},
-      {"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0", L"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0",
+      {"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0",
+       L"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0",
        "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0"},
       {"C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0", L"C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0",
        "C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0"},
@@ -523,13 +521,15 @@ TEST_F(Win32Window, BrowsePicksANameBeyondTheCodePageAndConvertConvertsThatFile)
     window_.SetControlText(TControlId::Edit1, JoinPath(folder.Path(), row.bestFit + ".vk0"));
     std::thread picking = PickInOpenDialog(::GetCurrentThreadId(), windows::WidePath(path));
     const HWND browse = TabStops()[2];
-    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(browse), BN_CLICKED), reinterpret_cast<LPARAM>(browse));
+    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(browse), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(browse));
     picking.join();
     EXPECT_EQ(window_.ControlText(TControlId::Edit1), path);
     EXPECT_EQ(window_.ControlText(TControlId::Edit2), FullPath(JoinPath(folder.Path(), row.name + ".obj")));
 
     const HWND convert = TabStops()[1];
-    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED), reinterpret_cast<LPARAM>(convert));
+    ::SendMessageW(Main(), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(convert), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(convert));
     EXPECT_TRUE(FileExists(JoinPath(folder.Path(), row.name + ".obj")));
     EXPECT_FALSE(FileExists(JoinPath(folder.Path(), row.bestFit + ".obj")));
     EXPECT_NE(window_.ControlText(TControlId::InfoList).find("Vk0 file: " + path + "\r\n"), std::string::npos);
@@ -618,7 +618,8 @@ TEST(Win32ShellFiles, TheFileIsTheFirstArgumentAfterTheProgramsName) {
       {L"\"C:\\Program Files\\vk0-to-obj.exe\"", ""},
       {L"vk0-to-obj.exe C:\\m\\ship.vk0", "C:\\m\\ship.vk0"},
       {L"\"C:\\Program Files\\vk0-to-obj.exe\" \"C:\\my models\\s\u00E9ance.VK0\" second.vk0",
-       "C:\\my models\\s\u00E9" "ance.VK0"},
+       "C:\\my models\\s\u00E9"
+       "ance.VK0"},
       {L"vk0-to-obj.exe C:\\\u03B1\\\u6A21\u578B.vk0", "C:\\\u03B1\\\u6A21\u578B.vk0"},
       {L"vk0-to-obj.exe ship.vk0", "ship.vk0"}, // made a full path by the window, as the test of TForm1 shows
       {L"vk0-to-obj.exe \"\"", ""},
@@ -639,8 +640,7 @@ TEST(Win32ShellFiles, ANameTheCodePageCannotSpellIsGivenWhole) {
 
 // A drop as the shell makes it: a DROPFILES header, then the paths, each
 // ending with a NUL, and one more NUL at the end.
-template <typename Char>
-HDROP MakeDrop(const std::vector<std::basic_string<Char>>& paths) {
+template <typename Char> HDROP MakeDrop(const std::vector<std::basic_string<Char>>& paths) {
   std::basic_string<Char> list;
   for (const auto& path : paths) list += path + Char(0);
   list += Char(0);
@@ -661,10 +661,14 @@ TEST_F(Win32Window, DroppingFilesOpensTheFirstAsBrowseWould) {
     HDROP drop;
     std::string edit1, edit2;
   } cases[] = {
-      {MakeDrop<wchar_t>({L"C:\\models\\s\u00E9ance.vk0", L"C:\\other.vk0"}), "C:\\models\\s\u00E9" "ance.vk0",
-       "C:\\models\\s\u00E9" "ance.obj"},
+      {MakeDrop<wchar_t>({L"C:\\models\\s\u00E9ance.vk0", L"C:\\other.vk0"}),
+       "C:\\models\\s\u00E9"
+       "ance.vk0",
+       "C:\\models\\s\u00E9"
+       "ance.obj"},
       {MakeDrop<wchar_t>({L"C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0"}),
-       "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0", "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.obj"},
+       "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.vk0",
+       "C:\\\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF\\\u03B1.obj"},
       {MakeDrop<wchar_t>({L"C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0"}), "C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.vk0",
        "C:\\\u6A21\u578B\\\u30E2\u30C7\u30EB.obj"},
       {MakeDrop<char>({"D:\\M\\SHIP.VK0"}), "D:\\M\\SHIP.VK0", "D:\\M\\SHIP.obj"},
@@ -704,8 +708,7 @@ HWND MainWindowOf(DWORD process) {
 std::string TextInOtherProcess(HWND control) {
   wchar_t text[1024] = {};
   DWORD_PTR copied = 0;
-  ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
-                        &copied);
+  ::SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000, &copied);
   return windows::Utf8Of(text);
 }
 
@@ -720,7 +723,11 @@ TEST(Win32Program, OpensTheFileItsCommandLineNames) {
     std::wstring arguments;
     std::string edit1, edit2;
   } cases[] = {
-      {L" \"my s\u00E9ance.vk0\"", "my s\u00E9" "ance.vk0", "my s\u00E9" "ance.obj"},
+      {L" \"my s\u00E9ance.vk0\"",
+       "my s\u00E9"
+       "ance.vk0",
+       "my s\u00E9"
+       "ance.obj"},
       {L" \"\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF.vk0\"", "\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF.vk0",
        "\u039C\u03BF\u03BD\u03C4\u03AD\u03BB\u03BF.obj"},
       {L" \u6A21\u578B.vk0", "\u6A21\u578B.vk0", "\u6A21\u578B.obj"},

@@ -2,25 +2,25 @@
 
 #include "os/paths.h"
 #include "ui/form_layout.h"
-#include "ui/screen_place.h"
 #include "ui/qt/error_box.h"
 #include "ui/qt/local_text.h"
 #include "ui/qt/open_dialog.h"
+#include "ui/screen_place.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFont>
-#include <QMimeData>
-#include <QUrl>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QUrl>
 
 #include <algorithm>
 #include <vector>
@@ -28,7 +28,9 @@
 namespace vk0::ui {
 namespace {
 
-QString LayoutText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString LayoutText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 QFont WindowFont() {
   // Tahoma where it is installed, else the desktop's sans-serif.
@@ -142,8 +144,7 @@ void TQtMainWindow::ChainTabOrder() {
   for (const auto& layout : kForm1Controls)
     if (layout.TabOrder >= 0) stops.push_back(&layout);
   std::sort(stops.begin(), stops.end(), [](auto* a, auto* b) { return a->TabOrder < b->TabOrder; });
-  for (std::size_t i = 1; i < stops.size(); ++i)
-    setTabOrder(Control(stops[i - 1]->Id), Control(stops[i]->Id));
+  for (std::size_t i = 1; i < stops.size(); ++i) setTabOrder(Control(stops[i - 1]->Id), Control(stops[i]->Id));
   if (!stops.empty()) Control(stops.front()->Id)->setFocus();
 }
 

@@ -70,7 +70,8 @@ void FixSizeWithWholeColumns(QFileDialog& dialog) {
   splitter->setStretchFactor(1, 1);
   splitter->setSizes({places.sizeHint().width(), listSideWidth});
   const QSize hint = dialog.sizeHint();
-  dialog.setFixedSize(std::max(hint.width(), hint.width() - splitter->sizeHint().width() + splitterWidth), hint.height());
+  dialog.setFixedSize(std::max(hint.width(), hint.width() - splitter->sizeHint().width() + splitterWidth),
+                      hint.height());
 }
 
 } // namespace

@@ -57,9 +57,7 @@ LRESULT TApplicationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   case WM_ACTIVATE:
     if (LOWORD(wParam) != WA_INACTIVE) ::PostMessageA(handle_, kActivatePopupMessage, 0, 0);
     return 0;
-  case kActivatePopupMessage:
-    ActivateLastPopup();
-    return 0;
+  case kActivatePopupMessage: ActivateLastPopup(); return 0;
   case WM_SIZE:
     // Restored from the taskbar: the main window comes back with it.
     if (wParam == SIZE_RESTORED && main_ != nullptr && !::IsWindowVisible(main_)) {
@@ -71,8 +69,7 @@ LRESULT TApplicationWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     // "Close window" on the taskbar entry closes the main window.
     if (main_ != nullptr) ::PostMessageA(main_, WM_CLOSE, 0, 0);
     return 0;
-  default:
-    return ::DefWindowProcA(handle_, message, wParam, lParam);
+  default: return ::DefWindowProcA(handle_, message, wParam, lParam);
   }
 }
 

@@ -2,10 +2,10 @@
 // application title, the main window, opened on the model file the command
 // line names (if any), and the input loop until the main window is closed.
 #include "os/standard_streams.h"
+#include "ui/start_options.h"
 #include "ui/win32/application_window.h"
 #include "ui/win32/main_window.h"
 #include "ui/win32/message_loop.h"
-#include "ui/start_options.h"
 #include "ui/win32/shell_files.h"
 
 namespace {
@@ -19,7 +19,9 @@ int PrintStartText(const std::string& text) {
     out = ::CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (out == nullptr || out == INVALID_HANDLE_VALUE) return 0;
   DWORD written = 0;
-  return ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size() ? 0 : 1;
+  return ::WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size()
+             ? 0
+             : 1;
 }
 
 } // namespace

@@ -26,9 +26,9 @@ constexpr WPARAM kTextEnd = 0x7FFFFFFF;
 int ControlIdOf(TControlId id) { return kFirstControlId + static_cast<int>(id); }
 
 HFONT CreateWindowFont() {
-  return ::CreateFontA(-kForm1Layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                       DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       DEFAULT_PITCH | FF_DONTCARE, std::string(kForm1Layout.FontName).c_str());
+  return ::CreateFontA(-kForm1Layout.FontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                       std::string(kForm1Layout.FontName).c_str());
 }
 
 struct TNativeControl {
@@ -44,8 +44,7 @@ TNativeControl NativeControlOf(TControlKind kind) {
   case TControlKind::Button: return {L"BUTTON", BS_PUSHBUTTON, 0};
   case TControlKind::Memo:
     // Read-only, wrapping at its width (no ES_AUTOHSCROLL), vertical bar only.
-    return {L"EDIT", ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL,
-            WS_EX_CLIENTEDGE};
+    return {L"EDIT", ES_LEFT | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL | WS_VSCROLL, WS_EX_CLIENTEDGE};
   }
   return {L"STATIC", 0, 0};
 }
@@ -82,8 +81,7 @@ void FitLabelToText(HWND label, HFONT font, const TControlLayout& layout) {
   const HGDIOBJ previous = ::SelectObject(context, font);
   SIZE extent{};
   const std::string text(layout.Text);
-  const bool measured =
-      ::GetTextExtentPoint32A(context, text.c_str(), static_cast<int>(text.size()), &extent) != 0;
+  const bool measured = ::GetTextExtentPoint32A(context, text.c_str(), static_cast<int>(text.size()), &extent) != 0;
   ::SelectObject(context, previous);
   ::ReleaseDC(label, context);
   if (!measured) return;
@@ -117,9 +115,7 @@ void LetTabLeave(HWND memo) {
   ::SetWindowLongPtrW(memo, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&MemoProcedure));
 }
 
-bool IsChildControl(HWND parent, HWND window) {
-  return window != nullptr && ::GetParent(window) == parent;
-}
+bool IsChildControl(HWND parent, HWND window) { return window != nullptr && ::GetParent(window) == parent; }
 
 } // namespace
 
@@ -153,10 +149,10 @@ void TWin32MainWindow::CreateControls(HINSTANCE instance) {
     const TNativeControl native = NativeControlOf(layout.Kind);
     const DWORD style = WS_CHILD | WS_VISIBLE | native.Style | (layout.TabOrder >= 0 ? WS_TABSTOP : 0);
     // Unicode controls: the boxes and the memo hold any path's characters.
-    HWND control = ::CreateWindowExW(
-        native.ExtendedStyle, native.ClassName, windows::ShownWide(layout.Text).c_str(), style, layout.Left,
-        layout.Top, layout.Width, layout.Height, handle_,
-        reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdOf(layout.Id))), instance, nullptr);
+    HWND control =
+        ::CreateWindowExW(native.ExtendedStyle, native.ClassName, windows::ShownWide(layout.Text).c_str(), style,
+                          layout.Left, layout.Top, layout.Width, layout.Height, handle_,
+                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(ControlIdOf(layout.Id))), instance, nullptr);
     ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     if (layout.Kind == TControlKind::Label) FitLabelToText(control, font_, layout);
     // No limit on the text of the boxes and the memo beyond the system's.
@@ -279,11 +275,8 @@ LRESULT TWin32MainWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     }
     return ::DefWindowProcA(handle_, message, wParam, lParam);
-  case WM_DESTROY:
-    ::PostQuitMessage(0);
-    return 0;
-  default:
-    return ::DefWindowProcA(handle_, message, wParam, lParam);
+  case WM_DESTROY: ::PostQuitMessage(0); return 0;
+  default: return ::DefWindowProcA(handle_, message, wParam, lParam);
   }
 }
 

@@ -4,8 +4,7 @@ namespace vk0::ui {
 namespace {
 
 bool IsEscapeForWindow(const MSG& message, HWND mainWindow) {
-  const bool escape = (message.message == WM_KEYDOWN || message.message == WM_KEYUP ||
-                       message.message == WM_CHAR) &&
+  const bool escape = (message.message == WM_KEYDOWN || message.message == WM_KEYUP || message.message == WM_CHAR) &&
                       message.wParam == VK_ESCAPE;
   return escape && (message.hwnd == mainWindow || ::IsChild(mainWindow, message.hwnd));
 }

@@ -24,8 +24,8 @@ void TNativeWindow::Create(HINSTANCE instance, const TWindowClass& windowClass, 
   // The object's own address as the base class sees it: WindowProcedure
   // takes it back as a TNativeWindow.
   TNativeWindow* self = this;
-  ::CreateWindowExA(0, windowClass.Name, creation.Title, creation.Style, creation.Left, creation.Top,
-                    creation.Width, creation.Height, creation.Owner, nullptr, instance, self);
+  ::CreateWindowExA(0, windowClass.Name, creation.Title, creation.Style, creation.Left, creation.Top, creation.Width,
+                    creation.Height, creation.Owner, nullptr, instance, self);
 }
 
 LRESULT CALLBACK TNativeWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
