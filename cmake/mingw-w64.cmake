@@ -30,10 +30,11 @@ set(ZLIB_USE_STATIC_LIBS ON)
 set(VK0_BUILD_BENCH OFF CACHE BOOL "Build the benchmarks")
 set(VK0_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
 
-# Test programs run under Wine. Tests are listed when ctest runs, not at
-# build time, so building needs no Wine.
+# Test programs run under Wine (through wine-run, which lists a test
+# program's tests again where Wine failed to start it). Tests are listed
+# when ctest runs, not at build time, so building needs no Wine.
 find_program(VK0_WINE NAMES wine64 wine)
 if(VK0_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${VK0_WINE})
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${VK0_WINE})
 endif()
 set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
