@@ -1,14 +1,12 @@
 #include "model/chunked_deflate.h"
 
 #include "errors/errors.h"
+#include "os/side_by_side.h"
 
 #include <algorithm>
 #include <atomic>
-#include <exception>
-#include <future>
 #include <memory>
 #include <stdexcept>
-#include <system_error>
 #include <zlib.h>
 
 namespace vk0 {
@@ -186,30 +184,7 @@ std::vector<std::vector<std::uint8_t>> DeflateInChunks(std::span<const std::span
   TChunkWork work(packs);
   const std::size_t helpers =
       std::min<std::size_t>(std::max(threads, 1u), std::max<std::size_t>(work.ChunkCount(), 1)) - 1;
-  std::vector<std::future<void>> started;
-  started.reserve(helpers);
-  for (std::size_t n = 0; n < helpers; ++n) {
-    try {
-      started.push_back(std::async(std::launch::async, [&work] { work.Run(); }));
-    } catch (const std::system_error&) {
-      break; // the threads already going, and this one, do the rest
-    }
-  }
-  std::exception_ptr failure;
-  try {
-    work.Run();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  // Every helper has ended before work goes out of scope.
-  for (auto& helper : started) {
-    try {
-      helper.get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
+  RunSideBySide(helpers, [&work] { work.Run(); });
   return work.Streams();
 }
 

@@ -1,14 +1,13 @@
 #include "render/rasterizer.h"
 
+#include "os/side_by_side.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <exception>
-#include <future>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -338,30 +337,9 @@ TRgbaImage DrawScene(const TPreviewScene& scene, std::size_t size, unsigned thre
     }
   };
   // The other workers on threads of their own, as many as can be started;
-  // this thread is one of them.
-  std::vector<std::future<void>> workers;
-  for (unsigned t = 1; t < threads && t < bandCount; ++t) {
-    try {
-      workers.push_back(std::async(std::launch::async, drawBands));
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  std::exception_ptr failure;
-  try {
-    drawBands();
-  } catch (...) {
-    failure = std::current_exception();
-    nextBand = bandCount; // the others stop after their band
-  }
-  for (auto& worker : workers) {
-    try {
-      worker.get();
-    } catch (...) {
-      if (!failure) failure = std::current_exception();
-    }
-  }
-  if (failure) std::rethrow_exception(failure);
+  // this thread is one of them. A failure stops the others after their band.
+  const std::size_t helpers = threads > 1 && bandCount > 1 ? std::min<std::size_t>(threads, bandCount) - 1 : 0;
+  RunSideBySide(helpers, drawBands, [&] { nextBand = bandCount; });
   return image;
 }
 
