@@ -16,6 +16,7 @@
 #include "os/input_file.h"
 #include "os/paths.h"
 #include "os/processor_count.h"
+#include "text/line_ends.h"
 
 #include <chrono>
 #include <cstdio>
@@ -24,17 +25,8 @@
 namespace vk0::cli {
 namespace {
 
-// The help text with the printed line end in place of each "\n".
-std::string PrintedText(std::string_view text) {
-  std::string printed;
-  for (const char c : text) {
-    if (c == '\n')
-      printed += kPrintedLineEnd;
-    else
-      printed += c;
-  }
-  return printed;
-}
+// The text with the printed line end in place of each "\n".
+std::string PrintedText(std::string_view text) { return WithLineEnds(text, kPrintedLineEnd); }
 
 // "PROGRAM: " and the shown text of the command line's own error being
 // handled, its control bytes spelled out for a terminal: the text may hold

@@ -1,6 +1,7 @@
 #include "ui/start_options.h"
 
 #include "os/platform.h"
+#include "text/line_ends.h"
 
 namespace vk0::ui {
 namespace {
@@ -16,23 +17,12 @@ constexpr std::string_view kHelpText =
     "\n"
     "To convert files without the window, see vk0obj --help.\n";
 
-// The text with each LF made the system's line end.
-std::string WithSystemLineEnds(std::string_view text) {
-  std::string lines;
-  for (const char c : text) {
-    if (c == '\n')
-      lines += kSystemLineEnd;
-    else
-      lines += c;
-  }
-  return lines;
-}
-
 } // namespace
 
 std::optional<std::string> StartOptionText(std::string_view firstArgument) {
-  if (firstArgument == "-h" || firstArgument == "--help") return WithSystemLineEnds(kHelpText);
-  if (firstArgument == "--version") return WithSystemLineEnds(std::string("vk0-to-obj ") + VK0_VERSION + "\n");
+  if (firstArgument == "-h" || firstArgument == "--help") return WithLineEnds(kHelpText, kSystemLineEnd);
+  if (firstArgument == "--version")
+    return WithLineEnds(std::string("vk0-to-obj ") + VK0_VERSION + "\n", kSystemLineEnd);
   return std::nullopt;
 }
 
