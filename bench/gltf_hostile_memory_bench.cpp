@@ -12,22 +12,19 @@
 //   --vk0pack names a program to measure (default: the one built beside);
 //   given twice or more, each is measured the same way in turn.
 //   --megabytes is the large file's and the data URI's size (default 200).
+#include "peak_memory.h"
 #include "support/model_builder.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -40,19 +37,9 @@ struct TRun {
 // Runs the program with its output to /dev/null and its standard error to
 // a file; its peak resident size, exit status and longest error line.
 TRun Run(const std::string& program, std::vector<std::string> args, const std::string& errorPath) {
-  args.insert(args.begin(), program);
-  std::vector<char*> argv;
-  for (auto& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t child = vk0::bench::StartProgram(program, std::move(args), "/dev/null", errorPath.c_str());
   TRun run;
-  if (spawned != 0) return run;
+  if (child <= 0) return run;
   int status = 0;
   rusage usage{};
   if (wait4(child, &status, 0, &usage) != child) return run;

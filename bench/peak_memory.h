@@ -49,9 +49,11 @@ inline std::optional<TPeakArguments> ReadPeakArguments(int argc, char** argv, in
   return arguments;
 }
 
-// Starts the program with the arguments, its standard output written to
-// the file (left as it is when there is none); the child's id, or -1.
-inline pid_t StartProgram(const std::string& program, std::vector<std::string> args, const char* stdoutPath = nullptr) {
+// Starts the program with the arguments, its standard output and error
+// written to the files (each left as it is when there is none); the
+// child's id, or -1.
+inline pid_t StartProgram(const std::string& program, std::vector<std::string> args, const char* stdoutPath = nullptr,
+                          const char* stderrPath = nullptr) {
   args.insert(args.begin(), program);
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
@@ -60,6 +62,8 @@ inline pid_t StartProgram(const std::string& program, std::vector<std::string> a
   posix_spawn_file_actions_init(&actions);
   if (stdoutPath != nullptr)
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (stderrPath != nullptr)
+    posix_spawn_file_actions_addopen(&actions, 2, stderrPath, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   pid_t child = 0;
   const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);

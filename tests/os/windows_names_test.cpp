@@ -12,6 +12,8 @@
 #include "os/paths.h"
 #include "os/program_text.h"
 
+#include "os_file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include "os/windows_api.h"
@@ -59,18 +61,11 @@ protected:
 
   std::string WriteFile(const std::string& name, const std::string& content) {
     const std::string path = PathOf(name);
-    TOutputFile file(path);
-    file.Write(content.data(), content.size());
-    PlaceOutputs({&file});
+    test::SaveBytes(path, content);
     return path;
   }
 
-  static std::string ReadFile(const std::string& path) {
-    TInputFile file(path);
-    std::string bytes(static_cast<std::size_t>(file.Remaining()), '\0');
-    file.Read(bytes.data(), bytes.size());
-    return bytes;
-  }
+  static std::string ReadFile(const std::string& path) { return test::LoadBytes(path); }
 
   // The names in a folder as the system spells them, in UTF-8.
   std::vector<std::string> NamesIn(const std::string& folder) const {

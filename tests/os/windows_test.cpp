@@ -10,6 +10,8 @@
 #include "os/paths.h"
 #include "os/thread_locale.h"
 
+#include "os_file_bytes.h"
+
 #include <gtest/gtest.h>
 
 #include "os/windows_api.h"
@@ -47,18 +49,11 @@ protected:
 
   std::string WriteFile(const std::string& name, const std::string& content) {
     const std::string path = PathOf(name);
-    TOutputFile file(path);
-    file.Write(content.data(), content.size());
-    PlaceOutputs({&file});
+    test::SaveBytes(path, content);
     return path;
   }
 
-  static std::string ReadFile(const std::string& path) {
-    TInputFile file(path);
-    std::string bytes(static_cast<std::size_t>(file.Remaining()), '\0');
-    file.Read(bytes.data(), bytes.size());
-    return bytes;
-  }
+  static std::string ReadFile(const std::string& path) { return test::LoadBytes(path); }
 
   // The folder's files, each with "(hidden)" after its name when it is.
   std::set<std::string> Listing() const {
